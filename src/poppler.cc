@@ -351,7 +351,9 @@ void pdfConvertDeviceToUser(void *context, int page, double x, double y, int *ix
         return;
     double ctm[6];
     p->getDefaultCTM(ctm, 72.0, 72.0, 0, false, false);
-    ctx->dev->setDefaultCTM(ctm);
+    // The cairo device would also apply it to its drawing context, which exists only while a
+    // page renders; store it only.
+    ctx->dev->OutputDev::setDefaultCTM(ctm);
     double ux, uy;
     ctx->dev->cvtDevToUser(x, y, &ux, &uy);
     *ix = static_cast<int>(ux);
