@@ -1,0 +1,52 @@
+// WritePixelArray through cairo: the source rows are wrapped (ARGB) or widened (GREY8) into an
+// RGB24 image and painted with the SOURCE operator, so the clip stack applies.
+#include "host/graphics/pixelarray.h"
+
+#include "host/graphics/rastport.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+void paint(RastPort* rp, cairo_surface_t* img, int32_t dstx, int32_t dsty, int32_t w, int32_t h) {
+  cairo_t* cr = rp->cairo();
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, img, dstx, dsty);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, dstx, dsty, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+uint32_t WritePixelArray(const void* src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort* rp, int32_t dstx,
+                         int32_t dsty, int32_t w, int32_t h, uint8_t format) {
+  if (!src || !rp || w <= 0 || h <= 0 || srcx < 0 || srcy < 0) return 0;
+  const auto* base = static_cast<const unsigned char*>(src) + int64_t(srcy) * srcmod;
+  cairo_surface_t* img = nullptr;
+  std::vector<uint32_t> wide;
+  if (format == RECTFMT_ARGB) {
+    if (srcmod % 4 != 0 || srcmod < 4 * (srcx + w)) return 0;
+    img = cairo_image_surface_create_for_data(const_cast<unsigned char*>(base) + 4 * srcx, CAIRO_FORMAT_RGB24, w, h,
+                                              srcmod);
+  } else if (format == RECTFMT_GREY8) {
+    if (srcmod < srcx + w) return 0;
+    wide.resize(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y) {
+      const unsigned char* row = base + int64_t(y) * srcmod + srcx;
+      for (int32_t x = 0; x < w; ++x) wide[size_t(y) * w + x] = 0xFF000000u | row[x] * 0x010101u;
+    }
+    img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(wide.data()), CAIRO_FORMAT_RGB24, w,
+                                              h, 4 * w);
+  } else {
+    return 0;
+  }
+  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) paint(rp, img, dstx, dsty, w, h);
+  cairo_surface_destroy(img);
+  return uint32_t(w) * uint32_t(h);
+}
