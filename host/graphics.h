@@ -4,7 +4,5 @@
 #include "host/graphics/pens.h"
 #include "host/graphics/pixelarray.h"
 #include "host/graphics/rastport.h"
-#include "host/graphics/text.h"
-#if __has_include("host/graphics/region.h")
 #include "host/graphics/region.h"
-#endif
+#include "host/graphics/text.h"

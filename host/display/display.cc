@@ -1,7 +1,8 @@
-// The one Display of the program: back end choice, creation on first use, the wake and break hooks.
+// The one Display of the program: back end choice, creation on first use, the main task's signal.
 #include "host/display/display.h"
 
 #include "host/display/headless/headless.h"
+#include "host/exec.h"
 #include "host/display/sdl/sdl.h"
 
 #include <cstdlib>
@@ -43,24 +44,19 @@ void Display::shutdown() {
   g_display.reset();
 }
 
-void Display::setWake(std::function<void()> fn) {
-  std::lock_guard<std::mutex> l(hooks_);
-  wake_ = std::move(fn);
+Display::Display() : main_(FindTask(nullptr)) {
+  signalBit_ = AllocSignal(-1);
+  signal_ = signalBit_ >= 0 ? 1u << signalBit_ : 0;
 }
 
-void Display::setBreak(std::function<void()> fn) {
-  std::lock_guard<std::mutex> l(hooks_);
-  break_ = std::move(fn);
+Display::~Display() {
+  if (signalBit_ >= 0) FreeSignal(signalBit_);
 }
 
-void Display::wake() {
-  std::lock_guard<std::mutex> l(hooks_);
-  if (wake_) wake_();
+void Display::notify() {
+  if (signal_) Signal(main_, signal_);
 }
 
-void Display::breakSignal() {
-  std::lock_guard<std::mutex> l(hooks_);
-  if (break_) break_();
-}
+void Display::breakMain() { Signal(main_, SIGBREAKF_CTRL_C); }
 
 }  // namespace qiro::display

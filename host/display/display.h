@@ -6,10 +6,10 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
+
+struct Task;
 
 namespace qiro::display {
 
@@ -81,7 +81,7 @@ class Display {
   static Display& get();  // created on first use (SDL unless selected otherwise)
   static void shutdown();  // ends the back end; every window must be gone
 
-  virtual ~Display() = default;
+  virtual ~Display();
   virtual Backend backend() const = 0;
   virtual std::unique_ptr<Window> openWindow(const WindowSpec& spec) = 0;
 
@@ -90,24 +90,25 @@ class Display {
 
   // Milliseconds on a monotonic clock (virtual under the headless back end).
   virtual uint64_t now() = 0;
-  // Calls the wake function once the clock reaches `time` (earliest request wins; 0 cancels).
+  // Signals the main task with signal() once the clock reaches `time` (earliest request wins; 0 cancels).
   virtual void wakeAt(uint64_t time) = 0;
 
-  // `fn` runs (from any thread) whenever events are pending or a wake time has come.
-  void setWake(std::function<void()> fn);
-  // `fn` runs (from any thread) when the process gets SIGINT or SIGTERM.
-  void setBreak(std::function<void()> fn);
+  // The signal bit (allocated on the task that created the display, the main task) that is set
+  // whenever events are pending or a wake time has come. SIGINT and SIGTERM reach that task as
+  // SIGBREAKF_CTRL_C.
+  uint32_t signal() const { return signal_; }
 
   virtual void setClipboardText(const std::string& utf8) = 0;
   virtual std::string clipboardText() = 0;
 
  protected:
-  void wake();
-  void breakSignal();
+  Display();  // on the main task
+  void notify();  // sets signal() on the main task; any thread
+  void breakMain();  // SIGBREAKF_CTRL_C to the main task; any thread
 
- private:
-  std::mutex hooks_;
-  std::function<void()> wake_, break_;
+  struct Task* main_ = nullptr;
+  uint32_t signal_ = 0;
+  int8_t signalBit_ = -1;
 };
 
 }  // namespace qiro::display

@@ -127,7 +127,7 @@ std::string Utf8ToLatin1(std::string_view utf8) {
 TextFont* OpenFont(const TextAttr* attr) {
   const char* name = attr ? attr->ta_Name : nullptr;
   const uint16_t size = attr && attr->ta_YSize ? attr->ta_YSize : uint16_t(kDefaultSize);
-  const uint8_t style = attr ? attr->ta_Style : FS_NORMAL;
+  const uint8_t style = attr ? attr->ta_Style : uint8_t(FS_NORMAL);
   cairo_font_face_t* face = findFace(name, style);
   if (!face) return nullptr;
   cairo_matrix_t fm, ctm;

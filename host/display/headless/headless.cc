@@ -28,7 +28,7 @@ void HeadlessDisplay::wakeAt(uint64_t time) {
   if (time == 0 || wakeTime_ == 0 || time < wakeTime_) wakeTime_ = time;
   if (wakeTime_ != 0 && wakeTime_ <= clock_) {
     wakeTime_ = 0;
-    wake();
+    notify();
   }
 }
 
@@ -36,7 +36,7 @@ void HeadlessDisplay::advance(uint64_t ms) {
   clock_ += ms;
   if (wakeTime_ != 0 && wakeTime_ <= clock_) {
     wakeTime_ = 0;
-    wake();
+    notify();
   }
 }
 
@@ -46,7 +46,7 @@ std::string HeadlessDisplay::clipboardText() { return clipboard_; }
 void HeadlessDisplay::inject(Event ev) {
   ev.time = clock_;
   queue_.push_back(std::move(ev));
-  wake();
+  notify();
 }
 
 Event HeadlessDisplay::at(Window* w, Event::Kind kind, int32_t x, int32_t y) {

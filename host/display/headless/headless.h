@@ -14,6 +14,7 @@ class HeadlessWindow;
 class HeadlessDisplay final : public Display {
  public:
   static HeadlessDisplay& get();
+  HeadlessDisplay() = default;  // one of one's own beside the program's display (comparisons)
 
   Backend backend() const override { return Backend::Headless; }
   std::unique_ptr<Window> openWindow(const WindowSpec& spec) override;

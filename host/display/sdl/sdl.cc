@@ -1,4 +1,4 @@
-// SDL2 back end: desktop windows, event translation, the watcher thread and the break self-pipe.
+// SDL2 back end: desktop windows, event translation, the main task's wait and the break self-pipe.
 #include "host/display/sdl/sdl.h"
 
 #include "host/display/sdl/keymap.h"
@@ -56,13 +56,14 @@ uint16_t buttonQualifier(uint8_t sdlButton) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay() {
+SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("display: ") + SDL_GetError());
+  wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
-  makePipe(ctl_);
+  makePipe(stopPipe_);
   if (g_breakPipe[0] < 0) makePipe(g_breakPipe);
   struct sigaction sa = {};
   sa.sa_handler = onBreakSignal;
@@ -70,61 +71,92 @@ SdlDisplay::SdlDisplay() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
-  watcher_ = std::thread([this] { watch(); });
+  breaks_ = std::thread([this] { watchBreaks(); });
+  host::SetWakeSource(main_, this);
 }
 
 SdlDisplay::~SdlDisplay() {
-  stop_ = true;
-  kick();
-  watcher_.join();
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  close(ctl_[0]);
-  close(ctl_[1]);
+  host::SetWakeSource(main_, nullptr);
+  const char b = 1;
+  [[maybe_unused]] ssize_t n = write(stopPipe_[1], &b, 1);
+  breaks_.join();
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  close(stopPipe_[0]);
+  close(stopPipe_[1]);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
 
-void SdlDisplay::kick() {
-  const char b = 1;
-  [[maybe_unused]] ssize_t n = write(ctl_[1], &b, 1);
-}
-
-// Waits for input on the X connection (once per drained batch), a break, or the wake time.
-// Without an X connection to watch (other video drivers) it looks again every 10 ms.
-void SdlDisplay::watch() {
-  while (!stop_) {
-    pollfd fds[3] = {{ctl_[0], POLLIN, 0}, {g_breakPipe[0], POLLIN, 0}, {-1, POLLIN, 0}};
-    const int xfd = xfd_;
-    if (armed_ && xfd >= 0) fds[2].fd = xfd;
-    int timeout = -1;
-    if (const uint64_t t = wakeTime_) timeout = int(std::min<uint64_t>(t > steadyMs() ? t - steadyMs() : 0, 60000));
-    const bool blind = xfd < 0 && windowCount_ > 0;
-    if (blind && (timeout < 0 || timeout > 10)) timeout = 10;
-    const int n = ::poll(fds, 3, timeout);
-    if (n < 0 && errno != EINTR) break;
-    if (fds[0].revents) drain(ctl_[0]);
+void SdlDisplay::watchBreaks() {
+  for (;;) {
+    pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {g_breakPipe[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[0].revents) return;
     if (fds[1].revents) {
       drain(g_breakPipe[0]);
-      breakSignal();
+      breakMain();
     }
-    bool wakeNow = fds[2].revents != 0 || blind;
-    if (fds[2].revents) armed_ = false;
-    if (const uint64_t t = wakeTime_; t != 0 && t <= steadyMs()) {
-      wakeTime_ = 0;
-      wakeNow = true;
+  }
+}
+
+void SdlDisplay::wake() {
+  {
+    std::lock_guard<std::mutex> l(lock_);
+    wakePending_ = true;
+  }
+  woken_.notify_all();
+  if (std::this_thread::get_id() == mainThread_) return;
+  SDL_Event e = {};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);
+}
+
+static bool inputPending() {
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
+}
+
+// Waits for input, a wake from another thread or the wake time. While the signal for pending
+// input is set but the task waits for other bits, SDL would return at once: then sleep on the
+// condition alone.
+void SdlDisplay::block() {
+  {
+    std::lock_guard<std::mutex> l(lock_);
+    if (wakePending_) {
+      wakePending_ = false;
+      return;
     }
-    if (wakeNow) wake();
+  }
+  const uint64_t t = wakeTime_;
+  const uint64_t cur = steadyMs();
+  const int timeout = t == 0 ? -1 : t <= cur ? 0 : int(std::min<uint64_t>(t - cur, 60000));
+  if (notified_) {
+    std::unique_lock<std::mutex> l(lock_);
+    auto woken = [this] { return wakePending_; };
+    if (timeout < 0) woken_.wait(l, woken);
+    else woken_.wait_for(l, std::chrono::milliseconds(timeout), woken);
+    wakePending_ = false;
+  } else {
+    if (timeout < 0) SDL_WaitEvent(nullptr);
+    else SDL_WaitEventTimeout(nullptr, timeout);
+    SDL_FlushEvent(wakeEvent_);
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      wakePending_ = false;
+    }
+    if (inputPending()) {
+      notified_ = true;
+      notify();
+    }
+  }
+  if (const uint64_t w = wakeTime_; w != 0 && w <= steadyMs()) {
+    wakeTime_ = 0;
+    notify();
   }
 }
 
 std::unique_ptr<Window> SdlDisplay::openWindow(const WindowSpec& spec) {
-  auto w = std::make_unique<SdlWindow>(*this, spec);
-  if (xfd_ < 0) {
-    xfd_ = x11ConnectionFd(SDL_GetWindowFromID(w->id()));
-    kick();
-  }
-  return w;
+  return std::make_unique<SdlWindow>(*this, spec);
 }
 
 Event SdlDisplay::base(Event::Kind kind, uint32_t windowId) {
@@ -223,18 +255,12 @@ bool SdlDisplay::poll(Event& ev) {
   // Events for windows that went away meanwhile are dropped.
   while (!pending_.empty() && !pending_.front().window) pending_.pop_front();
   if (pending_.empty()) {
-    armed_ = true;
-    kick();
+    notified_ = false;
     return false;
   }
   ev = std::move(pending_.front());
   pending_.pop_front();
   return true;
-}
-
-void SdlDisplay::recheck() {
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) wake();
 }
 
 uint64_t SdlDisplay::now() { return steadyMs(); }
@@ -243,7 +269,7 @@ void SdlDisplay::wakeAt(uint64_t time) {
   uint64_t cur = wakeTime_;
   while ((time == 0 || cur == 0 || time < cur) && !wakeTime_.compare_exchange_weak(cur, time)) {
   }
-  kick();
+  wake();
 }
 
 void SdlDisplay::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
@@ -277,12 +303,10 @@ SdlWindow::SdlWindow(SdlDisplay& d, const WindowSpec& spec)
   id_ = SDL_GetWindowID(window_);
   surface_ = newSurface(width_, height_, nullptr);
   display_.windows_[id_] = this;
-  ++display_.windowCount_;
 }
 
 SdlWindow::~SdlWindow() {
   display_.windows_.erase(id_);
-  --display_.windowCount_;
   for (Event& e : display_.pending_)
     if (e.window == this) e.window = nullptr;
   SDL_DestroyWindow(window_);
@@ -333,7 +357,6 @@ void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
   }
   SDL_FreeSurface(src);
-  display_.recheck();
 }
 
 void SdlWindow::toFront() { SDL_RaiseWindow(window_); }

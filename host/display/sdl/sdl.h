@@ -1,10 +1,13 @@
-// The SDL2 back end: real desktop windows. SDL is touched only from the main thread; a watcher
-// thread waits on the X connection, the break pipe and the wake time, and calls the wake hook.
+// The SDL2 back end: real desktop windows. SDL is touched only from the main thread, which waits
+// in SDL's own event wait (the display is the main task's wake source); other threads wake it
+// with a pushed SDL event. A small thread turns SIGINT/SIGTERM from a self-pipe into CTRL_C.
 #pragma once
 
 #include "host/display/display.h"
+#include "host/exec.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <thread>
@@ -16,7 +19,7 @@ namespace qiro::display {
 
 class SdlWindow;
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public Display, public host::WakeSource {
  public:
   SdlDisplay();  // throws std::runtime_error when SDL's video cannot start
   ~SdlDisplay() override;
@@ -29,26 +32,29 @@ class SdlDisplay final : public Display {
   void setClipboardText(const std::string& utf8) override;
   std::string clipboardText() override;
 
-  // Events may have been read off the connection while presenting: get them seen.
-  void recheck();
+  void block() override;  // the main task's Wait
+  void wake() override;   // any thread
 
  private:
   friend class SdlWindow;
   void translate(const SDL_Event& e);
   Event base(Event::Kind kind, uint32_t windowId);
-  void watch();
-  void kick();
+  void watchBreaks();
 
   std::map<uint32_t, SdlWindow*> windows_;
   std::deque<Event> pending_;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
 
-  int ctl_[2] = {-1, -1};
-  std::atomic<int> xfd_{-1}, windowCount_{0};
-  std::atomic<bool> armed_{true}, stop_{false};
+  uint32_t wakeEvent_ = 0;             // SDL user event type that only wakes
+  std::thread::id mainThread_;
   std::atomic<uint64_t> wakeTime_{0};
-  std::thread watcher_;
+  std::mutex lock_;
+  std::condition_variable woken_;
+  bool wakePending_ = false;  // guarded by lock_
+  bool notified_ = false;     // main thread: signal() set, events not yet drained
+  int stopPipe_[2] = {-1, -1};
+  std::thread breaks_;
 };
 
 class SdlWindow final : public Window {
@@ -74,7 +80,5 @@ class SdlWindow final : public Window {
   cairo_surface_t* surface_ = nullptr;
   int32_t width_, height_;
 };
-
-int x11ConnectionFd(SDL_Window* w);  // -1 when the window is not on X11
 
 }  // namespace qiro::display

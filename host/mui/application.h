@@ -1,0 +1,53 @@
+// Application.mui: the main loop and the push-method queue. The application owns its
+// windows (added with MUIA_Application_Window or OM_ADDMEMBER).
+#pragma once
+
+#include "host/mui/notify.h"
+
+#define MUIA_Application_Title 0x80470b01        // I
+#define MUIA_Application_Base 0x80470b02         // I
+#define MUIA_Application_Description 0x80470b03  // I
+#define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
+#define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
+#define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
+#define MUIA_Application_Author 0x80470b07
+#define MUIA_Application_Version 0x80470b08
+#define MUIA_Application_Copyright 0x80470b09
+
+// signals (ULONG *): handles what is pending and answers 0 or a return id;
+// *signals is then the set to Wait for.
+#define MUIM_Application_NewInput 0x80470c01
+#define MUIM_Application_ReturnID 0x80470c02       // id: the next NewInput answers it
+// target, count word (low byte: words that follow, method id included; bits 8 up: delay in ms),
+// words...: queued for the main loop; answers an id for UnpushMethod (never 0)
+#define MUIM_Application_PushMethod 0x80429ef8
+#define MUIM_Application_UnpushMethod 0x804211dd  // target (0: any), id (0: all of target), method (0: any)
+#define MUIM_Application_Method80429954 0x80429954  // (object, 0, 0): accepted, does nothing
+
+#define MUIV_Application_ReturnID_Quit ((ULONG)-1)
+#define MUIV_PushMethod_Delay(ms) ((ULONG)(ms) << 8)
+
+struct MUIP_Application_NewInput {
+  STACKED ULONG MethodID;
+  STACKED ULONG *signal;
+};
+struct MUIP_Application_ReturnID {
+  STACKED ULONG MethodID;
+  STACKED ULONG retid;
+};
+struct MUIP_Application_PushMethod {
+  STACKED ULONG MethodID;
+  STACKED Object *dest;
+  STACKED ULONG count;
+  STACKED IPTR words[1];
+};
+struct MUIP_Application_UnpushMethod {
+  STACKED ULONG MethodID;
+  STACKED Object *dest;
+  STACKED IPTR methodid;  // the id PushMethod answered
+  STACKED ULONG method;
+};
+
+namespace host::mui {
+IPTR ApplicationDispatcher(struct IClass *cl, Object *obj, Msg msg);
+}  // namespace host::mui

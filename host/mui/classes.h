@@ -1,0 +1,95 @@
+// Toolkit classes by name, custom classes and the everyday calls on objects. A custom class
+// belongs to its maker until MUI_DeleteCustomClass; objects as in host/intuition.h.
+#pragma once
+
+#include <type_traits>
+
+#include "host/intuition.h"
+
+#define MUIC_Notify "Notify.mui"
+#define MUIC_Area "Area.mui"
+#define MUIC_Group "Group.mui"
+#define MUIC_Virtgroup "Virtgroup.mui"
+#define MUIC_Scrollgroup "Scrollgroup.mui"
+#define MUIC_Window "Window.mui"
+#define MUIC_Application "Application.mui"
+#define MUIC_Process "Process.mui"
+
+struct Library;
+
+struct MUI_CustomClass {
+  APTR mcc_UserData;
+  struct Library *mcc_UtilityBase;
+  struct Library *mcc_DOSBase;
+  struct Library *mcc_GfxBase;
+  struct Library *mcc_IntuitionBase;
+  struct IClass *mcc_Super;
+  struct IClass *mcc_Class;
+};
+
+// The superclass is supermcc's class when given, else the built-in or public class supername.
+// NULL when the superclass is unknown.
+struct MUI_CustomClass *MUI_CreateCustomClass(struct Library *base, CONST_STRPTR supername,
+                                              struct MUI_CustomClass *supermcc, LONG datasize,
+                                              DispatcherFunc dispatcher);
+BOOL MUI_DeleteCustomClass(struct MUI_CustomClass *mcc);
+// The class of a built-in toolkit class or a public class, made on first use.
+struct IClass *MUI_GetClass(CONST_STRPTR classname);
+void MUI_FreeClass(struct IClass *cl);  // built-in classes live for the whole run: no-op
+
+Object *MUI_NewObjectA(CONST_STRPTR classname, struct TagItem *tags);
+template <class... A>
+Object *MUI_NewObject(CONST_STRPTR classname, A... tags) {
+  auto list = host::Tags(tags...);
+  return MUI_NewObjectA(classname, list.data());
+}
+void MUI_DisposeObject(Object *obj);
+
+namespace host {
+
+template <class T>
+void StoreAttr(T *store, IPTR value) {
+  if constexpr (std::is_pointer_v<T>)
+    *store = reinterpret_cast<T>(value);
+  else if constexpr (std::is_enum_v<T>)
+    *store = static_cast<T>(value);
+  else
+    *store = static_cast<T>(value);
+}
+
+}  // namespace host
+
+// set/get on a NULL object do nothing and answer 0.
+template <class V>
+ULONG set(Object *obj, ULONG attr, V value) {
+  return SetAttrs(obj, attr, value, TAG_DONE);
+}
+// Converts to the storage's type; the storage is untouched when nobody answers.
+template <class T>
+ULONG get(Object *obj, ULONG attr, T *store) {
+  IPTR v = 0;
+  ULONG r = GetAttr(attr, obj, &v);
+  if (r) host::StoreAttr(store, v);
+  return r;
+}
+inline IPTR xget(Object *obj, ULONG attr) {
+  IPTR v = 0;
+  GetAttr(attr, obj, &v);
+  return v;
+}
+
+// Object-building shorthand
+#define End TAG_DONE)
+#define NotifyObject MUI_NewObject(MUIC_Notify
+#define AreaObject MUI_NewObject(MUIC_Area
+#define GroupObject MUI_NewObject(MUIC_Group
+#define VGroup MUI_NewObject(MUIC_Group
+#define HGroup MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE
+#define ColGroup(cols) MUI_NewObject(MUIC_Group, MUIA_Group_Columns, (cols)
+#define VirtgroupObject MUI_NewObject(MUIC_Virtgroup
+#define ScrollgroupObject MUI_NewObject(MUIC_Scrollgroup
+#define WindowObject MUI_NewObject(MUIC_Window
+#define ApplicationObject MUI_NewObject(MUIC_Application
+#define Child MUIA_Group_Child
+#define SubWindow MUIA_Application_Window
+#define WindowContents MUIA_Window_RootObject
