@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/exec/libraries.h"
+#include "host/locale.h"
 
 struct Library *LocaleBase = nullptr;
 struct Catalog *_locale_catalog = nullptr;

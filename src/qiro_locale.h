@@ -4,7 +4,10 @@
 #pragma once
 
 #include "QIRO_strings.h"
-#include "host/locale.h"
+
+// Declared only: the bridge sees poppler's Catalog class and must not see ours.
+struct Library;
+struct Catalog;
 
 extern struct Library *LocaleBase;
 extern struct Catalog *_locale_catalog;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/exec.h"
+#include "host/locale.h"
 #include "qiro_locale.h"
 
 namespace fs = std::filesystem;
