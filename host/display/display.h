@@ -87,6 +87,8 @@ class Display {
 
   // Takes the next pending event; false when there is none. Main thread only.
   virtual bool poll(Event& ev) = 0;
+  // Puts an event back in front of the queue: the next poll returns it. Main thread only.
+  virtual void unget(const Event& ev) = 0;
 
   // Milliseconds on a monotonic clock (virtual under the headless back end).
   virtual uint64_t now() = 0;

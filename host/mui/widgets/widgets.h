@@ -1,13 +1,9 @@
 // The toolkit's gadget classes: texts, fields, sliders, images, spaces, balance bars, page
-// titles, pop-up menus and trees. One header per class; this one gathers them.
+// titles. One header per class; this one gathers them.
 #pragma once
 
 #include "host/mui/widgets/balance.h"
-#include "host/mui/widgets/family.h"
 #include "host/mui/widgets/image.h"
-#include "host/mui/widgets/listtree.h"
-#include "host/mui/widgets/menuitem.h"
-#include "host/mui/widgets/menustrip.h"
 #include "host/mui/widgets/numeric.h"
 #include "host/mui/widgets/rawimage.h"
 #include "host/mui/widgets/rectangle.h"
