@@ -1,5 +1,5 @@
-// String.mui: editing, the cursor, scrolling the text to keep the cursor in sight, and the
-// two input handlers: clicks (always) and keys (only while active, ahead of the window's).
+// String.mui: editing, the cursor, scrolling the text to keep the cursor in sight. A click
+// makes the field the window's active object, which gets the keys before every handler.
 #include "host/mui/widgets/string.h"
 
 #include "host/display/display.h"
@@ -14,14 +14,13 @@ namespace host::mui {
 
 namespace {
 
-constexpr BYTE kKeyPriority = 127;  // ahead of every other handler of the window
-constexpr UWORD kRawV = 0x34;
+constexpr UWORD kRawV = 0x34, kRawKeypadEnter = 0x43, kRawF1 = 0x50, kRawKeypadFirst = 0x5A, kRawKeypadLast = 0x5E;
 
 struct StringState {
   std::string contents;
   size_t cursor = 0, scroll = 0, maxlen = 0;
-  bool active = false, mouseAdded = false, keysAdded = false;
-  MUI_EventHandlerNode mouse{}, keys{};
+  bool active = false, mouseAdded = false;
+  MUI_EventHandlerNode mouse{};
 };
 
 struct Data {
@@ -48,16 +47,9 @@ void edited(Object *obj, StringState &s) {
   redraw(obj);
 }
 
-void setKeys(Object *obj, StringState &s, bool on) {
-  if (on == s.keysAdded || !muiRenderInfo(obj)) return;
-  DoMethod(_win(obj), on ? MUIM_Window_AddEventHandler : MUIM_Window_RemEventHandler, &s.keys);
-  s.keysAdded = on;
-}
-
 void activate(Object *obj, StringState &s, bool on) {
   if (s.active == on) return;
   s.active = on;
-  setKeys(obj, s, on && (_flags(obj) & MADF_SHOWN));
   redraw(obj);
 }
 
@@ -84,17 +76,25 @@ size_t columnAt(Object *obj, StringState &s, LONG x) {
   return best;
 }
 
+// Keys while active. Raw key presses of the typing block are eaten, so that the window's other
+// handlers (a space turns the page) do not see them; the characters come as vanilla keys.
 IPTR keys(Object *obj, StringState &s, const IntuiMessage *im) {
+  if (im->Class == IDCMP_VANILLAKEY) {
+    insert(obj, s, std::string(1, char(im->Code)));
+    return MUI_EventHandlerRC_Eat;
+  }
   if (im->Code & IECODE_UP_PREFIX) return 0;
   const bool control = im->Qualifier & IEQUALIFIER_CONTROL;
   const bool shift = im->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
   switch (im->Code) {
     case RAWKEY_RETURN:
-    case 0x43:  // keypad enter
+    case kRawKeypadEnter:
       set(obj, MUIA_String_Acknowledge, s.contents.c_str());
       return MUI_EventHandlerRC_Eat;
-    case RAWKEY_ESCAPE: activate(obj, s, false); return MUI_EventHandlerRC_Eat;
-    case RAWKEY_TAB: activate(obj, s, false); return 0;
+    case RAWKEY_ESCAPE: set(_win(obj), MUIA_Window_ActiveObject, nullptr); return MUI_EventHandlerRC_Eat;
+    case RAWKEY_TAB:
+    case RAWKEY_PAGEUP:
+    case RAWKEY_PAGEDOWN: return 0;
     case RAWKEY_CRSRLEFT: s.cursor = shift ? 0 : s.cursor - (s.cursor > 0); redraw(obj); return MUI_EventHandlerRC_Eat;
     case RAWKEY_CRSRRIGHT:
       s.cursor = shift ? s.contents.size() : std::min(s.cursor + 1, s.contents.size());
@@ -119,26 +119,20 @@ IPTR keys(Object *obj, StringState &s, const IntuiMessage *im) {
     insert(obj, s, Utf8ToLatin1(qiro::display::Display::get().clipboardText()));
     return MUI_EventHandlerRC_Eat;
   }
-  if (!control && im->Text[0]) {
-    insert(obj, s, Utf8ToLatin1(std::string(im->Text, strnlen(im->Text, sizeof im->Text))));
-    return MUI_EventHandlerRC_Eat;
-  }
-  return 0;
+  const bool typing = im->Code < kRawF1 || (im->Code >= kRawKeypadFirst && im->Code <= kRawKeypadLast);
+  return typing && !control ? MUI_EventHandlerRC_Eat : 0;
 }
 
 IPTR handleEvent(Object *obj, StringState &s, MUIP_HandleEvent *msg) {
   const IntuiMessage *im = msg->imsg;
   if (!im) return 0;
-  if (im->Class == IDCMP_RAWKEY) return s.active ? keys(obj, s, im) : 0;
+  if (im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY) return s.active ? keys(obj, s, im) : 0;
   if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN) return 0;
   const bool inside = im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) &&
                       im->MouseY <= _bottom(obj);
-  if (!inside) {
-    activate(obj, s, false);
-    return 0;
-  }
+  if (!inside) return 0;
   s.cursor = columnAt(obj, s, im->MouseX);
-  activate(obj, s, true);
+  set(_win(obj), MUIA_Window_ActiveObject, obj);
   redraw(obj);
   return MUI_EventHandlerRC_Eat;
 }
@@ -195,7 +189,9 @@ void apply(Object *obj, StringState &s, TagItem *tags) {
         redraw(obj);
         break;
       case MUIA_String_BufferPos: s.cursor = size_t(t->ti_Data); clip(s); redraw(obj); break;
-      case MUIA_String_Active: activate(obj, s, t->ti_Data != 0); break;
+      case MUIA_String_Active:
+        if (muiRenderInfo(obj)) set(_win(obj), MUIA_Window_ActiveObject, t->ti_Data ? obj : nullptr);
+        break;
     }
   }
 }
@@ -225,7 +221,6 @@ DISPATCHER(StringDispatcher) {
       static_cast<Data *>(INST_DATA(cl, o))->s = s;
       s->maxlen = size_t(GetTagData(MUIA_String_MaxLen, 0, ops->ops_AttrList));
       initHandler(s->mouse, o, cl, 0, IDCMP_MOUSEBUTTONS);
-      initHandler(s->keys, o, cl, kKeyPriority, IDCMP_RAWKEY);
       apply(o, *s, ops->ops_AttrList);
       return reinterpret_cast<IPTR>(o);
     }
@@ -257,7 +252,6 @@ DISPATCHER(StringDispatcher) {
         DoMethod(_win(obj), MUIM_Window_AddEventHandler, &s.mouse);
         s.mouseAdded = true;
       }
-      setKeys(obj, s, s.active);
       return r;
     }
     case MUIM_Hide: {
@@ -266,7 +260,6 @@ DISPATCHER(StringDispatcher) {
         DoMethod(_win(obj), MUIM_Window_RemEventHandler, &s.mouse);
         s.mouseAdded = false;
       }
-      setKeys(obj, s, false);
       break;
     }
   }
