@@ -448,6 +448,13 @@ static void userToPixel(const double *ctm, double ux, double uy, int *x, int *y)
     *y = static_cast<int>(ctm[1] * ux + ctm[3] * uy + ctm[5] + 0.5);
 }
 
+// libpoppler does not export AnnotLink's type information, which the sanitizer's vptr check
+// of a member call would need.
+__attribute__((no_sanitize("vptr"))) static const LinkAction *linkAction(const AnnotLink *link)
+{
+    return link->getAction();
+}
+
 static bool linkContains(AnnotLink *link, const double *ctm, int x, int y)
 {
     double ux1, uy1, ux2, uy2;
@@ -476,7 +483,7 @@ void *pdfFindLink(void *context, int pagenum, int x, int y, double scale, int ro
     page->getDefaultCTM(ctm, 72.0 * scale, 72.0 * scale, rotate, true, true);
     Links links(page->getAnnots());
     for (AnnotLink *link : links.getLinks()) {
-        if (link->getAction() && linkContains(link, ctm, x, y))
+        if (linkAction(link) && linkContains(link, ctm, x, y))
             return link;
     }
     return nullptr;
@@ -504,7 +511,7 @@ int pdfGetActionPageFromLink(void *context, void *link)
 {
     devicecontext *ctx = handle(context);
     HandleLock guard(ctx->lock);
-    return link ? actionGetPage(ctx->doc, static_cast<AnnotLink *>(link)->getAction()) : 0;
+    return link ? actionGetPage(ctx->doc, linkAction(static_cast<AnnotLink *>(link))) : 0;
 }
 
 struct OutlineItemNode
