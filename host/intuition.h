@@ -28,7 +28,7 @@ typedef IPTR (*DispatcherFunc)(struct IClass *cl, Object *obj, Msg msg);
 struct IClass {
   DispatcherFunc cl_Dispatcher;
   struct IClass *cl_Super;
-  CONST_STRPTR cl_ID;       // identifier; copied
+  CONST_STRPTR cl_ID;       // identifier; not copied, must outlive the class
   ULONG cl_InstOffset;      // where this class's instance data starts in an object
   ULONG cl_InstSize;        // size of this class's instance data
   APTR cl_UserData;
@@ -53,6 +53,9 @@ struct IClass {
 #define OM_UPDATE 0x108
 #define OM_ADDMEMBER 0x109
 #define OM_REMMEMBER 0x10A
+// Sent by DisposeObject before OM_DISPOSE while the whole object is intact: an object
+// leaves its group and window here. Classes pass it on.
+#define OM_DETACH 0x10F
 
 struct opSet {  // OM_NEW, OM_SET
   STACKED ULONG MethodID;
@@ -158,6 +161,7 @@ IPTR SetSuperAttrs(struct IClass *cl, Object *obj, A... tags) {
 #define IDCMP_RAWKEY 0x00000400UL
 #define IDCMP_ACTIVEWINDOW 0x00040000UL
 #define IDCMP_INACTIVEWINDOW 0x00080000UL
+#define IDCMP_VANILLAKEY 0x00200000UL  // Code: a typed character (ISO-8859-1)
 #define IDCMP_INTUITICKS 0x00400000UL
 
 // Mouse button codes (key codes of the input stream)
@@ -210,5 +214,4 @@ struct IntuiMessage {
   APTR IAddress;
   WORD MouseX, MouseY;  // window coordinates
   ULONG Seconds, Micros;
-  char Text[8];     // the key's text as UTF-8 for RAWKEY presses that type something
 };

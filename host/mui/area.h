@@ -254,17 +254,23 @@ struct MUIP_Text {
 // The space in which an object's box is kept: a virtual group's scrolled contents, or the
 // window (outer NULL, origin 0). The origin is in the outer space's coordinates.
 struct MUI_Frame {
-  const MUI_Frame *outer = nullptr;
+  std::atomic<const MUI_Frame *> outer{nullptr};
   std::atomic<LONG> x{0}, y{0};
-  LONG windowX() const { return x.load(std::memory_order_relaxed) + (outer ? outer->windowX() : 0); }
-  LONG windowY() const { return y.load(std::memory_order_relaxed) + (outer ? outer->windowY() : 0); }
+  LONG windowX() const {
+    const MUI_Frame *o = outer.load(std::memory_order_relaxed);
+    return x.load(std::memory_order_relaxed) + (o ? o->windowX() : 0);
+  }
+  LONG windowY() const {
+    const MUI_Frame *o = outer.load(std::memory_order_relaxed);
+    return y.load(std::memory_order_relaxed) + (o ? o->windowY() : 0);
+  }
 };
 
 struct MUI_AreaData {
   struct MUI_RenderInfo *mad_RenderInfo;  // NULL while not set up
   struct TextFont *mad_Font;
   struct MUI_MinMax mad_MinMax;           // outer sizes, from the last AskMinMax
-  const MUI_Frame *mad_Frame;             // the space the box is kept in
+  std::atomic<const MUI_Frame *> mad_Frame;  // the space the box is kept in
   std::atomic<LONG> mad_Left, mad_Top, mad_Width, mad_Height;  // outer box, in mad_Frame
   WORD mad_addleft, mad_addtop;           // frame and inner spacing
   WORD mad_subwidth, mad_subheight;
@@ -318,11 +324,13 @@ struct MUI_AreaData *AreaData(Object *obj);
 namespace host::mui {
 inline LONG Left(Object *o) {
   auto *d = AreaData(o);
-  return d->mad_Left.load(std::memory_order_relaxed) + (d->mad_Frame ? d->mad_Frame->windowX() : 0);
+  const MUI_Frame *f = d->mad_Frame.load(std::memory_order_relaxed);
+  return d->mad_Left.load(std::memory_order_relaxed) + (f ? f->windowX() : 0);
 }
 inline LONG Top(Object *o) {
   auto *d = AreaData(o);
-  return d->mad_Top.load(std::memory_order_relaxed) + (d->mad_Frame ? d->mad_Frame->windowY() : 0);
+  const MUI_Frame *f = d->mad_Frame.load(std::memory_order_relaxed);
+  return d->mad_Top.load(std::memory_order_relaxed) + (f ? f->windowY() : 0);
 }
 inline LONG Width(Object *o) { return AreaData(o)->mad_Width.load(std::memory_order_relaxed); }
 inline LONG Height(Object *o) { return AreaData(o)->mad_Height.load(std::memory_order_relaxed); }

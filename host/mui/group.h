@@ -30,7 +30,6 @@
 #define MUIM_Group_InitChange 0x80470501
 #define MUIM_Group_ExitChange 0x80470502
 #define MUIM_Group_ExitChange2 0x8042e541  // flags: 1 places and redraws the children even unchanged
-#define MUIM_Group_Sort 0x80470503         // objects..., NULL: the new child order
 
 struct MUIP_Group_ExitChange2 {
   STACKED ULONG MethodID;

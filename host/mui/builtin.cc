@@ -1,0 +1,30 @@
+// The built-in classes, one row each: name, superclass, instance data size, dispatcher.
+#include "host/mui/builtin.h"
+
+#include <cstring>
+
+#include "host/mui/data.h"
+
+namespace host::mui {
+
+namespace {
+const BuiltinClass kClasses[] = {
+    {MUIC_Notify, ROOTCLASS, sizeof(NotifyData), NotifyDispatcher},
+    {MUIC_Area, MUIC_Notify, sizeof(MUI_AreaData), AreaDispatcher},
+    {MUIC_Group, MUIC_Area, sizeof(GroupData), GroupDispatcher},
+    {MUIC_Virtgroup, MUIC_Group, 0, VirtgroupDispatcher},
+    {MUIC_Scrollgroup, MUIC_Group, sizeof(ScrollgroupData), ScrollgroupDispatcher},
+    {MUIC_Scrollbar, MUIC_Area, sizeof(ScrollbarData), ScrollbarDispatcher},
+    {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
+    {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
+    {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
+};
+}  // namespace
+
+const BuiltinClass *FindBuiltin(const char *name) {
+  for (const BuiltinClass &c : kClasses)
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+}  // namespace host::mui

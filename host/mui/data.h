@@ -1,0 +1,153 @@
+// Instance data of the built-in classes and the internal calls between them.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/mui.h"
+
+namespace qiro::display {
+class Window;
+}
+
+namespace host::mui {
+
+// ---- Notify ----
+struct Notification {
+  ULONG attr;
+  IPTR trigger;
+  Object *dest;
+  std::vector<IPTR> words;  // method id and arguments
+};
+
+struct NotifyData {
+  SignalSemaphore sem;  // first: ObtainSemaphore(object) takes it
+  std::mutex lock;      // guards notes; sets may come from other threads
+  std::vector<Notification> notes;
+  Object *parent;
+  IPTR userData;
+  IPTR objectID;
+};
+NotifyData *Notify(Object *obj);
+void SetParent(Object *obj, Object *parent);
+Object *Parent(Object *obj);
+// Marks an OM_SET that a group passes on to its children: it fires no notifications.
+inline APTR const kForwardedSet = reinterpret_cast<APTR>(static_cast<IPTR>(0x464f5257));
+
+// ---- Area ----
+bool IsArea(Object *obj);
+void AskMinMax(Object *obj);                   // fills the area's outer MUI_MinMax, children first
+void Place(Object *obj, LONG left, LONG top, LONG width, LONG height);  // window coordinates
+void SetupTree(Object *obj, MUI_RenderInfo *mri);  // Setup sends it down a group itself
+void ShowIfWanted(Object *obj);  // Show for a set-up area that wants to be shown
+void HideIfShown(Object *obj);
+void DrawObject(Object *obj, ULONG flags);     // MUIM_Draw without presenting
+bool Shown(Object *obj);
+bool Wanted(Object *obj);  // ShowMe and not inside a hidden page
+// The part of the window the object can draw in: its box cut by every scrolling ancestor.
+bool VisibleRect(Object *obj, LONG &x1, LONG &y1, LONG &x2, LONG &y2);
+void FillBackground(Object *obj, LONG x1, LONG y1, LONG x2, LONG y2);  // inclusive
+uint32_t BackgroundColor(Object *obj);
+// Lays the object out again where it is, growing the window when it no longer fits.
+void Relayout(Object *obj);
+
+// ---- Group ----
+struct GroupData {
+  MinList children;
+  std::vector<Object *> kids;  // the children in order, rebuilt when dirty
+  bool dirty;
+  bool horiz, pageMode, sameWidth, sameHeight;
+  LONG columns, rows;
+  LONG activePage;
+  Hook *layoutHook;
+  LONG hspacing, vspacing;
+  LONG changeDepth;
+  bool changed;
+  // virtual groups
+  bool isVirtual;
+  bool inLayout;
+  MUI_Frame frame;  // the scrolled contents' space
+  LONG virtLeft, virtTop, virtWidth, virtHeight;
+  bool sortedByTop;
+  LONG tallest;
+  std::vector<Object *> shownKids;
+  Object *scroller;  // the scroll group showing this virtual group
+};
+GroupData *Group(Object *obj);
+bool IsGroup(Object *obj);
+const std::vector<Object *> &Children(Object *obj);
+void ScrollTo(Object *vgroup, LONG left, LONG top);  // clamps, moves, shows, hides and draws
+void UpdateShownKids(Object *vgroup);
+
+// ---- Scrollgroup ----
+struct ScrollgroupData {
+  Object *contents, *hbar, *vbar, *corner;
+  MUI_EventHandlerNode wheel;
+};
+void ScrollgroupSync(Object *scrollgroup);  // bars follow the contents' position and size
+
+struct ScrollbarData {
+  bool horiz;
+  LONG first, visible, entries;
+  bool dragging;
+  LONG grabOffset;
+  MUI_EventHandlerNode ehn;
+};
+
+// ---- Window ----
+struct Clip;
+struct WindowData {
+  Object *root;
+  Object *app;
+  std::string title;
+  LONG width, height;
+  std::unique_ptr<qiro::display::Window> window;
+  std::unique_ptr<RastPort> rp;
+  MUI_RenderInfo mri;
+  std::vector<MUI_EventHandlerNode *> handlers;  // priority order
+  Object *active;
+  Object *defaultObject;
+  bool open, sleep, closeRequest;
+  LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
+};
+WindowData *Window(Object *obj);
+bool IsWindow(Object *obj);
+void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2);
+void Present(Object *win);  // shows what was drawn
+void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
+void ForgetHandlersOf(Object *win, Object *obj);
+void RelayoutWindow(Object *win);
+
+// ---- Application ----
+struct ApplicationData {
+  std::vector<Object *> windowList;
+  ULONG returnID;
+  bool hasReturn;
+  Task *task;
+  BYTE pushSignal;
+  std::string title, base;
+};
+
+// The queue of pushed methods, one for the whole program.
+void ForgetPushesOf(Object *obj);
+
+// ---- Process ----
+struct ProcessData {
+  IClass *sourceClass;
+  Object *sourceObject;
+  std::string name;
+  ULONG stackSize;
+  std::atomic<ULONG> kill;
+  std::atomic<Task *> task;
+  std::mutex lock;  // guards started and the thread's start-up
+  std::condition_variable started;
+  pthread_t thread;
+  bool running;
+};
+
+}  // namespace host::mui
