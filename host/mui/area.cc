@@ -435,7 +435,7 @@ void Relayout(Object *obj) {
                 _height(o) <= mm.MaxHeight;
     Object *parent = Parent(o);
     if (!IsArea(parent)) {
-      if (IsWindow(parent)) RelayoutWindow(parent);
+      if (IsWindow(parent)) RelayoutWindow(parent, true);
       return;
     }
     if (fits) break;
