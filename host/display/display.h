@@ -24,7 +24,7 @@ namespace rawkey {
 inline constexpr uint16_t Space = 0x40, Backspace = 0x41, Tab = 0x42, KeypadEnter = 0x43, Return = 0x44,
                           Escape = 0x45, Delete = 0x46, Insert = 0x47, PageUp = 0x48, PageDown = 0x49,
                           Up = 0x4C, Down = 0x4D, Right = 0x4E, Left = 0x4F, F1 = 0x50, Home = 0x70,
-                          End = 0x71, WheelUp = 0x7A, WheelDown = 0x7B;
+                          EndKey = 0x71, WheelUp = 0x7A, WheelDown = 0x7B;
 }
 
 // Qualifier bits as the platform's input events carry them.
@@ -87,6 +87,8 @@ class Display {
 
   // Takes the next pending event; false when there is none. Main thread only.
   virtual bool poll(Event& ev) = 0;
+  // Puts an event back in front of the queue: the next poll returns it. Main thread only.
+  virtual void unget(const Event& ev) = 0;
 
   // Milliseconds on a monotonic clock (virtual under the headless back end).
   virtual uint64_t now() = 0;

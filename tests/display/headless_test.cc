@@ -142,6 +142,17 @@ TEST_F(Headless, SavedPngHoldsTheWindowPixels) {
   std::filesystem::remove(path);
 }
 
+TEST_F(Headless, UngetPutsAnEventBackInFront) {
+  d.key(w.get(), rawkey::Escape);
+  Event first;
+  ASSERT_TRUE(d.poll(first));
+  d.unget(first);
+  auto ev = drain();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].code, rawkey::Escape);
+  EXPECT_EQ(ev[1].code, rawkey::Escape | kKeyUp);
+}
+
 TEST_F(Headless, ClipboardKeepsText) {
   d.setClipboardText("Seite \xC3\xA4");
   EXPECT_EQ(d.clipboardText(), "Seite \xC3\xA4");

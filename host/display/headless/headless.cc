@@ -22,6 +22,8 @@ bool HeadlessDisplay::poll(Event& ev) {
   return true;
 }
 
+void HeadlessDisplay::unget(const Event& ev) { queue_.push_front(ev); }
+
 uint64_t HeadlessDisplay::now() { return clock_; }
 
 void HeadlessDisplay::wakeAt(uint64_t time) {

@@ -19,6 +19,7 @@ class HeadlessDisplay final : public Display {
   Backend backend() const override { return Backend::Headless; }
   std::unique_ptr<Window> openWindow(const WindowSpec& spec) override;
   bool poll(Event& ev) override;
+  void unget(const Event& ev) override;
   uint64_t now() override;
   void wakeAt(uint64_t time) override;
   void setClipboardText(const std::string& utf8) override;

@@ -263,6 +263,12 @@ bool SdlDisplay::poll(Event& ev) {
   return true;
 }
 
+void SdlDisplay::unget(const Event& ev) {
+  pending_.push_front(ev);
+  notified_ = true;
+  notify();
+}
+
 uint64_t SdlDisplay::now() { return steadyMs(); }
 
 void SdlDisplay::wakeAt(uint64_t time) {

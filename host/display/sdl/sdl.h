@@ -27,6 +27,7 @@ class SdlDisplay final : public Display, public host::WakeSource {
   Backend backend() const override { return Backend::Sdl; }
   std::unique_ptr<Window> openWindow(const WindowSpec& spec) override;
   bool poll(Event& ev) override;
+  void unget(const Event& ev) override;
   uint64_t now() override;
   void wakeAt(uint64_t time) override;
   void setClipboardText(const std::string& utf8) override;

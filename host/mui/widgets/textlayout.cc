@@ -1,0 +1,94 @@
+// Parsing, measuring and drawing of widget texts.
+#include "host/mui/widgets/textlayout.h"
+
+#include "host/graphics.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host::mui {
+
+std::vector<TextLine> ParseText(std::string_view preparse, std::string_view text) {
+  std::vector<TextLine> lines(1);
+  int align = 0;
+  bool escapes = true;
+  auto feed = [&](std::string_view s, bool keepAlign) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i];
+      if (c == '\n') {
+        lines.push_back({});
+        lines.back().align = keepAlign ? align : 0;
+        continue;
+      }
+      if (c != '\033' || !escapes) {
+        lines.back().text += c;
+        continue;
+      }
+      if (++i >= s.size()) break;
+      switch (s[i]) {
+        case 'l': align = 0; break;
+        case 'c': align = 1; break;
+        case 'r': align = 2; break;
+        case '-': escapes = false; break;
+        case 'I': case 'P': case 'F':  // image, pen or font with an argument in brackets
+          if (i + 1 < s.size() && s[i + 1] == '[') {
+            const size_t end = s.find(']', i);
+            i = end == std::string_view::npos ? s.size() : end;
+          }
+          break;
+        default: break;  // styles and pen numbers: not shown
+      }
+      lines.back().align = align;
+    }
+  };
+  feed(preparse, true);
+  feed(text, true);
+  return lines;
+}
+
+LONG TextBlockWidth(TextFont* font, const std::vector<TextLine>& lines) {
+  LONG w = 0;
+  for (const TextLine& l : lines) w = std::max(w, FontTextLength(font, Latin1ToUtf8(l.text)));
+  return w;
+}
+
+LONG TextBlockHeight(TextFont* font, const std::vector<TextLine>& lines) {
+  return LONG(lines.size()) * (font ? font : DefaultFont())->tf_YSize;
+}
+
+void DrawTextBlock(RastPort* rp, TextFont* font, const std::vector<TextLine>& lines, LONG left, LONG top,
+                   LONG width, LONG height, char hichar) {
+  if (width <= 0 || height <= 0) return;
+  if (!font) font = DefaultFont();
+  TextFont* const old = rp->Font;
+  const uint8_t mode = rp->DrawMode;
+  SetFont(rp, font);
+  SetDrMd(rp, JAM1);
+  PushClipRect(rp, left, top, left + width - 1, top + height - 1);
+  LONG y = top + (height - TextBlockHeight(font, lines)) / 2;
+  bool underlined = hichar == 0;
+  for (const TextLine& l : lines) {
+    const LONG w = TextLength(rp, l.text.data(), l.text.size());
+    const LONG x = l.align == 1 ? left + (width - w) / 2 : l.align == 2 ? left + width - w : left;
+    Move(rp, x, y + font->tf_Baseline);
+    Text(rp, l.text.data(), l.text.size());
+    if (!underlined) {
+      const auto it = std::find_if(l.text.begin(), l.text.end(), [hichar](char c) {
+        return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(hichar));
+      });
+      if (it != l.text.end()) {
+        const size_t at = size_t(it - l.text.begin());
+        const LONG ux = x + TextLength(rp, l.text.data(), at);
+        const LONG uw = TextLength(rp, l.text.data() + at, 1);
+        RectFill(rp, ux, y + font->tf_Baseline + 1, ux + uw - 1, y + font->tf_Baseline + 1);
+        underlined = true;
+      }
+    }
+    y += font->tf_YSize;
+  }
+  PopClip(rp);
+  SetDrMd(rp, mode);
+  rp->Font = old;
+}
+
+}  // namespace host::mui

@@ -1,0 +1,123 @@
+// String.mui: editing keys, Return acknowledges, and an active field gets the keys before a
+// raw-key handler of the window (so that a space can be typed into the search field).
+#include <gtest/gtest.h>
+
+#include "ui.h"
+
+using namespace widgets_test;
+
+namespace {
+
+// A view that turns pages on the space key, with a raw-key handler at priority 100.
+struct PagerData {
+  MUI_EventHandlerNode ehn;
+  int spaces;
+};
+
+DISPATCHER(PagerDispatcher) {
+  auto* d = static_cast<PagerData*>(INST_DATA(cl, obj));
+  switch (msg->MethodID) {
+    case MUIM_Setup:
+      if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+      d->ehn = {};
+      d->ehn.ehn_Object = obj;
+      d->ehn.ehn_Class = cl;
+      d->ehn.ehn_Priority = 100;
+      d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
+      d->ehn.ehn_Events = IDCMP_RAWKEY;
+      DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
+      return TRUE;
+    case MUIM_Cleanup:
+      DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
+      break;
+    case MUIM_HandleEvent: {
+      auto* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (im->Class == IDCMP_RAWKEY && im->Code == 0x40) {
+        ++d->spaces;
+        return MUI_EventHandlerRC_Eat;
+      }
+      return 0;
+    }
+    case MUIM_AskMinMax: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      mm->MinWidth += 40, mm->DefWidth += 40, mm->MaxWidth += 40;
+      mm->MinHeight += 20, mm->DefHeight += 20, mm->MaxHeight += 20;
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+struct StringUi : ::testing::Test {
+  MUI_CustomClass* pagerClass = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(PagerData), PagerDispatcher);
+  Object* pager = NewObject(pagerClass->mcc_Class, nullptr, TAG_DONE);
+  Object* field = MUI_NewObject(MUIC_String, MUIA_String_Contents, "ab", TAG_DONE);
+  Ui* ui = new Ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager, MUIA_Group_Child,
+                                field, TAG_DONE),
+                  300, 40);
+  void TearDown() override {
+    delete ui;
+    MUI_DeleteCustomClass(pagerClass);
+  }
+  std::string contents() const { return reinterpret_cast<const char*>(xget(field, MUIA_String_Contents)); }
+  int spaces() const { return static_cast<PagerData*>(INST_DATA(pagerClass->mcc_Class, pager))->spaces; }
+  void typeSpace() {
+    ui->d.key(ui->window(), 0x40);
+    ui->d.type(ui->window(), " ");
+    ui->run();
+  }
+};
+
+TEST_F(StringUi, SpaceTurnsThePageUntilTheFieldIsActive) {
+  typeSpace();
+  EXPECT_EQ(spaces(), 1);
+  EXPECT_EQ(contents(), "ab");
+  ui->click(field);
+  ui->run();
+  EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), reinterpret_cast<IPTR>(field));
+  typeSpace();
+  EXPECT_EQ(spaces(), 1);
+  ui->d.click(ui->window(), _mleft(pager) + 2, _mtop(pager) + 2);  // elsewhere: the field lets go
+  typeSpace();
+  EXPECT_EQ(spaces(), 2);
+  EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), 0u);
+  EXPECT_EQ(contents().size(), 3u);
+  EXPECT_EQ(contents().find(' ') != std::string::npos, true);
+}
+
+TEST_F(StringUi, EditingKeysAndAcknowledge) {
+  Recorder ack(field, MUIA_String_Acknowledge);
+  Recorder edits(field, MUIA_String_Contents);
+  ui->d.click(ui->window(), _mright(field) - 2, _mtop(field) + 3);  // cursor after "ab"
+  ui->d.type(ui->window(), "c\xC3\xA9");                              // é arrives as ISO-8859-1
+  ui->d.key(ui->window(), 0x4F);                                       // left
+  ui->d.key(ui->window(), 0x41);                                       // backspace: the c goes
+  ui->d.key(ui->window(), 0x70);                                       // home
+  ui->d.key(ui->window(), 0x46);                                       // delete: the a goes
+  ui->run();
+  EXPECT_EQ(contents(), "b\xE9");
+  EXPECT_FALSE(edits.values.empty());
+  EXPECT_TRUE(ack.values.empty());
+  ui->d.key(ui->window(), 0x44);  // Return
+  ui->run();
+  ASSERT_EQ(ack.values.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(ack.values[0]), "b\xE9");
+}
+
+TEST_F(StringUi, SetContentsIsCopiedAndShown) {
+  std::string text = "Annotation";
+  set(field, MUIA_String_Contents, text.c_str());
+  text = "gone";
+  EXPECT_EQ(contents(), "Annotation");
+  const uint32_t bg = PenColor(MPEN_SHINE);
+  EXPECT_GT(ui->inkIn(field, bg), 20);
+}
+
+TEST(String, MaxLenLimitsTheContents) {
+  Object* s = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 4, MUIA_String_Contents, "abcdef", TAG_DONE);
+  EXPECT_STREQ(reinterpret_cast<const char*>(xget(s, MUIA_String_Contents)), "abc");
+  MUI_DisposeObject(s);
+}
+
+}  // namespace
