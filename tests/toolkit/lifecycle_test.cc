@@ -146,3 +146,21 @@ TEST(Drawing, RedrawDrawsAtOnceAndPresents) {
   MUI_Redraw(p, MADF_DRAWOBJECT);  // not shown: nothing
   EXPECT_TRUE(Log().empty());
 }
+
+TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
+  Object *title = MUI_NewObject("Title.mui", MUIA_Group_Child, Probe("t0"), MUIA_Group_Child, Probe("t1"), TAG_DONE);
+  ASSERT_TRUE(title);
+  Object *p0 = Probe("p0", 20, 30), *p1 = Probe("p1", 20, 30);
+  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title, MUIA_Group_Child, p0,
+                                MUIA_Group_Child, p1, TAG_DONE);
+  App a(pages, 100, 100);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_TRUE(Shown(title) && Shown(p0));
+  EXPECT_FALSE(Shown(p1));
+  EXPECT_GT(_top(p0), _bottom(title));
+  set(pages, MUIA_Group_ActivePage, 1);
+  EXPECT_TRUE(Shown(title) && Shown(p1));
+  EXPECT_FALSE(Shown(p0));
+  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
+  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
+}

@@ -90,3 +90,21 @@ TEST(Virtgroup, WheelOverAScrollGroupScrolls) {
   EXPECT_EQ(xget(bar, MUIA_Prop_First), xget(c.vg, MUIA_Virtgroup_Top));
   EXPECT_EQ(xget(bar, MUIA_Prop_Entries), 1000u);
 }
+
+TEST(Virtgroup, DraggingTheScrollBarMovesTheContents) {
+  Column c(10, 100);
+  Object *sg = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, c.vg, TAG_DONE);
+  App a(sg, 120, 214);
+  set(a.win, MUIA_Window_Open, TRUE);
+  Object *bar = reinterpret_cast<Object *>(xget(sg, MUIA_Scrollgroup_VertBar));
+  LONG x = _mleft(bar) + 3, y = _mtop(bar) + 3;  // on the knob, which starts at the top
+  a.display().press(a.window(), x, y);
+  a.display().move(a.window(), x, y + 40);
+  a.display().release(a.window(), x, y + 40);
+  Round(a.app);
+  LONG top = static_cast<LONG>(xget(c.vg, MUIA_Virtgroup_Top));
+  EXPECT_GT(top, 100);  // 40 pixels of bar are about 200 of contents
+  EXPECT_EQ(xget(bar, MUIA_Prop_First), static_cast<IPTR>(top));
+  set(bar, MUIA_Prop_First, 100000);  // clamped, and followed
+  EXPECT_EQ(xget(c.vg, MUIA_Virtgroup_Top), 1000u - _mheight(c.vg));
+}
