@@ -267,7 +267,7 @@ IPTR areaAskMinMax(MUI_AreaData *, MUIP_AskMinMax *m) {
 }
 
 IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
-  d->mad_RenderInfo = m->RenderInfo;
+  d->mad_RenderInfo.store(m->RenderInfo, std::memory_order_release);
   d->mad_Font = DefaultFont();
   d->mad_Flags |= MADF_SETUP;
   if (d->mad_InputMode != MUIV_InputMode_None) {
@@ -285,7 +285,8 @@ IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
 
 IPTR areaCleanup(Object *obj, MUI_AreaData *d) {
   if (!(d->mad_Flags & MADF_SETUP)) return 0;
-  Object *win = d->mad_RenderInfo ? d->mad_RenderInfo->mri_WindowObject : nullptr;
+  MUI_RenderInfo *mri = d->mad_RenderInfo.load();
+  Object *win = mri ? mri->mri_WindowObject : nullptr;
   if (d->mad_InputHandler) {
     DoMethod(win, MUIM_Window_RemEventHandler, d->mad_InputHandler);
     delete d->mad_InputHandler;
@@ -293,7 +294,7 @@ IPTR areaCleanup(Object *obj, MUI_AreaData *d) {
   }
   if (win) ForgetHandlersOf(win, obj);
   d->mad_Flags &= ~(MADF_SETUP | MADF_SHOWN);
-  d->mad_RenderInfo = nullptr;
+  d->mad_RenderInfo.store(nullptr, std::memory_order_release);
   return 0;
 }
 
@@ -378,8 +379,8 @@ void Place(Object *obj, LONG left, LONG top, LONG width, LONG height) {
 void SetupTree(Object *obj, MUI_RenderInfo *mri) {
   MUI_AreaData *d = AreaData(obj);
   if (d->mad_Flags & MADF_SETUP) return;
-  d->mad_RenderInfo = mri;  // _win and _app work from the start of Setup
-  if (!DoMethod(obj, MUIM_Setup, mri)) d->mad_RenderInfo = nullptr;
+  d->mad_RenderInfo.store(mri, std::memory_order_release);  // _win and _app work from the start of Setup
+  if (!DoMethod(obj, MUIM_Setup, mri)) d->mad_RenderInfo.store(nullptr, std::memory_order_release);
 }
 
 void ShowIfWanted(Object *obj) {

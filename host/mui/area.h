@@ -267,7 +267,7 @@ struct MUI_Frame {
 };
 
 struct MUI_AreaData {
-  struct MUI_RenderInfo *mad_RenderInfo;  // NULL while not set up
+  std::atomic<struct MUI_RenderInfo *> mad_RenderInfo;  // NULL while not set up
   struct TextFont *mad_Font;
   struct MUI_MinMax mad_MinMax;           // outer sizes, from the last AskMinMax
   std::atomic<const MUI_Frame *> mad_Frame;  // the space the box is kept in
@@ -308,7 +308,7 @@ struct MUI_AreaData *AreaData(Object *obj);
 }  // namespace host::mui
 
 #define muiAreaData(obj) (host::mui::AreaData(obj))
-#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo)
+#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo.load(std::memory_order_acquire))
 #define _win(obj) (muiRenderInfo(obj)->mri_WindowObject)
 #define _app(obj) (muiRenderInfo(obj)->mri_ApplicationObject)
 #define _rp(obj) (muiRenderInfo(obj)->mri_RastPort)
