@@ -21,9 +21,9 @@ struct Region;
 #define MUIA_FillArea 0x804294a3    // IS, default TRUE: clear to the background before Draw
 #define MUIA_CustomBackfill 0x80470207  // I: background fills go through MUIM_Backfill
 #define MUIA_Frame 0x8042ac64       // I: MUIV_Frame_*
-#define MUIA_Weight 0x80470208      // I: both directions, default 100
-#define MUIA_HorizWeight 0x80470209
-#define MUIA_VertWeight 0x8047020a
+#define MUIA_Weight 0x80470208      // IS: both directions, default 100
+#define MUIA_HorizWeight 0x80470209  // ISG
+#define MUIA_VertWeight 0x8047020a   // ISG
 #define MUIA_Selected 0x8047020b    // ISG
 #define MUIA_Pressed 0x8047020c     // G, notifies: TRUE on press, FALSE on release inside (RelVerify)
 #define MUIA_InputMode 0x8047020d   // I: MUIV_InputMode_*
@@ -267,7 +267,7 @@ struct MUI_Frame {
 };
 
 struct MUI_AreaData {
-  struct MUI_RenderInfo *mad_RenderInfo;  // NULL while not set up
+  std::atomic<struct MUI_RenderInfo *> mad_RenderInfo;  // NULL while not set up
   struct TextFont *mad_Font;
   struct MUI_MinMax mad_MinMax;           // outer sizes, from the last AskMinMax
   std::atomic<const MUI_Frame *> mad_Frame;  // the space the box is kept in
@@ -308,7 +308,7 @@ struct MUI_AreaData *AreaData(Object *obj);
 }  // namespace host::mui
 
 #define muiAreaData(obj) (host::mui::AreaData(obj))
-#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo)
+#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo.load(std::memory_order_acquire))
 #define _win(obj) (muiRenderInfo(obj)->mri_WindowObject)
 #define _app(obj) (muiRenderInfo(obj)->mri_ApplicationObject)
 #define _rp(obj) (muiRenderInfo(obj)->mri_RastPort)

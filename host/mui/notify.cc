@@ -64,7 +64,7 @@ IPTR killNotify(NotifyData *d, Pred pred) {
 
 IPTR get(Object *obj, NotifyData *d, opGet *m) {
   switch (m->opg_AttrID) {
-    case MUIA_Parent: *m->opg_Storage = reinterpret_cast<IPTR>(d->parent); return TRUE;
+    case MUIA_Parent: *m->opg_Storage = reinterpret_cast<IPTR>(d->parent.load()); return TRUE;
     case MUIA_UserData: *m->opg_Storage = d->userData; return TRUE;
     case MUIA_ObjectID: *m->opg_Storage = d->objectID; return TRUE;
     case MUIA_ApplicationObject:
@@ -94,8 +94,8 @@ void set(NotifyData *d, TagItem *tags) {
 }  // namespace
 
 NotifyData *Notify(Object *obj) { return static_cast<NotifyData *>(INST_DATA(notifyClass(), obj)); }
-void SetParent(Object *obj, Object *parent) { Notify(obj)->parent = parent; }
-Object *Parent(Object *obj) { return obj ? Notify(obj)->parent : nullptr; }
+void SetParent(Object *obj, Object *parent) { Notify(obj)->parent.store(parent); }
+Object *Parent(Object *obj) { return obj ? Notify(obj)->parent.load() : nullptr; }
 
 IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
   switch (msg->MethodID) {
