@@ -1,0 +1,71 @@
+// The page layout interface: attribute and method ids that every page layout answers
+// (continuous, continuous dynamic and single page), the scaling values, and the
+// behaviour the layouts share (column width, relayout on a new width, drag scrolling).
+// The shared helpers own nothing; the layout's own instance data holds their state.
+#pragma once
+
+#include "host/mui.h"
+
+#define MUIA_DocumentLayout_Document 0x80005001
+#define MUIA_DocumentLayout_Output 0x80005002
+#define MUIA_DocumentLayout_Page 0x80005003
+#define MUIA_DocumentLayout_Scaling 0x80005004
+#define MUIA_DocumentLayout_Zoom 0x80005005
+#define MUIA_DocumentLayout_Columns 0x80005006
+#define MUIA_DocumentLayout_Rotation 0x80005007
+
+#define MUIM_DocumentLayout_FindViewForPage 0x5101
+#define MUIM_DocumentLayout_IsPageVisible 0x5102
+#define MUIM_DocumentLayout_Refresh 0x5103
+
+// The flagged end-of-change: places and redraws the group's children again.
+#define MUIM_Group_ExitChangeFlagged 0x8042e541
+
+struct MUIP_DocumentLayout_FindViewForPage { STACKED ULONG MethodID; SIPTR page; };
+struct MUIP_DocumentLayout_IsPageVisible { STACKED ULONG MethodID; SIPTR page; };
+
+// Scaling: the mode in the low 16 bits; for the fixed width mode the width in pixels
+// in the high 16 bits (signed).
+enum {
+    SCALING_FITPAGE = 0,
+    SCALING_FITWIDTH = 1,
+    SCALING_ZOOM = 3,
+    SCALING_FIXEDWIDTH = 4,
+};
+
+static inline int scalingMode(ULONG scaling) { return (int)(scaling & 0xffff); }
+static inline int scalingFixedWidth(ULONG scaling) { return (int)(int16_t)(scaling >> 16); }
+
+// Zoom crosses the interface as 16.16 fixed point.
+static inline float zoomFromFixed(IPTR v) { return (float)(ULONG)v * (1.0f / 65536.0f); }
+static inline LONG zoomToFixed(float zoom) { return (LONG)(zoom * 65536.0f); }
+
+// Drag scrolling state of one layout.
+struct DocumentLayoutDrag {
+    struct MUI_EventHandlerNode eh;
+    BOOL added;
+    BOOL tracking;
+    LONG clickx, clicky;
+};
+
+// Width of one column for a relayout: the whole inner width for one column,
+// half of it less 10 pixels for two.
+int documentlayoutColumnWidth(int innerwidth, int columns);
+
+// Show: when the inner width differs from *prevwidth, remember it and push `relayout`
+// so that it runs after the current layout pass.
+void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout);
+
+// Setup/Cleanup: install and remove the layout's input handler (events as given).
+void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag, ULONG events);
+void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag);
+
+// Drag scrolling for one input event; never eats it.
+void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag, struct IntuiMessage *imsg);
+
+// The first of obj and its ancestors that answers MUIA_DocumentView_DragAction;
+// FALSE when none does.
+BOOL documentlayoutGetDragAction(Object *obj, LONG *action);
+
+// InitChange followed by the flagged end-of-change.
+IPTR documentlayoutRefresh(Object *obj);

@@ -1,0 +1,343 @@
+// DocumentViewClass: shows one document. The view owns the document handle (closed at
+// disposal), its copy of the file name, and through its group the layout group with its
+// page views, the slider and the side panel; the render object is shared, not owned.
+#include "mcc/documentview_class.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qiro_locale.h"
+#include "host/mui/widgets/widgets.h"
+#include "mcc/continuouslayout_class.h"
+#include "mcc/pageview_class.h"
+#include "mcc/renderer_class.h"
+#include "poppler.h"
+#include "system/functions.h"
+
+namespace {
+
+struct Data {
+    APTR doc;
+    Object *layoutgroup;
+    Object *scrollgroup; // the display group's one child, holding layoutgroup
+    Object *renderer;
+    Object *sldPage;
+    Object *grpDisplay;
+    Object *grpOutline;
+    LONG dragaction;
+    LONG layoutmode;
+    LONG renderpriority;
+    char *filename;
+    LONG rotation;
+    struct MUI_EventHandlerNode eh;
+    BOOL ehadded;
+};
+
+struct MUI_CustomClass *documentViewClass;
+
+// A mode outside 0 to 3 would leave the view without a layout group.
+LONG validMode(IPTR mode) { return (SIPTR)mode >= 0 && (SIPTR)mode <= 3 ? (LONG)mode : 0; }
+
+// Modes 1 and 3 are the continuous layout with one and two columns. Single page (0) and
+// facing (2) show the continuous layout with one and two columns until the single page
+// layout exists.
+Object *buildLayoutObject(Data *data, LONG mode)
+{
+    return (Object *)NewObject(getContinuousLayoutClass(), NULL,
+        MUIA_DocumentLayout_Document, data->doc,
+        MUIA_DocumentLayout_Columns, mode >= 2 ? 2 : 1,
+        MUIA_DocumentLayout_Rotation, data->rotation,
+        TAG_DONE);
+}
+
+// Puts the layout group into a new scroll group inside the display group.
+void showLayout(Data *data, Object *layout)
+{
+    data->layoutgroup = layout;
+    data->scrollgroup = (Object *)MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
+    DoMethod(data->grpDisplay, OM_ADDMEMBER, data->scrollgroup);
+}
+
+void installLayoutNotifications(Object *obj, Data *data)
+{
+    Object *lg = data->layoutgroup;
+    DoMethod(lg, MUIM_Notify, MUIA_DocumentLayout_Page, MUIV_EveryTime, data->sldPage, 3, MUIM_NoNotifySet,
+             MUIA_Numeric_Value, MUIV_TriggerValue);
+    DoMethod(lg, MUIM_Notify, MUIA_DocumentLayout_Page, MUIV_EveryTime, obj, 2, MUIM_DocumentView_UpdateAnnotations,
+             MUIV_TriggerValue);
+    DoMethod(lg, MUIM_Notify, MUIA_PageView_RenderRequest, MUIV_EveryTime, obj, 2, MUIM_DocumentView_EnqueueRender,
+             MUIV_TriggerValue);
+    DoMethod(lg, MUIM_Notify, MUIA_PageView_GotoPage, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
+             MUIV_TriggerValue);
+    DoMethod(lg, MUIM_Notify, MUIA_PageView_GotoPage, MUIV_EveryTime, data->sldPage, 3, MUIM_NoNotifySet,
+             MUIA_Numeric_Value, MUIV_TriggerValue);
+}
+
+// The side panel: a page group that will hold the outline tree and the thumbnails.
+Object *buildSidePanel(BOOL visible)
+{
+    return (Object *)MUI_NewObject(MUIC_Group,
+        MUIA_Group_PageMode, TRUE,
+        MUIA_Frame, MUIV_Frame_Group,
+        MUIA_Weight, 30,
+        MUIA_ShowMe, visible,
+        TAG_DONE);
+}
+
+Object *buildSlider(void)
+{
+    return (Object *)MUI_NewObject(MUIC_Slider,
+        MUIA_Numeric_Value, 1,
+        MUIA_Numeric_Default, 1,
+        MUIA_Numeric_Min, 1,
+        MUIA_Numeric_Max, 100,
+        MUIA_Weight, 200,
+        MUIA_Numeric_Format, locale_getstr(MSG_SLIDER_PAGE_ID),
+        MUIA_CycleChain, TRUE,
+        TAG_DONE);
+}
+
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
+{
+    struct TagItem *tags = msg->ops_AttrList;
+    const char *filename = (const char *)GetTagData(MUIA_DocumentView_FileName, 0, tags);
+    if (!filename)
+        return 0;
+    BOOL visible = (BOOL)GetTagData(MUIA_DocumentView_OutlineVisible, TRUE, tags);
+    Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
+    Object *grpOutline = buildSidePanel(visible);
+    Object *mainRow = (Object *)MUI_NewObject(MUIC_Group,
+        MUIA_Group_Horiz, TRUE,
+        MUIA_Group_Child, grpDisplay,
+        MUIA_Group_Child, MUI_NewObject(MUIC_Balance, TAG_DONE),
+        MUIA_Group_Child, grpOutline,
+        TAG_DONE);
+    Object *sldPage = buildSlider();
+    // The search bar joins the slider in this row, and the toolbar goes below it.
+    Object *bottomBar = (Object *)MUI_NewObject(MUIC_Group,
+        MUIA_Group_Horiz, TRUE,
+        MUIA_Group_Child, MUI_NewObject(MUIC_Group,
+            MUIA_Group_Horiz, TRUE,
+            MUIA_Group_Child, sldPage,
+            MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE),
+            TAG_DONE),
+        TAG_DONE);
+    obj = (Object *)DoSuperNew(cl, obj,
+        MUIA_Group_Horiz, FALSE,
+        MUIA_Group_Child, mainRow,
+        MUIA_Group_Child, bottomBar,
+        TAG_MORE, tags);
+    if (!obj)
+        return 0;
+
+    Data *data = (Data *)INST_DATA(cl, obj);
+    data->filename = strdup(filename);
+    data->renderer = (Object *)GetTagData(MUIA_DocumentView_Renderer, 0, tags);
+    data->doc = data->filename ? pdfNew(data->filename) : NULL;
+    data->layoutmode = validMode(GetTagData(MUIA_DocumentView_LayoutMode, 0, tags));
+    data->renderpriority = (LONG)GetTagData(MUIA_DocumentView_RenderPriority, 0, tags);
+    data->sldPage = sldPage;
+    data->grpDisplay = grpDisplay;
+    data->grpOutline = grpOutline;
+    if (!data->doc) {
+        CoerceMethod(cl, obj, OM_DISPOSE);
+        return 0;
+    }
+    SetAttrs(sldPage, MUIA_Numeric_Max, pdfGetPagesNum(data->doc), TAG_DONE);
+
+    Object *layout = buildLayoutObject(data, data->layoutmode);
+    if (!layout) {
+        CoerceMethod(cl, obj, OM_DISPOSE);
+        return 0;
+    }
+    // "Original" (2) is the zoom mode at the layout's zoom of 1.0.
+    ULONG scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_FITPAGE, tags);
+    if (scaling == 2)
+        scaling = SCALING_ZOOM;
+    SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
+    showLayout(data, layout);
+
+    DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
+             MUIV_TriggerValue);
+    installLayoutNotifications(obj, data);
+    return (IPTR)obj;
+}
+
+IPTR mDispose(Class *cl, Object *obj, Msg msg)
+{
+    Data *data = (Data *)INST_DATA(cl, obj);
+    // The children go first: the page views and layouts must not outlive the handle.
+    void *doc = data->doc;
+    char *filename = data->filename;
+    IPTR rc = DoSuperMethodA(cl, obj, msg);
+    if (doc)
+        pdfDelete(doc);
+    free(filename);
+    return rc;
+}
+
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
+{
+    Data *data = (Data *)INST_DATA(cl, obj);
+    struct TagItem *tstate = msg->ops_AttrList, *tag;
+    while ((tag = NextTagItem(&tstate))) {
+        switch (tag->ti_Tag) {
+        case MUIA_DocumentView_Page:
+            SetAttrs(data->layoutgroup, MUIA_Group_Forward, FALSE, MUIA_DocumentLayout_Page, tag->ti_Data, TAG_DONE);
+            break;
+        case MUIA_DocumentView_LayoutMode: DoMethod(obj, MUIM_DocumentView_Layout, tag->ti_Data); break;
+        case MUIA_DocumentView_OutlineVisible: SetAttrs(data->grpOutline, MUIA_ShowMe, tag->ti_Data, TAG_DONE); break;
+        case MUIA_DocumentView_DragAction: data->dragaction = (LONG)tag->ti_Data; break;
+        }
+    }
+    return DoSuperMethodA(cl, obj, (Msg)msg);
+}
+
+IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
+{
+    Data *data = (Data *)INST_DATA(cl, obj);
+    IPTR *store = msg->opg_Storage;
+    switch (msg->opg_AttrID) {
+    case MUIA_DocumentView_Document: *store = (IPTR)data->doc; return TRUE;
+    case MUIA_DocumentView_FileName: *store = (IPTR)data->filename; return TRUE;
+    case MUIA_DocumentView_Page: *store = xget(data->sldPage, MUIA_Numeric_Value); return TRUE;
+    case MUIA_DocumentView_DragAction: *store = (IPTR)data->dragaction; return TRUE;
+    case MUIA_DocumentView_LayoutMode: *store = (IPTR)data->layoutmode; return TRUE;
+    case MUIA_DocumentLayout_Scaling:
+    case MUIA_DocumentLayout_Zoom: *store = xget(data->layoutgroup, msg->opg_AttrID); return TRUE;
+    }
+    return DoSuperMethodA(cl, obj, (Msg)msg);
+}
+
+IPTR mEnqueueRender(Object *obj, Data *data, LONG page)
+{
+    DoMethod(data->renderer, MUIM_Renderer_Enqueue, page, data->layoutgroup, data->renderpriority);
+    DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 2, MUIM_DocumentView_UpdateAnnotations, page);
+    return 0;
+}
+
+// Replaces the layout group by one for the new mode, keeping page, scaling, zoom and rotation.
+IPTR mLayout(Object *obj, Data *data, LONG mode)
+{
+    mode = validMode((IPTR)mode);
+    Object *old = data->layoutgroup;
+    IPTR zoom = xget(old, MUIA_DocumentLayout_Zoom);
+    IPTR scaling = xget(old, MUIA_DocumentLayout_Scaling);
+    IPTR page = xget(old, MUIA_DocumentLayout_Page);
+    Object *layout = buildLayoutObject(data, mode);
+    if (!layout)
+        return 0; // the old layout stays
+    DoMethod(data->renderer, MUIM_Renderer_Remove, -1, old);
+    DoMethod(data->grpDisplay, MUIM_Group_InitChange);
+    DoMethod(data->grpDisplay, OM_REMMEMBER, data->scrollgroup);
+    MUI_DisposeObject(data->scrollgroup);
+    data->layoutmode = mode;
+    SetAttrs(layout, MUIA_DocumentLayout_Zoom, zoom, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
+    showLayout(data, layout);
+    DoMethod(data->grpDisplay, MUIM_Group_ExitChange);
+    DoMethod(_app(obj), MUIM_Application_PushMethod, layout, 3, MUIM_Set, MUIA_DocumentLayout_Page, page);
+    installLayoutNotifications(obj, data);
+    return 0;
+}
+
+IPTR mRotate(Data *data, LONG step)
+{
+    data->rotation = (data->rotation + step + 4) % 4;
+    SetAttrs(data->layoutgroup, MUIA_DocumentLayout_Rotation, data->rotation, TAG_DONE);
+    return 1;
+}
+
+IPTR mClearSelection(Data *data)
+{
+    int pages = pdfGetPagesNum(data->doc);
+    for (int p = 1; p <= pages; p++)
+        if (Object *view = (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p))
+            DoMethod(view, MUIM_PageView_ClearSelection);
+    return 1;
+}
+
+IPTR mSetup(Class *cl, Object *obj, Msg msg)
+{
+    if (!DoSuperMethodA(cl, obj, msg))
+        return FALSE;
+    Data *data = (Data *)INST_DATA(cl, obj);
+    data->eh.ehn_Priority = 100;
+    data->eh.ehn_Flags = MUI_EHF_GUIMODE;
+    data->eh.ehn_Object = obj;
+    data->eh.ehn_Class = cl;
+    data->eh.ehn_Events = IDCMP_RAWKEY;
+    DoMethod(_win(obj), MUIM_Window_AddEventHandler, &data->eh);
+    data->ehadded = TRUE;
+    return TRUE;
+}
+
+IPTR mCleanup(Class *cl, Object *obj, Msg msg)
+{
+    Data *data = (Data *)INST_DATA(cl, obj);
+    DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
+    if (data->ehadded) {
+        DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
+        data->ehadded = FALSE;
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+// Space shows the next page, backspace the previous one; the slider keeps to its range.
+IPTR mHandleEvent(Data *data, struct MUIP_HandleEvent *msg)
+{
+    if (!msg->imsg || msg->imsg->Class != IDCMP_RAWKEY)
+        return 0;
+    LONG step = msg->imsg->Code == 0x40 ? 1 : msg->imsg->Code == 0x41 ? -1 : 0;
+    if (!step)
+        return 0;
+    LONG value = (LONG)xget(data->sldPage, MUIA_Numeric_Value);
+    SetAttrs(data->sldPage, MUIA_Numeric_Value, value + step, TAG_DONE);
+    return MUI_EventHandlerRC_Eat;
+}
+
+DISPATCHER(DocumentViewDispatcher)
+{
+    Data *data = (Data *)INST_DATA(cl, obj);
+    switch (msg->MethodID) {
+    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
+    case OM_DISPOSE: return mDispose(cl, obj, msg);
+    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
+    case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
+    case MUIM_Setup: return mSetup(cl, obj, msg);
+    case MUIM_Cleanup: return mCleanup(cl, obj, msg);
+    case MUIM_HandleEvent: return mHandleEvent(data, (struct MUIP_HandleEvent *)msg);
+    case MUIM_DocumentView_EnqueueRender:
+        return mEnqueueRender(obj, data, (LONG)((struct MUIP_DocumentView_EnqueueRender *)msg)->page);
+    case MUIM_DocumentView_Layout: return mLayout(obj, data, (LONG)((struct MUIP_DocumentView_Layout *)msg)->layout);
+    case MUIM_DocumentView_FindViewForPage:
+        return DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage,
+                        ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
+    case MUIM_DocumentView_RotateRight: return mRotate(data, 1);
+    case MUIM_DocumentView_RotateLeft: return mRotate(data, -1);
+    // The annotation pop-ups of the pages in sight plug in here.
+    case MUIM_DocumentView_UpdateAnnotations: return 1;
+    case MUIM_DocumentView_ClearSelection: return mClearSelection(data);
+    }
+    return DoSuperMethodA(cl, obj, msg);
+}
+
+} // namespace
+
+ULONG create_DocumentViewClass(void)
+{
+    documentViewClass = MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(DocumentViewDispatcher));
+    if (!documentViewClass)
+        return FALSE;
+    documentViewClass->mcc_Class->cl_ID = "DocumentViewClass";
+    return TRUE;
+}
+
+void delete_DocumentViewClass(void)
+{
+    if (documentViewClass)
+        MUI_DeleteCustomClass(documentViewClass);
+    documentViewClass = NULL;
+}
+
+Class *getDocumentViewClass(void) { return documentViewClass->mcc_Class; }
+struct MUI_CustomClass *getDocumentViewClassroot(void) { return documentViewClass; }

@@ -1,0 +1,175 @@
+// A document view in a headless window: opening, rendering through the render process,
+// pixels against the bridge's own render, layout changes, rotation and the page keys.
+#include "docview_test.h"
+
+#include <cmath>
+
+#include "mcc/documentview_class.h"
+#include "mcc/pageview_class.h"
+#include "mcc/renderer_class.h"
+#include "poppler.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace docview {
+namespace {
+
+using qiro::display::HeadlessDisplay;
+
+class DocumentViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
+        ASSERT_TRUE(renderer);
+        file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
+    }
+    void TearDown() override { MUI_DisposeObject(renderer); }
+
+    Object *makeView(LONG mode, ULONG scaling)
+    {
+        return NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                         MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, mode,
+                         MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
+    }
+
+    static Object *pageView(Object *view, int page)
+    {
+        return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, page);
+    }
+
+    static bool hasPixels(Object *pv) { return xget(pv, MUIA_PageView_ImageWidth) > 0; }
+
+    fixtures::TempDir dir;
+    std::string file;
+    Object *renderer = nullptr;
+};
+
+TEST_F(DocumentViewTest, CreationFailsWithoutADocument)
+{
+    EXPECT_EQ(NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_Renderer, renderer, TAG_DONE), nullptr);
+    std::string missing = (dir / "missing.pdf").string();
+    EXPECT_EQ(NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, missing.c_str(), TAG_DONE),
+              nullptr);
+}
+
+TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt)
+{
+    Object *view = makeView(1, SCALING_FITWIDTH);
+    ASSERT_TRUE(view);
+    EXPECT_STREQ((const char *)xget(view, MUIA_DocumentView_FileName), file.c_str());
+    Screen screen(view, 640, 480);
+    Object *first = pageView(view, 1);
+    screen.runUntil([&] { return hasPixels(first); });
+    screen.step(); // the pushed Ready and Refresh
+    EXPECT_TRUE(screen.savePng("documentview.png"));
+
+    // The bridge's own render of page 1 at the scale the render process uses.
+    void *doc = pdfNew(file.c_str());
+    ASSERT_TRUE(doc);
+    float lw = (float)xget(first, MUIA_PageView_LayoutWidth), lh = (float)xget(first, MUIA_PageView_LayoutHeight);
+    float scale = fminf(lw / pdfGetPageMediaWidth(doc, 1), lh / pdfGetPageMediaHeight(doc, 1));
+    ASSERT_EQ(pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+    pdfBitmap bm;
+    pdfGetBitmap(doc, &bm);
+    ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageWidth), bm.width);
+    ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageHeight), bm.height);
+
+    // The image is centred in the view; compare what the window shows of it, less the
+    // two-pixel frame of the current page.
+    LONG x0 = _mleft(first) + (bm.width < _mwidth(first) ? (_mwidth(first) - bm.width) / 2 : 0);
+    LONG y0 = _mtop(first) + (bm.height < _mheight(first) ? (_mheight(first) - bm.height) / 2 : 0);
+    Object *layout = (Object *)xget(first, MUIA_Parent);
+    int compared = 0, differing = 0;
+    for (int y = 2; y < bm.height - 2 && y0 + y <= _mbottom(layout); y++) {
+        const uint32_t *row = (const uint32_t *)(bm.data + (size_t)y * bm.stride);
+        for (int x = 2; x < bm.width - 2 && x0 + x <= _mright(layout); x++) {
+            compared++;
+            if (rgb(screen.pixel(x0 + x, y0 + y)) != rgb(row[x]))
+                differing++;
+        }
+    }
+    pdfDelete(doc);
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(DocumentViewTest, ModesAndScalingAtCreation)
+{
+    struct Case {
+        LONG mode;
+        LONG expected;
+        bool sideBySide;
+    } cases[] = {{0, 0, false}, {1, 1, false}, {2, 2, true}, {3, 3, true}, {7, 0, false}, {-1, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Object *view = makeView(c.mode, 2);
+        ASSERT_TRUE(view);
+        EXPECT_EQ((LONG)xget(view, MUIA_DocumentView_LayoutMode), c.expected);
+        EXPECT_EQ(xget(view, MUIA_DocumentLayout_Scaling), (IPTR)SCALING_ZOOM); // "Original" is zoom 1.0
+        EXPECT_EQ(xget(view, MUIA_DocumentLayout_Zoom), (IPTR)65536);
+        Screen screen(view, 900, 600);
+        screen.step();
+        Object *p1 = pageView(view, 1), *p2 = pageView(view, 2);
+        EXPECT_EQ(_top(p1) == _top(p2), c.sideBySide);
+        EXPECT_EQ(_left(p2) > _left(p1), c.sideBySide);
+    }
+}
+
+TEST_F(DocumentViewTest, SpaceAndBackspaceTurnPagesWithinTheDocument)
+{
+    Object *view = makeView(1, SCALING_FITPAGE);
+    ASSERT_TRUE(view);
+    Screen screen(view, 400, 300);
+    auto &display = HeadlessDisplay::get();
+    display.key(screen.window(), 0x41);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 1u);
+    display.key(screen.window(), 0x40);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
+    EXPECT_EQ(xget((Object *)xget(pageView(view, 1), MUIA_Parent), MUIA_DocumentLayout_Page), 2u);
+    set(view, MUIA_DocumentView_Page, 5);
+    screen.step();
+    display.key(screen.window(), 0x40);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 5u);
+}
+
+TEST_F(DocumentViewTest, RotationTurnsInQuarterTurns)
+{
+    Object *view = makeView(1, SCALING_FITPAGE);
+    ASSERT_TRUE(view);
+    for (int i = 0; i < 4; i++)
+        DoMethod(view, MUIM_DocumentView_RotateRight);
+    EXPECT_EQ(xget(pageView(view, 1), MUIA_PageView_Rotation), 0u);
+    DoMethod(view, MUIM_DocumentView_RotateLeft);
+    EXPECT_EQ(xget(pageView(view, 1), MUIA_PageView_Rotation), 3u);
+    MUI_DisposeObject(view);
+}
+
+TEST_F(DocumentViewTest, ALayoutChangeKeepsPageScalingZoomAndRotation)
+{
+    Object *view = makeView(1, SCALING_ZOOM);
+    ASSERT_TRUE(view);
+    Screen screen(view, 500, 400);
+    set(view, MUIA_DocumentLayout_Zoom, 0x18000);
+    set(view, MUIA_DocumentView_Page, 3);
+    DoMethod(view, MUIM_DocumentView_RotateRight);
+    screen.runUntil([&] { return hasPixels(pageView(view, 3)); });
+    Object *oldLayout = (Object *)xget(pageView(view, 1), MUIA_Parent);
+
+    set(view, MUIA_DocumentView_LayoutMode, 3);
+    Object *newLayout = (Object *)xget(pageView(view, 1), MUIA_Parent);
+    EXPECT_NE(newLayout, oldLayout);
+    screen.runUntil([&] { return hasPixels(pageView(view, 3)); });
+    EXPECT_EQ(xget(view, MUIA_DocumentView_LayoutMode), 3u);
+    EXPECT_EQ(xget(newLayout, MUIA_DocumentLayout_Page), 3u);
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
+    EXPECT_EQ(xget(view, MUIA_DocumentLayout_Scaling), (IPTR)SCALING_ZOOM);
+    EXPECT_EQ(xget(view, MUIA_DocumentLayout_Zoom), (IPTR)0x18000);
+    EXPECT_EQ(xget(pageView(view, 3), MUIA_PageView_Rotation), 1u);
+}
+
+} // namespace
+} // namespace docview
