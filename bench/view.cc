@@ -62,11 +62,12 @@ struct Run {
                 Wait(signals);
         }
     }
+    // The pages the window shows now.
     std::set<int> inSight()
     {
         std::set<int> seen;
         for (int p = 1; p <= pages; p++)
-            if (DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, p))
+            if (_flags(pageView(p)) & MADF_SHOWN)
                 seen.insert(p);
         return seen;
     }
