@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qiro_locale.h"
+#include "clipboard.h"
 #include "host/mui/widgets/widgets.h"
 #include "mcc/continuouslayout_class.h"
 #include "mcc/pageview_class.h"
@@ -256,6 +257,25 @@ IPTR mClearSelection(Data *data)
     return 1;
 }
 
+// Copies the text of the lowest page that holds a selection to the clipboard.
+IPTR mSelectionCopy(Data *data)
+{
+    int pages = pdfGetPagesNum(data->doc);
+    for (int p = 1; p <= pages; p++) {
+        Object *view = (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p);
+        PageViewSelectionRegion region;
+        if (!view || !DoMethod(view, MUIM_PageView_GetSelection, &region))
+            continue;
+        pdfSelectionText *text = pdfBuildTextForSelection(data->doc, p, region.x1, region.y1, region.x2, region.y2);
+        if (text) {
+            clipboard_write_text(text->utf8, 0);
+            pdfDisposeTextForSelection(data->doc, text);
+        }
+        return 1;
+    }
+    return 0;
+}
+
 IPTR mSetup(Class *cl, Object *obj, Msg msg)
 {
     if (!DoSuperMethodA(cl, obj, msg))
@@ -317,6 +337,7 @@ DISPATCHER(DocumentViewDispatcher)
     // The annotation pop-ups of the pages in sight plug in here.
     case MUIM_DocumentView_UpdateAnnotations: return 1;
     case MUIM_DocumentView_ClearSelection: return mClearSelection(data);
+    case MUIM_DocumentView_SelectionCopy: return mSelectionCopy(data);
     }
     return DoSuperMethodA(cl, obj, msg);
 }

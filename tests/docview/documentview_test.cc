@@ -148,6 +148,15 @@ TEST_F(DocumentViewTest, RotationTurnsInQuarterTurns)
     MUI_DisposeObject(view);
 }
 
+TEST_F(DocumentViewTest, CopyWithoutASelectionLeavesTheClipboardAlone)
+{
+    Object *view = makeView(1, SCALING_FITPAGE);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 0u);
+    EXPECT_EQ(DoMethod(view, MUIM_DocumentView_ClearSelection), 1u);
+    MUI_DisposeObject(view);
+}
+
 TEST_F(DocumentViewTest, ALayoutChangeKeepsPageScalingZoomAndRotation)
 {
     Object *view = makeView(1, SCALING_ZOOM);
