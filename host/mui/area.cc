@@ -458,6 +458,7 @@ IPTR AreaDispatcher(IClass *cl, Object *obj, Msg msg) {
     case OM_DETACH: {
       Object *parent = Parent(obj);
       if (IsGroup(parent)) DoMethod(parent, OM_REMMEMBER, obj);
+      else if (IsWindow(parent)) DetachRoot(parent);
       HideIfShown(obj);
       if (AreaData(obj)->mad_Flags & MADF_SETUP) DoMethod(obj, MUIM_Cleanup);
       return DoSuperMethodA(cl, obj, msg);
