@@ -102,6 +102,7 @@ TEST_F(Pool, StatisticsCountCallersBytes) {
 }
 
 TEST(InitSystem, WithoutMuimasterOnlyTheFirstMessageAndNoPool) {
+  MemoryExit();  // as at start: no pool yet
   host::SetLibraryMissing("muimaster.library", true);
   char arg0[] = "qiro";
   char *argv[] = {arg0, nullptr};
