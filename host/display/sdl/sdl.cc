@@ -367,6 +367,4 @@ void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {
   SDL_FreeSurface(src);
 }
 
-void SdlWindow::toFront() { SDL_RaiseWindow(window_); }
-
 }  // namespace qiro::display
