@@ -40,26 +40,28 @@ static std::vector<FoundLink> probeLinks(void *doc, int page, double scale)
 
 static int links(const bench::Args &args)
 {
-    std::optional<int> page = args.positional().size() == 2 ? bench::wholeNumber(args.positional()[1]) : std::nullopt;
+    std::optional<int> pageArgument =
+        args.positional().size() == 2 ? bench::wholeNumber(args.positional()[1]) : std::nullopt;
     double scale = args.number("scale", 1.0);
-    if (!page || !args.error().empty() || !(scale > 0)) {
+    if (!pageArgument || !args.error().empty() || !(scale > 0)) {
         fprintf(stderr, "usage: qiro-bench links FILE PAGE [--scale S]\n");
         return 2;
     }
+    const int page = *pageArgument;
     void *doc = bench::openDocument("links", args.positional()[0]);
     if (!doc)
         return 1;
-    if (!bench::checkPage("links", doc, *page)) {
+    if (!bench::checkPage("links", doc, page)) {
         pdfDelete(doc);
         return 2;
     }
-    if (!pdfDisplayPageSlice(doc, *page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
-        fprintf(stderr, "qiro-bench links: page %d could not be rendered\n", *page);
+    if (!pdfDisplayPageSlice(doc, page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
+        fprintf(stderr, "qiro-bench links: page %d could not be rendered\n", page);
         pdfDelete(doc);
         return 1;
     }
     std::string json = "{\"links\":[";
-    for (const FoundLink &f : probeLinks(doc, *page, scale)) {
+    for (const FoundLink &f : probeLinks(doc, page, scale)) {
         json += json.back() == '[' ? "{" : ",{";
         json += "\"x1\":" + std::to_string(f.x1) + ",\"y1\":" + std::to_string(f.y1) + ",\"x2\":" +
                 std::to_string(f.x2) + ",\"y2\":" + std::to_string(f.y2) +

@@ -2,7 +2,8 @@
 // the search bar does (page by page, the next page on PDFSEARCH_NEXTPAGE, up to the last
 // page), printing each hit as {"page":N,"x1":..,"y1":..,"x2":..,"y2":..} and then
 // {"hits":N,"ms":T}. With --peer the summary also holds the time of pdftotext extracting the
-// whole document into a phrase count in this process, its count and our time over its time.
+// whole document into a phrase count in this process, its count and our time over its time:
+// {"hits":N,"ms":T,"peer_ms":P,"peer_hits":M,"ratio":R}.
 #include "bench.h"
 #include "document_text.h"
 #include "poppler.h"
@@ -71,6 +72,23 @@ static std::string hitLine(int page, double x1, double y1, double x2, double y2)
            bench::jsonNumber(y1) + ",\"x2\":" + bench::jsonNumber(x2) + ",\"y2\":" + bench::jsonNumber(y2) + "}";
 }
 
+// One walk over the whole document; the hit lines go to lines when it is given.
+static long walk(void *doc, const std::string &phrase, std::string *lines)
+{
+    long hits = 0;
+    for (int page = 1; page <= pdfGetPagesNum(doc);) {
+        double x1, y1, x2, y2;
+        if (pdfSearch(doc, &page, phrase.c_str(), 1, &x1, &y1, &x2, &y2) == PDFSEARCH_FOUND) {
+            if (lines)
+                *lines += hitLine(page, x1, y1, x2, y2) + "\n";
+            hits++;
+        } else {
+            page++;
+        }
+    }
+    return hits;
+}
+
 static int search(const bench::Args &args)
 {
     if (args.positional().size() != 2) {
@@ -78,39 +96,42 @@ static int search(const bench::Args &args)
         return 2;
     }
     const std::string &file = args.positional()[0], &phrase = args.positional()[1];
-    void *doc = bench::openDocument("search", file);
-    if (!doc)
-        return 1;
 
-    auto start = std::chrono::steady_clock::now();
+    // With a peer, both sides run three times, taking turns, and each keeps its best time,
+    // so that a burst of load on the machine does not decide the ratio. Each of our rounds
+    // opens the document afresh (untimed, as the search bar finds it open), so that no round
+    // profits from what the one before left in the library's caches.
+    const int rounds = args.has("peer") ? 3 : 1;
     std::string lines;
-    long hits = 0;
-    for (int page = 1; page <= pdfGetPagesNum(doc);) {
-        double x1, y1, x2, y2;
-        if (pdfSearch(doc, &page, phrase.c_str(), 1, &x1, &y1, &x2, &y2) == PDFSEARCH_FOUND) {
-            lines += hitLine(page, x1, y1, x2, y2) + "\n";
-            hits++;
-        } else {
-            page++;
-        }
-    }
-    double ours = bench::elapsedMs(start);
-    pdfDelete(doc);
-    fputs(lines.c_str(), stdout);
-
-    std::string summary = "{\"hits\":" + std::to_string(hits) + ",\"ms\":" + bench::ms(ours);
-    if (args.has("peer")) {
-        auto peerStart = std::chrono::steady_clock::now();
+    long hits = 0, peerHits = 0;
+    double ours = 0, peer = 0;
+    for (int round = 0; round < rounds; round++) {
+        void *doc = bench::openDocument("search", file);
+        if (!doc)
+            return 1;
+        auto start = std::chrono::steady_clock::now();
+        hits = walk(doc, phrase, round == 0 ? &lines : nullptr);
+        double took = bench::elapsedMs(start);
+        pdfDelete(doc);
+        ours = round == 0 ? took : std::min(ours, took);
+        if (!args.has("peer"))
+            continue;
+        start = std::chrono::steady_clock::now();
         std::optional<std::string> text = pdftotext(file);
-        long peerHits = text ? countPhrase(*text, phrase) : 0;
-        double peer = bench::elapsedMs(peerStart);
+        peerHits = text ? countPhrase(*text, phrase) : 0;
+        took = bench::elapsedMs(start);
         if (!text) {
             fprintf(stderr, "qiro-bench search: pdftotext failed\n");
             return 1;
         }
+        peer = round == 0 ? took : std::min(peer, took);
+    }
+    fputs(lines.c_str(), stdout);
+
+    std::string summary = "{\"hits\":" + std::to_string(hits) + ",\"ms\":" + bench::ms(ours);
+    if (args.has("peer"))
         summary += ",\"peer_ms\":" + bench::ms(peer) + ",\"peer_hits\":" + std::to_string(peerHits) +
                    ",\"ratio\":" + bench::ms(ours / peer);
-    }
     printf("%s}\n", summary.c_str());
     return 0;
 }

@@ -441,11 +441,17 @@ static MinList *newMinList()
 
 // Links and outline.
 
-// The device pixel of a user-space point under ctm, rounded as the output devices round it.
+// Rounded as the output devices round; a rectangle far off the page stays far off.
+static int pixel(double device)
+{
+    return static_cast<int>(std::clamp(device + 0.5, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// The device pixel of a user-space point under ctm.
 static void userToPixel(const double *ctm, double ux, double uy, int *x, int *y)
 {
-    *x = static_cast<int>(ctm[0] * ux + ctm[2] * uy + ctm[4] + 0.5);
-    *y = static_cast<int>(ctm[1] * ux + ctm[3] * uy + ctm[5] + 0.5);
+    *x = pixel(ctm[0] * ux + ctm[2] * uy + ctm[4]);
+    *y = pixel(ctm[1] * ux + ctm[3] * uy + ctm[5]);
 }
 
 // libpoppler does not export AnnotLink's type information, which the sanitizer's vptr check

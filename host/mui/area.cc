@@ -210,7 +210,6 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
       case MUIA_Frame: d->mad_FrameType = static_cast<LONG>(v); break;
       case MUIA_InputMode: d->mad_InputMode = static_cast<LONG>(v); break;
       case MUIA_CustomBackfill: setFlag(d, MADF_CUSTOMBACKFILL, v); break;
-      case MUIA_Font: d->mad_FontSpec = v; break;
       case MUIA_FixWidth: d->mad_FixWidth = static_cast<LONG>(v); break;
       case MUIA_FixHeight: d->mad_FixHeight = static_cast<LONG>(v); break;
       case MUIA_FixWidthTxt: d->mad_FixWidthTxt = reinterpret_cast<CONST_STRPTR>(v); break;
@@ -252,7 +251,6 @@ IPTR areaGet(MUI_AreaData *d, Object *obj, opGet *m) {
     case MUIA_Disabled: *s = (d->mad_Flags & MADF_DISABLED) != 0; return TRUE;
     case MUIA_ShortHelp: *s = reinterpret_cast<IPTR>(d->mad_ShortHelp); return TRUE;
     case MUIA_CycleChain: *s = static_cast<IPTR>(d->mad_CycleChain); return TRUE;
-    case MUIA_Font: *s = reinterpret_cast<IPTR>(d->mad_Font); return TRUE;
     case MUIA_InputMode: *s = static_cast<IPTR>(d->mad_InputMode); return TRUE;
     case MUIA_HorizWeight: *s = static_cast<IPTR>(d->mad_HorizWeight); return TRUE;
     case MUIA_VertWeight: *s = static_cast<IPTR>(d->mad_VertWeight); return TRUE;
@@ -270,6 +268,7 @@ IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
   d->mad_RenderInfo.store(m->RenderInfo, std::memory_order_release);
   d->mad_Font = DefaultFont();
   d->mad_Flags |= MADF_SETUP;
+  if (d->mad_ControlChar) AddKeyObject(_win(obj), obj);
   if (d->mad_InputMode != MUIV_InputMode_None) {
     auto *ehn = new MUI_EventHandlerNode{};
     ehn->ehn_Priority = 0;
@@ -459,6 +458,7 @@ IPTR AreaDispatcher(IClass *cl, Object *obj, Msg msg) {
     case OM_DETACH: {
       Object *parent = Parent(obj);
       if (IsGroup(parent)) DoMethod(parent, OM_REMMEMBER, obj);
+      else if (IsWindow(parent)) DetachRoot(parent);
       HideIfShown(obj);
       if (AreaData(obj)->mad_Flags & MADF_SETUP) DoMethod(obj, MUIM_Cleanup);
       return DoSuperMethodA(cl, obj, msg);

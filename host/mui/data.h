@@ -31,7 +31,6 @@ struct NotifyData {
   std::vector<Notification> notes;
   std::atomic<Object *> parent;
   IPTR userData;
-  IPTR objectID;
 };
 NotifyData *Notify(Object *obj);
 void SetParent(Object *obj, Object *parent);
@@ -110,6 +109,7 @@ struct WindowData {
   std::unique_ptr<RastPort> rp;
   MUI_RenderInfo mri;
   std::vector<MUI_EventHandlerNode *> handlers;  // priority order
+  std::vector<Object *> keyObjects;  // set-up objects with a control character
   Object *active;
   Object *defaultObject;
   bool open, sleep, closeRequest;
@@ -121,6 +121,8 @@ void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2);
 void Present(Object *win);  // shows what was drawn
 void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
 void ForgetHandlersOf(Object *win, Object *obj);
+void AddKeyObject(Object *win, Object *obj);
+void DetachRoot(Object *win);  // the root object leaves: the window closes
 // sized: the root's sizes are already asked for.
 void RelayoutWindow(Object *win, bool sized = false);
 

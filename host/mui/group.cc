@@ -48,8 +48,8 @@ MUI_MinMax pagesMinMax(Object *obj, GroupData *g) {
   const MUI_MinMax &t = AreaData(title)->mad_MinMax;
   c.MinWidth = std::max(c.MinWidth, t.MinWidth), c.DefWidth = std::max(c.DefWidth, t.DefWidth);
   c.MaxWidth = std::max(c.MaxWidth, t.MinWidth);
-  c.MinHeight += t.MinHeight + g->vspacing, c.DefHeight += t.MinHeight + g->vspacing;
-  c.MaxHeight = std::min<LONG>(c.MaxHeight + t.MinHeight + g->vspacing, MUI_MAXMAX);
+  c.MinHeight += t.DefHeight + g->vspacing, c.DefHeight += t.DefHeight + g->vspacing;
+  c.MaxHeight = std::min<LONG>(c.MaxHeight + t.DefHeight + g->vspacing, MUI_MAXMAX);
   return c;
 }
 
@@ -58,7 +58,7 @@ void layoutPages(Object *obj, GroupData *g) {
   std::vector<Object *> pages = wantedKids(obj, title);
   LONG x = _mleft(obj), y = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
   if (title && Wanted(title)) {
-    LONG th = AreaData(title)->mad_MinMax.MinHeight;
+    LONG th = AreaData(title)->mad_MinMax.DefHeight;
     Place(title, x, y, w, th);
     y += th + g->vspacing, h -= th + g->vspacing;
   }

@@ -108,7 +108,7 @@ TEST(Outline, UnreadableKidsMissingActionsAndNamedDestinations)
     Document doc = open(textDocuments().outlineEdges);
     MinList *outline = pdfGetOutlines(doc.get());
     ASSERT_NE(outline, nullptr);
-    EXPECT_EQ(describe(outline), "Broken kids:0{},No action:0,Named:2,Page two:2");
+    EXPECT_EQ(describe(outline), "Broken kids:0{},No action:0,Named:2,Page two:2,Page index:2,Far page:0");
     pdfFreeOutlines(doc.get(), outline);
 }
 

@@ -102,7 +102,9 @@ TEST(Search, PhraseWithANonAsciiLetter)
 TEST(Search, PageWithoutThePhraseGivesNextPageThenNotFound)
 {
     Document doc = open(textDocuments().search);
-    EXPECT_EQ(search(doc.get(), 2, "alpha", 1).result, PDFSEARCH_NEXTPAGE);
+    Hit none = search(doc.get(), 2, "alpha", 1);
+    EXPECT_EQ(none.result, PDFSEARCH_NEXTPAGE);
+    EXPECT_EQ(none.x1, -1);   // not written
     Hit again = search(doc.get(), 2, "alpha", 1);
     EXPECT_EQ(again.result, PDFSEARCH_NOTFOUND);
     EXPECT_EQ(again.x1, -1);

@@ -76,17 +76,19 @@ TEST(Selection, AreaWithoutTextGivesNoRectanglesAndAnEmptyString)
     pdfDisposeTextForSelection(doc.get(), text);
 }
 
-TEST(Selection, AnotherPageHasItsOwnText)
+// Page 1 has two lines of text, page 2 one: each region comes from its own page's text.
+TEST(Selection, EachPageHasItsOwnText)
 {
     Document doc = open(textDocuments().search);
-    pdfDisposeRegionForSelection(doc.get(), pdfBuildRegionForSelection(doc.get(), 1, 0, 0, 1, 1, nullptr));
-    pdfSelectionRegion *other = pdfBuildRegionForSelection(doc.get(), 2, 0, 0, 1, 1, nullptr);
+    for (int page : { 1, 2, 1 }) {
+        pdfSelectionRegion *region = pdfBuildRegionForSelection(doc.get(), page, 0, 0, 1, 1, nullptr);
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(region->numrects, page == 1 ? 2 : 1) << page;
+        pdfDisposeRegionForSelection(doc.get(), region);
+    }
     pdfSelectionText *text = pdfBuildTextForSelection(doc.get(), 2, 0, 0, 1, 1);
-    ASSERT_NE(other, nullptr);
     ASSERT_NE(text, nullptr);
-    EXPECT_GE(other->numrects, 1);
-    EXPECT_EQ(std::string(text->utf8).rfind("beta only", 0), 0u) << text->utf8;
-    pdfDisposeRegionForSelection(doc.get(), other);
+    EXPECT_STREQ(text->utf8, "beta only");
     pdfDisposeTextForSelection(doc.get(), text);
 }
 

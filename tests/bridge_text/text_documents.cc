@@ -9,6 +9,7 @@ TextDocuments::TextDocuments()
     outlineEdges = fixtures::writeOutlineEdges(dir / "outline.pdf");
     annotations = fixtures::writeAnnotations(dir / "annots.pdf");
     search = fixtures::writeSearchText(dir / "search.pdf");
+    damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
 }
 
 std::string TextDocuments::titled(const std::string &name, const std::string &infoBody) const

@@ -11,7 +11,7 @@
 struct TextDocuments
 {
     fixtures::TempDir dir;
-    std::string links, outlineEdges, annotations, search;
+    std::string links, outlineEdges, annotations, search, damaged;
     TextDocuments();
     std::string titled(const std::string &name, const std::string &infoBody) const;
 };

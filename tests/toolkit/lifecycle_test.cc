@@ -164,3 +164,14 @@ TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
   set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
   EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
 }
+
+TEST(Lifecycle, DisposingTheRootOfAnOpenWindowClosesIt) {
+  Object *p = Probe("p");
+  App a(p);
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  MUI_DisposeObject(p);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Hide", "p:Cleanup"}));
+  EXPECT_FALSE(xget(a.win, MUIA_Window_Open));
+  EXPECT_EQ(xget(a.win, MUIA_Window_RootObject), 0u);
+}
