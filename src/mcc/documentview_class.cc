@@ -12,6 +12,7 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/singlepagelayout_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -39,12 +40,12 @@ struct MUI_CustomClass *documentViewClass;
 // A mode outside 0 to 3 would leave the view without a layout group.
 LONG validMode(IPTR mode) { return (SIPTR)mode >= 0 && (SIPTR)mode <= 3 ? (LONG)mode : 0; }
 
-// Modes 1 and 3 are the continuous layout with one and two columns. Single page (0) and
-// facing (2) show the continuous layout with one and two columns until the single page
-// layout exists.
+// Modes 0 (single page) and 2 (facing) show one spread at a time, 1 (continuous) and 3
+// (continuous facing) all pages; modes 2 and 3 put two pages side by side.
 Object *buildLayoutObject(Data *data, LONG mode)
 {
-    return (Object *)NewObject(getContinuousLayoutClass(), NULL,
+    Class *cl = mode == 0 || mode == 2 ? getSinglePageLayoutClass() : getContinuousLayoutClass();
+    return (Object *)NewObject(cl, NULL,
         MUIA_DocumentLayout_Document, data->doc,
         MUIA_DocumentLayout_Columns, mode >= 2 ? 2 : 1,
         MUIA_DocumentLayout_Rotation, data->rotation,

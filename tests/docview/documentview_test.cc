@@ -100,7 +100,9 @@ TEST_F(DocumentViewTest, ModesAndScalingAtCreation)
         LONG mode;
         LONG expected;
         bool sideBySide;
-    } cases[] = {{0, 0, false}, {1, 1, false}, {2, 2, true}, {3, 3, true}, {7, 0, false}, {-1, 0, false}};
+        bool allPages; // else one spread at a time
+    } cases[] = {{0, 0, false, false}, {1, 1, false, true}, {2, 2, true, false},
+                 {3, 3, true, true},   {7, 0, false, false}, {-1, 0, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         Object *view = makeView(c.mode, 2);
@@ -110,7 +112,13 @@ TEST_F(DocumentViewTest, ModesAndScalingAtCreation)
         EXPECT_EQ(xget(view, MUIA_DocumentLayout_Zoom), (IPTR)65536);
         Screen screen(view, 900, 600);
         screen.step();
-        Object *p1 = pageView(view, 1), *p2 = pageView(view, 2);
+        Object *p1 = pageView(view, 1), *p2 = pageView(view, 2), *p3 = pageView(view, 3);
+        Object *layout = (Object *)xget(p1, MUIA_Parent);
+        EXPECT_EQ(xget(p3, MUIA_Parent) == (IPTR)layout, c.allPages);
+        if (c.expected == 0) { // a single page: page 2 is not in the group
+            EXPECT_EQ(xget(p2, MUIA_Parent), 0u);
+            continue;
+        }
         EXPECT_EQ(_top(p1) == _top(p2), c.sideBySide);
         EXPECT_EQ(_left(p2) > _left(p1), c.sideBySide);
     }

@@ -6,6 +6,7 @@
 #include "mcc/lay_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/singlepagelayout_class.h"
 #include "system/system.h"
 
 namespace docview {
@@ -23,6 +24,7 @@ void Environment::SetUp()
     ASSERT_TRUE(create_LayClass());
     ASSERT_TRUE(create_ContinuousLayoutClass());
     ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
+    ASSERT_TRUE(create_SinglePageLayoutClass());
     ASSERT_TRUE(create_PageViewClass());
     ASSERT_TRUE(create_DocumentViewClass());
 }
@@ -31,6 +33,7 @@ void Environment::TearDown()
 {
     delete_DocumentViewClass();
     delete_PageViewClass();
+    delete_SinglePageLayoutClass();
     delete_ContinuousDynamicLayoutClass();
     delete_ContinuousLayoutClass();
     delete_LayClass();
