@@ -1,0 +1,178 @@
+// A document view in single page and facing mode, in a headless window with the render
+// process: the spread on screen as the bridge renders it, only pages in a spread rendered,
+// the page keys and the wheel turning spreads, and a layout change into facing mode.
+#include "docview_test.h"
+
+#include <cmath>
+
+#include "mcc/documentview_class.h"
+#include "mcc/pageview_class.h"
+#include "mcc/renderer_class.h"
+#include "poppler.h"
+#include "system/system.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace docview {
+namespace {
+
+using qiro::display::HeadlessDisplay;
+
+class FacingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
+        ASSERT_TRUE(renderer);
+        file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
+        doc = pdfNew(file.c_str());
+        ASSERT_TRUE(doc);
+    }
+    void TearDown() override
+    {
+        MUI_DisposeObject(renderer);
+        pdfDelete(doc);
+    }
+
+    Object *makeView(LONG mode, ULONG scaling)
+    {
+        return NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                         MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, mode,
+                         MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
+    }
+    static Object *pageView(Object *view, int page)
+    {
+        return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, page);
+    }
+    static LONG imageWidth(Object *pv) { return (LONG)xget(pv, MUIA_PageView_ImageWidth); }
+    static bool hasPixels(Object *pv) { return imageWidth(pv) > 0; }
+    static Object *layoutOf(Object *pv) { return (Object *)xget(pv, MUIA_Parent); }
+
+    // The bridge's own render of a page at the scale the render process uses for its view.
+    pdfBitmap bridgeRender(Object *pv, int page)
+    {
+        float lw = (float)xget(pv, MUIA_PageView_LayoutWidth), lh = (float)xget(pv, MUIA_PageView_LayoutHeight);
+        float scale = fminf(lw / pdfGetPageMediaWidth(doc, page), lh / pdfGetPageMediaHeight(doc, page));
+        EXPECT_EQ(pdfDisplayPageSlice(doc, page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+        pdfBitmap bm;
+        pdfGetBitmap(doc, &bm);
+        return bm;
+    }
+
+    // Window pixels of a page view's image that differ from the bridge's render, less a
+    // 2-pixel border; *compared counts the pixels looked at.
+    int differingPixels(const Screen &screen, Object *pv, int page, int *compared)
+    {
+        pdfBitmap bm = bridgeRender(pv, page);
+        EXPECT_EQ(imageWidth(pv), bm.width);
+        LONG x0 = _mleft(pv) + (bm.width < _mwidth(pv) ? (_mwidth(pv) - bm.width) / 2 : 0);
+        LONG y0 = _mtop(pv) + (bm.height < _mheight(pv) ? (_mheight(pv) - bm.height) / 2 : 0);
+        Object *layout = layoutOf(pv);
+        int differing = 0;
+        *compared = 0;
+        for (int y = 2; y < bm.height - 2 && y0 + y <= _mbottom(layout); y++) {
+            const uint32_t *row = (const uint32_t *)(bm.data + (size_t)y * bm.stride);
+            for (int x = 2; x < bm.width - 2 && x0 + x <= _mright(layout); x++) {
+                ++*compared;
+                differing += rgb(screen.pixel(x0 + x, y0 + y)) != rgb(row[x]);
+            }
+        }
+        return differing;
+    }
+
+    // Withdraws the layout's requests and waits for a render in progress: from here on
+    // the render process touches no pixels of the layout's pages.
+    void quiesce(Object *layout) { DoMethod(renderer, MUIM_Renderer_Remove, -1, layout); }
+
+    fixtures::TempDir dir;
+    std::string file;
+    void *doc = nullptr;
+    Object *renderer = nullptr;
+};
+
+TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
+{
+    Object *view = makeView(2, SCALING_FITPAGE);
+    ASSERT_TRUE(view);
+    size_t before = memoryStats().inuse;
+    Screen screen(view, 900, 600);
+    Object *p1 = pageView(view, 1), *p2 = pageView(view, 2);
+    Object *layout = layoutOf(p1);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(_top(p2), _top(p1));
+    EXPECT_GT(_left(p2), _right(p1));
+    LONG width = bridgeRender(p1, 1).width; // all five pages are alike
+    screen.runUntil([&] { return imageWidth(p1) == width && imageWidth(p2) == width; });
+    DoMethod(layout, MUIM_DocumentLayout_Refresh);
+    EXPECT_TRUE(screen.savePng("facing.png"));
+    int compared = 0;
+    EXPECT_EQ(differingPixels(screen, p2, 2, &compared), 0);
+    EXPECT_GT(compared, 10000);
+    for (int p = 3; p <= 5; p++)
+        EXPECT_FALSE(hasPixels(pageView(view, p))) << p;
+
+    // Space: page 2 of the same spread, then the next spread, whose pages render in turn
+    // while the pages left behind give their pixels back.
+    quiesce(layout);
+    auto &display = HeadlessDisplay::get();
+    display.key(screen.window(), 0x40);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
+    EXPECT_EQ(layoutOf(p2), layout);
+    display.key(screen.window(), 0x40);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
+    Object *p3 = pageView(view, 3), *p4 = pageView(view, 4);
+    screen.runUntil([&] { return imageWidth(p3) == width && imageWidth(p4) == width; });
+    quiesce(layout);
+    EXPECT_EQ(layoutOf(p1), nullptr);
+    LONG height = (LONG)xget(p3, MUIA_PageView_ImageHeight);
+    EXPECT_EQ(memoryStats().inuse - before, 2u * 4u * (size_t)width * (size_t)height); // colour pages
+    EXPECT_FALSE(hasPixels(pageView(view, 5)));
+}
+
+TEST_F(FacingTest, TheWheelAtTheBottomTurnsThePageAndTheSliderFollows)
+{
+    Object *view = makeView(0, SCALING_FITWIDTH);
+    ASSERT_TRUE(view);
+    Screen screen(view, 500, 400);
+    Object *p1 = pageView(view, 1);
+    Object *layout = layoutOf(p1);
+    ASSERT_TRUE(layout);
+    LONG bottom = (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout);
+    ASSERT_GT(bottom, 0);
+    set(layout, MUIA_Virtgroup_Top, bottom);
+    auto &display = HeadlessDisplay::get();
+    display.move(screen.window(), _mleft(layout) + 30, _mtop(layout) + 30);
+    display.wheel(screen.window(), 1);
+    screen.step();
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
+    EXPECT_EQ(xget(layout, MUIA_Virtgroup_Top), 0u);
+    Object *p2 = pageView(view, 2);
+    EXPECT_EQ(layoutOf(p2), layout);
+    EXPECT_EQ(layoutOf(p1), nullptr);
+    screen.runUntil([&] { return hasPixels(p2); });
+    quiesce(layout);
+}
+
+TEST_F(FacingTest, ALayoutChangeToFacingKeepsThePage)
+{
+    Object *view = makeView(1, SCALING_FITPAGE);
+    ASSERT_TRUE(view);
+    Screen screen(view, 700, 500);
+    set(view, MUIA_DocumentView_Page, 3);
+    screen.step();
+    set(view, MUIA_DocumentView_LayoutMode, 2);
+    screen.step(); // the pushed page
+    Object *layout = layoutOf(pageView(view, 3));
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Page), 3u);
+    EXPECT_EQ(layoutOf(pageView(view, 4)), layout);
+    EXPECT_EQ(layoutOf(pageView(view, 5)), nullptr);
+    EXPECT_EQ(layoutOf(pageView(view, 1)), nullptr);
+    EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
+    EXPECT_EQ(xget(view, MUIA_DocumentLayout_Scaling), (IPTR)SCALING_FITPAGE);
+}
+
+} // namespace
+} // namespace docview
