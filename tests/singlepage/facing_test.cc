@@ -81,7 +81,7 @@ protected:
     }
 
     // Withdraws the layout's requests and waits for a render in progress: from here on
-    // the render process touches no pixels of the layout's pages.
+    // the render process is idle until a view asks again.
     void quiesce(Object *layout) { DoMethod(renderer, MUIM_Renderer_Remove, -1, layout); }
 
     fixtures::TempDir dir;
@@ -101,10 +101,13 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
     ASSERT_TRUE(layout);
     EXPECT_EQ(_top(p2), _top(p1));
     EXPECT_GT(_left(p2), _right(p1));
-    LONG width = bridgeRender(p1, 1).width; // all five pages are alike
-    screen.runUntil([&] { return imageWidth(p1) == width && imageWidth(p2) == width; });
+    // The only boxes the views ever have are 1 x 1 (before the first show) and their own.
+    screen.runUntil([&] { return imageWidth(p1) > 10 && imageWidth(p2) > 10; });
+    quiesce(layout); // the bridge is not called from two threads at once
     DoMethod(layout, MUIM_DocumentLayout_Refresh);
     EXPECT_TRUE(screen.savePng("facing.png"));
+    LONG width = bridgeRender(p1, 1).width; // all five pages are alike
+    EXPECT_EQ(imageWidth(p1), width);
     int compared = 0;
     EXPECT_EQ(differingPixels(screen, p2, 2, &compared), 0);
     EXPECT_GT(compared, 10000);
@@ -113,7 +116,6 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
 
     // Space: page 2 of the same spread, then the next spread, whose pages render in turn
     // while the pages left behind give their pixels back.
-    quiesce(layout);
     auto &display = HeadlessDisplay::get();
     display.key(screen.window(), 0x40);
     screen.step();
@@ -123,7 +125,7 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
     screen.step();
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
     Object *p3 = pageView(view, 3), *p4 = pageView(view, 4);
-    screen.runUntil([&] { return imageWidth(p3) == width && imageWidth(p4) == width; });
+    screen.runUntil([&] { return imageWidth(p3) > 10 && imageWidth(p4) > 10; });
     quiesce(layout);
     EXPECT_EQ(layoutOf(p1), nullptr);
     LONG height = (LONG)xget(p3, MUIA_PageView_ImageHeight);
