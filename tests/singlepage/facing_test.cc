@@ -3,6 +3,7 @@
 // the page keys and the wheel turning spreads, and a layout change into facing mode.
 #include "docview_test.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mcc/documentview_class.h"
@@ -48,6 +49,20 @@ protected:
     static bool hasPixels(Object *pv) { return imageWidth(pv) > 0; }
     static Object *layoutOf(Object *pv) { return (Object *)xget(pv, MUIA_Parent); }
 
+    // The image is drawn centred in the view.
+    static LONG imageLeft(Object *pv) { return _mleft(pv) + std::max<LONG>(_mwidth(pv) - imageWidth(pv), 0) / 2; }
+    static LONG imageTop(Object *pv)
+    {
+        return _mtop(pv) + std::max<LONG>(_mheight(pv) - (LONG)xget(pv, MUIA_PageView_ImageHeight), 0) / 2;
+    }
+    // The current page's frame covers the image's outer two pixels; the page's own margin
+    // is plain paper there.
+    bool framed(const Screen &screen, Object *pv)
+    {
+        LONG y = imageTop(pv) + 50;
+        return screen.pixel(imageLeft(pv), y) != screen.pixel(imageLeft(pv) + 3, y);
+    }
+
     // The bridge's own render of a page at the scale the render process uses for its view.
     pdfBitmap bridgeRender(Object *pv, int page)
     {
@@ -65,8 +80,7 @@ protected:
     {
         pdfBitmap bm = bridgeRender(pv, page);
         EXPECT_EQ(imageWidth(pv), bm.width);
-        LONG x0 = _mleft(pv) + (bm.width < _mwidth(pv) ? (_mwidth(pv) - bm.width) / 2 : 0);
-        LONG y0 = _mtop(pv) + (bm.height < _mheight(pv) ? (_mheight(pv) - bm.height) / 2 : 0);
+        LONG x0 = imageLeft(pv), y0 = imageTop(pv);
         Object *layout = layoutOf(pv);
         int differing = 0;
         *compared = 0;
@@ -104,6 +118,7 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
     // The only boxes the views ever have are 1 x 1 (before the first show) and their own.
     screen.runUntil([&] { return imageWidth(p1) > 10 && imageWidth(p2) > 10; });
     quiesce(layout); // the bridge is not called from two threads at once
+    screen.step();   // what the render process pushed before
     DoMethod(layout, MUIM_DocumentLayout_Refresh);
     EXPECT_TRUE(screen.savePng("facing.png"));
     LONG width = bridgeRender(p1, 1).width; // all five pages are alike
@@ -113,6 +128,8 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
     EXPECT_GT(compared, 10000);
     for (int p = 3; p <= 5; p++)
         EXPECT_FALSE(hasPixels(pageView(view, p))) << p;
+    EXPECT_TRUE(framed(screen, p1));
+    EXPECT_FALSE(framed(screen, p2));
 
     // Space: page 2 of the same spread, then the next spread, whose pages render in turn
     // while the pages left behind give their pixels back.
@@ -121,6 +138,8 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
     screen.step();
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
     EXPECT_EQ(layoutOf(p2), layout);
+    EXPECT_FALSE(framed(screen, p1)); // the frame moved
+    EXPECT_TRUE(framed(screen, p2));
     display.key(screen.window(), 0x40);
     screen.step();
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
