@@ -210,5 +210,23 @@ TEST_F(ContinuousTest, ThePageUnderTheCentreLineBecomesCurrent)
     }
 }
 
+TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll)
+{
+    fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(std::vector<fixtures::MediaBox>(8, {595, 842})));
+    doc = pdfNew((dir / "doc.pdf").c_str());
+    ASSERT_TRUE(doc);
+    layout = NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+                       MUIA_PageView_IsPreview, TRUE, MUIA_DocumentLayout_Scaling, 0x00600004, TAG_DONE);
+    ASSERT_TRUE(layout);
+    screen = std::make_unique<Screen>(layout, 200, 300);
+    screen->step();
+    EXPECT_EQ(boxWidth(1), 96); // fixed width 96, the document's aspect
+    EXPECT_EQ(boxHeight(1), 135);
+    EXPECT_EQ(_top(view(2)), _top(view(1))); // two cells side by side
+    EXPECT_EQ(_top(view(3)) - _top(view(1)), _height(view(1)) + 4);
+    set(layout, MUIA_Virtgroup_Top, 300);
+    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Page), 1u);
+}
+
 } // namespace
 } // namespace docview
