@@ -148,6 +148,28 @@ TEST_F(DocumentViewTest, RotationTurnsInQuarterTurns)
     MUI_DisposeObject(view);
 }
 
+TEST_F(DocumentViewTest, DraggingScrollsOnlyInScrollMode)
+{
+    Object *view = makeView(1, SCALING_FITWIDTH);
+    ASSERT_TRUE(view);
+    Screen screen(view, 400, 300);
+    screen.step();
+    Object *layout = (Object *)xget(pageView(view, 1), MUIA_Parent);
+    auto &display = HeadlessDisplay::get();
+    LONG x = _mleft(layout) + 50, y = _mtop(layout) + 100;
+    for (LONG action : {1, 0}) {
+        SCOPED_TRACE(action);
+        set(view, MUIA_DocumentView_DragAction, action);
+        EXPECT_EQ((LONG)xget(view, MUIA_DocumentView_DragAction), action);
+        set(layout, MUIA_Virtgroup_Top, 0);
+        display.press(screen.window(), x, y);
+        display.move(screen.window(), x, y - 40);
+        display.release(screen.window(), x, y - 40);
+        screen.step();
+        EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), action == 1 ? 0 : 40);
+    }
+}
+
 TEST_F(DocumentViewTest, CopyWithoutASelectionLeavesTheClipboardAlone)
 {
     Object *view = makeView(1, SCALING_FITPAGE);

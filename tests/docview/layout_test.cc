@@ -210,6 +210,31 @@ TEST_F(ContinuousTest, ThePageUnderTheCentreLineBecomesCurrent)
     }
 }
 
+TEST_F(ContinuousTest, DraggingScrollsWithinTheVirtualArea)
+{
+    open({{400, 800}, {400, 800}}, {{MUIA_DocumentLayout_Columns, 1}}, 400, 300);
+    set(layout, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH);
+    screen->step();
+    auto &display = qiro::display::HeadlessDisplay::get();
+    auto *w = screen->window();
+    LONG x = _mleft(layout) + 100, y = _mtop(layout) + 200;
+    LONG bottom = (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout);
+    display.press(w, x, y);
+    display.move(w, x, y - 120);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 120);
+    display.move(w, x, y - 120 - 5000);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), bottom);
+    display.move(w, x, y + 5000);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);
+    display.release(w, x, y + 5000);
+    display.move(w, x, y - 300);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0); // the drag has ended
+}
+
 TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll)
 {
     fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(std::vector<fixtures::MediaBox>(8, {595, 842})));
