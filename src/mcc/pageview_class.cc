@@ -116,7 +116,7 @@ void setImage(Data *data, const pdfBitmap *bm)
     ThbImage *img = data->image;
     img->width = bm->width;
     img->height = bm->height;
-    img->bpp = isGrey(bm) ? 1 : 4;
+    img->bpp = !bm->data || isGrey(bm) ? 1 : 4;
     if (bm->width > 0 && bm->height > 0 && bm->data) {
         size_t bytes = (size_t)bm->width * (size_t)bm->height * (size_t)img->bpp;
         if (bytes / (size_t)img->bpp / (size_t)bm->width == (size_t)bm->height)

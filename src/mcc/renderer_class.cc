@@ -26,7 +26,6 @@ struct RenderingQueueNode {
 struct Data {
     int32_t currentid;
     Object *proc;
-    int32_t pendingpage;
     int32_t aborted;
     struct List renderingqueue;
     struct SignalSemaphore listsema;
@@ -202,7 +201,6 @@ IPTR mProcess(Data *data, struct MUIP_Process_Process *msg)
         RenderingQueueNode req{};
         if (first) {
             data->aborted = 0;
-            data->pendingpage = 0;
             req = *first;
         }
         ObtainSemaphore(processSemaphore(data));
