@@ -42,6 +42,9 @@ struct Data {
     int32_t ready;
     int32_t mediawidth, mediaheight;
     int32_t invalid;
+    // A request of this view waits in the render queue: waiting views redrawn meanwhile do
+    // not ask again (each repeat would cost one more render).
+    std::atomic<bool> requested;
     IPTR flushmethodid;
     int32_t information;
     int32_t ispreview;
@@ -95,6 +98,9 @@ void releasePixels(Data *data)
     }
 }
 
+// The tags the render process sets: handled apart from the main process's machinery.
+bool fromRenderProcess(Tag tag) { return tag == MUIA_PageView_Image || tag == MUIA_PageView_RequestEnded; }
+
 // Runs in the render process: copies the lent bitmap under the view's semaphore.
 void setImage(Data *data, const pdfBitmap *bm)
 {
@@ -113,10 +119,11 @@ void setImage(Data *data, const pdfBitmap *bm)
         data->region = {0, bm->width - 1, 0, bm->height - 1};
     }
     releasePixels(data); // a caller that did not set NULL first must not leak
+    data->requested = false;
     ThbImage *img = data->image;
     img->width = bm->width;
     img->height = bm->height;
-    img->bpp = isGrey(bm) ? 1 : 4;
+    img->bpp = !bm->data || isGrey(bm) ? 1 : 4;
     if (bm->width > 0 && bm->height > 0 && bm->data) {
         size_t bytes = (size_t)bm->width * (size_t)bm->height * (size_t)img->bpp;
         if (bytes / (size_t)img->bpp / (size_t)bm->width == (size_t)bm->height)
@@ -162,11 +169,11 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg)
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
 {
     Data *data = (Data *)INST_DATA(cl, obj);
-    bool onlyImage = true;
+    bool renderProcess = true;
     struct TagItem *tstate = msg->ops_AttrList, *tag;
     while ((tag = NextTagItem(&tstate))) {
-        if (tag->ti_Tag != MUIA_PageView_Image)
-            onlyImage = false;
+        if (!fromRenderProcess(tag->ti_Tag))
+            renderProcess = false;
         switch (tag->ti_Tag) {
         case MUIA_PageView_Page: data->page = (int32_t)tag->ti_Data; break;
         case MUIA_PageView_Ready: data->ready = (int32_t)tag->ti_Data; break;
@@ -174,12 +181,13 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
         case MUIA_PageView_LayoutHeight: data->layoutheight = (int32_t)tag->ti_Data; data->invalid = 1; break;
         case MUIA_PageView_Rotation: data->rotation = (int32_t)tag->ti_Data; data->invalid = 1; break;
         case MUIA_PageView_Image: setImage(data, (const pdfBitmap *)tag->ti_Data); break;
+        case MUIA_PageView_RequestEnded: data->requested = false; break;
         case MUIA_PageView_Quiet: data->quiet = (int32_t)tag->ti_Data; break;
         }
     }
-    // The render process sets the image alone; nothing watches it, so that set stays
-    // out of the shared notification machinery of the main process.
-    if (onlyImage)
+    // Nothing watches what the render process sets, so its sets stay out of the shared
+    // notification machinery of the main process.
+    if (renderProcess)
         return 0;
     return DoSuperMethodA(cl, obj, (Msg)msg);
 }
@@ -313,8 +321,9 @@ IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg)
         drawImage(obj, data, layoutpage);
     else if (!data->quiet)
         fillBackground(obj, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
-    if (!pixels || data->invalid) {
+    if (data->invalid || (!pixels && !data->requested)) {
         data->invalid = 0;
+        data->requested = true;
         SetAttrs((Object *)xget(obj, MUIA_Parent), MUIA_Group_Forward, FALSE, MUIA_PageView_RenderRequest,
                  data->page, TAG_DONE);
     }
@@ -366,6 +375,7 @@ IPTR mFlush(Class *cl, Object *obj)
     Data *data = (Data *)INST_DATA(cl, obj);
     ObtainSemaphore(&data->sema);
     releasePixels(data);
+    data->requested = false;
     if (data->eh.ehn_Object) {
         DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
         data->eh.ehn_Object = NULL;

@@ -24,6 +24,9 @@
 #define MUIA_PageView_Rotation 0x80001019
 #define MUIA_PageView_Image 0x8000101a
 #define MUIA_PageView_Quiet 0x8000101b
+// S, from the render process: the view's request left the queue without pixels (dropped
+// as out of sight, or failed); the next draw without pixels asks again.
+#define MUIA_PageView_RequestEnded 0x8000101c
 
 #define MUIM_PageView_Update 0x1101
 #define MUIM_PageView_AddMarker 0x1102

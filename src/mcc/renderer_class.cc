@@ -26,7 +26,6 @@ struct RenderingQueueNode {
 struct Data {
     int32_t currentid;
     Object *proc;
-    int32_t pendingpage;
     int32_t aborted;
     struct List renderingqueue;
     struct SignalSemaphore listsema;
@@ -137,16 +136,15 @@ IPTR mRemove(Data *data, struct MUIP_Renderer_Remove *msg)
 }
 
 // Renders the request's page at the size its view has from the layout and hands the
-// bitmap over. Runs in the render process holding the process semaphore.
-void renderRequest(Data *data, const RenderingQueueNode &req)
+// bitmap over; true when it did. Runs in the render process holding the process semaphore.
+bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view)
 {
     Object *layout = req.grpLayout;
-    if (req.page <= 0 || !DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
-        return;
+    if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
+        return false;
     APTR doc = (APTR)xget(layout, MUIA_DocumentLayout_Document);
-    Object *view = (Object *)DoMethod(layout, MUIM_DocumentLayout_FindViewForPage, req.page);
-    if (!doc || !view)
-        return;
+    if (!doc)
+        return false;
     float h = pdfGetPageMediaHeight(doc, req.page);
     float w = pdfGetPageMediaWidth(doc, req.page);
     LONG rotation = (LONG)xget(view, MUIA_PageView_Rotation);
@@ -160,10 +158,10 @@ void renderRequest(Data *data, const RenderingQueueNode &req)
     float scale = fminf(lw / w, lh / h);
     // A zero media size or an empty layout box gives no usable scale.
     if (!std::isfinite(scale) || scale <= 0.0f)
-        return;
+        return false;
     if (pdfDisplayPageSlice(doc, req.page, scale, rotation * 90, 0, 0, 0, -1, -1, -1, -1,
                             documentviewCheckRenderAbort, req.userdata) != 1 || data->aborted)
-        return;
+        return false;
     pdfBitmap bm;
     pdfGetBitmap(doc, &bm);
     SetAttrs(view, MUIA_PageView_Image, NULL, TAG_DONE);
@@ -171,6 +169,18 @@ void renderRequest(Data *data, const RenderingQueueNode &req)
     Object *app = muiRenderInfo(view) ? _app(view) : NULL;
     DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
     DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
+    return true;
+}
+
+// One request: pages below 1 are dropped unseen; a view whose request ends without pixels
+// is told, so that it asks again when it is drawn.
+void serveRequest(Data *data, const RenderingQueueNode &req)
+{
+    if (req.page <= 0)
+        return;
+    Object *view = (Object *)DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page);
+    if (view && !renderRequest(data, req, view))
+        SetAttrs(view, MUIA_PageView_RequestEnded, TRUE, TAG_DONE);
 }
 
 // After a pass: the request leaves the queue, or goes back once when it was asked
@@ -202,13 +212,12 @@ IPTR mProcess(Data *data, struct MUIP_Process_Process *msg)
         RenderingQueueNode req{};
         if (first) {
             data->aborted = 0;
-            data->pendingpage = 0;
             req = *first;
         }
         ObtainSemaphore(processSemaphore(data));
         ReleaseSemaphore(&data->listsema);
         if (first)
-            renderRequest(data, req);
+            serveRequest(data, req);
         ReleaseSemaphore(processSemaphore(data));
 
         ObtainSemaphore(&data->listsema);

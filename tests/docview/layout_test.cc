@@ -210,5 +210,48 @@ TEST_F(ContinuousTest, ThePageUnderTheCentreLineBecomesCurrent)
     }
 }
 
+TEST_F(ContinuousTest, DraggingScrollsWithinTheVirtualArea)
+{
+    open({{400, 800}, {400, 800}}, {{MUIA_DocumentLayout_Columns, 1}}, 400, 300);
+    set(layout, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH);
+    screen->step();
+    auto &display = qiro::display::HeadlessDisplay::get();
+    auto *w = screen->window();
+    LONG x = _mleft(layout) + 100, y = _mtop(layout) + 200;
+    LONG bottom = (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout);
+    display.press(w, x, y);
+    display.move(w, x, y - 120);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 120);
+    display.move(w, x, y - 120 - 5000);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), bottom);
+    display.move(w, x, y + 5000);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);
+    display.release(w, x, y + 5000);
+    display.move(w, x, y - 300);
+    screen->step();
+    EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0); // the drag has ended
+}
+
+TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll)
+{
+    fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(std::vector<fixtures::MediaBox>(8, {595, 842})));
+    doc = pdfNew((dir / "doc.pdf").c_str());
+    ASSERT_TRUE(doc);
+    layout = NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+                       MUIA_PageView_IsPreview, TRUE, MUIA_DocumentLayout_Scaling, 0x00600004, TAG_DONE);
+    ASSERT_TRUE(layout);
+    screen = std::make_unique<Screen>(layout, 200, 300);
+    screen->step();
+    EXPECT_EQ(boxWidth(1), 96); // fixed width 96, the document's aspect
+    EXPECT_EQ(boxHeight(1), 135);
+    EXPECT_EQ(_top(view(2)), _top(view(1))); // two cells side by side
+    EXPECT_EQ(_top(view(3)) - _top(view(1)), _height(view(1)) + 4);
+    set(layout, MUIA_Virtgroup_Top, 300);
+    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Page), 1u);
+}
+
 } // namespace
 } // namespace docview

@@ -148,6 +148,21 @@ TEST_F(PageViewTest, AViewWithoutPixelsOrWithANewSizeAsksForARender)
     EXPECT_EQ(requests, withPixels + 1);
 }
 
+TEST_F(PageViewTest, AWaitingViewAsksOnceUntilItsRequestEnds)
+{
+    open();
+    int asked = requests;
+    ASSERT_GT(asked, 0);
+    MUI_Redraw(view, MADF_DRAWOBJECT); // still waiting: the queued request serves it
+    EXPECT_EQ(requests, asked);
+    set(view, MUIA_PageView_RequestEnded, TRUE); // dropped by the render process
+    MUI_Redraw(view, MADF_DRAWOBJECT);
+    EXPECT_EQ(requests, asked + 1);
+    set(view, MUIA_PageView_Rotation, 1); // a new rotation asks even while waiting
+    MUI_Redraw(view, MADF_DRAWOBJECT);
+    EXPECT_EQ(requests, asked + 2);
+}
+
 TEST_F(PageViewTest, QuietDrawsNothingButStillAsks)
 {
     open();
