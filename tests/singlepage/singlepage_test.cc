@@ -3,7 +3,6 @@
 // the wheel that turns pages at the ends of a spread.
 #include "docview_test.h"
 
-#include <climits>
 #include <set>
 
 #include "mcc/pageview_class.h"
