@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/mui/data.h"
+#include "host/mui/widgets/listtree.h"
+#include "host/mui/widgets/menustrip.h"
 
 namespace host::mui {
 
@@ -18,6 +20,11 @@ const BuiltinClass kClasses[] = {
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
     {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
     {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
+    {MUIC_Family, MUIC_Notify, FamilyDataSize, FamilyDispatcher},
+    {MUIC_Menustrip, MUIC_Family, 0, MenustripDispatcher},
+    {MUIC_Menu, MUIC_Family, MenuEntryDataSize, MenuDispatcher},
+    {MUIC_Menuitem, MUIC_Family, MenuEntryDataSize, MenuitemDispatcher},
+    {MUIC_Listtree, MUIC_Group, ListtreeDataSize, ListtreeDispatcher},
 };
 }  // namespace
 
