@@ -10,6 +10,7 @@
 #include "host/mui.h"
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/widgets/menustrip.h"
+#include "tests/widgets2/screen.h"
 
 namespace {
 
@@ -20,35 +21,14 @@ namespace rawkey = qiro::display::rawkey;
 constexpr int kItems = 18;
 
 // A window with a button-sized area at the top and the rest of the window below it.
-struct Screen {
-  HeadlessDisplay &d = HeadlessDisplay::get();
-  Object *button, *win, *app;
-  explicit Screen(LONG height = 480) {
-    button = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE);
-    Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
-                                 MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
-    win = MUI_NewObject(MUIC_Window, MUIA_Window_Width, 300, MUIA_Window_Height, height, MUIA_Window_RootObject,
-                        root, TAG_DONE);
-    app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
-    set(win, MUIA_Window_Open, TRUE);
-  }
-  ~Screen() {
-    host::mui::SetMenuPopupIdleHook(nullptr);
-    MUI_DisposeObject(app);
-  }
-  qiro::display::Window *window() const {
-    return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
-  }
-  uint32_t pixel(LONG x, LONG y) const { return HeadlessDisplay::pixel(window(), x, y); }
-  std::vector<uint32_t> pixels() const {
-    std::vector<uint32_t> v;
-    for (LONG y = 0; y < window()->height(); ++y)
-      for (LONG x = 0; x < window()->width(); ++x) v.push_back(pixel(x, y));
-    return v;
-  }
-  void round() {
-    ULONG sigs = 0;
-    DoMethod(app, MUIM_Application_NewInput, &sigs);
+struct Screen : widgets2_test::Screen {
+  Object *button;
+  explicit Screen(LONG height = 480, Object *b = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE))
+      : widgets2_test::Screen(root(b), 300, height), button(b) {}
+  ~Screen() { host::mui::SetMenuPopupIdleHook(nullptr); }
+  static Object *root(Object *button) {
+    return MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child, MUI_NewObject(MUIC_Area, TAG_DONE),
+                         TAG_DONE);
   }
   // Runs the steps one by one, each when the open pop-up waits for input.
   void script(std::deque<std::function<void(const MenuPopupView &)>> steps) {
@@ -60,7 +40,9 @@ struct Screen {
       step(v);
     });
   }
-  IPTR popup(Object *strip) { return DoMethod(strip, MUIM_Menustrip_Popup, button, 0, _left(button), _bottom(button) + 1); }
+  IPTR popup(Object *strip) {
+    return DoMethod(strip, MUIM_Menustrip_Popup, button, 0, _left(button), _bottom(button) + 1);
+  }
   MenuPopupView seen{};
 };
 
@@ -158,12 +140,12 @@ TEST(MenuPopup, WindowEventsEndItAndStillReachTheWindow) {
   s.script({[&](const MenuPopupView &v) { s.d.userClose(v.window); }});
   EXPECT_EQ(s.popup(strip), 0u);
   EXPECT_FALSE(xget(s.win, MUIA_Window_CloseRequest));
-  s.round();
+  s.run();
   EXPECT_TRUE(xget(s.win, MUIA_Window_CloseRequest));
 
   s.script({[&](const MenuPopupView &v) { s.d.userResize(v.window, 260, 380); }});
   EXPECT_EQ(s.popup(strip), 0u);
-  s.round();
+  s.run();
   EXPECT_EQ(_width(s.button), 260);
   MUI_DisposeObject(strip);
 }

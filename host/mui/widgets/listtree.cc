@@ -9,6 +9,8 @@ namespace {
 
 using Node = ListtreeModel::Node;
 
+constexpr LONG kBarWidth = 14;  // as a scroll group's bars
+
 struct Data {
   ListtreeState *state;  // owned; the view child points at it
 };
@@ -18,7 +20,7 @@ ListtreeState *state(IClass *cl, Object *obj) { return static_cast<Data *>(INST_
 IPTR create(IClass *cl, Object *obj, opSet *msg) {
   auto *s = new ListtreeState;
   s->view = NewListtreeView(s);
-  s->bar = MUI_NewObject(MUIC_Scrollbar, TAG_DONE);
+  s->bar = MUI_NewObject(MUIC_Scrollbar, MUIA_FixWidth, kBarWidth, TAG_DONE);
   if (!s->view || !s->bar) {
     DisposeObject(s->view);
     DisposeObject(s->bar);

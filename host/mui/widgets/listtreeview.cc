@@ -57,9 +57,9 @@ void text(RastPort *rp, const char *s) {
   else Text(rp, s, std::strlen(s));
 }
 
-void opener(RastPort *rp, LONG x, LONG y, LONG size, bool open) {
+void opener(RastPort *rp, LONG x, LONG y, LONG size, bool open, int32_t pen) {
   cairo_t *cr = rp->cairo();
-  const uint32_t c = PenColor(MPEN_SHADOW);
+  const uint32_t c = PenColor(pen);
   cairo_save(cr);
   cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
   const double s = size * 0.6, cx = x + size / 2.0, cy = y + size / 2.0;
@@ -95,7 +95,7 @@ void drawRow(ListtreeState *s, RastPort *rp, LONG pos, LONG y) {
     RectFill(rp, _mleft(view), y, _mright(view), y + rh - 1);
   }
   const LONG x = openerLeft(view, row.depth);
-  if (row.node->tn_Flags & TNF_LIST) opener(rp, x, y, rh, row.node->tn_Flags & TNF_OPEN);
+  if (row.node->tn_Flags & TNF_LIST) opener(rp, x, y, rh, row.node->tn_Flags & TNF_OPEN, active ? MPEN_SHINE : MPEN_SHADOW);
   SetAPen(rp, active ? MPEN_SHINE : MPEN_TEXT);
   Move(rp, x + rh, y + 1 + font(view)->tf_Baseline);
   text(rp, array[0] ? array[0] : "");
