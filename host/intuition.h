@@ -140,6 +140,13 @@ ULONG SetAttrs(Object *obj, A... tags) {
   auto list = host::Tags(tags...);
   return SetAttrsA(obj, list.data());
 }
+// OM_NEW to the superclass with these tags in front; end them with TAG_MORE and the
+// caller's list to pass that on behind them.
+template <class... A>
+Object *DoSuperNew(struct IClass *cl, Object *obj, A... tags) {
+  auto list = host::Tags(tags...);
+  return reinterpret_cast<Object *>(DoSuperMethod(cl, obj, OM_NEW, list.data(), nullptr));
+}
 // Sets one attribute of the object itself (its class chain only).
 template <class... A>
 IPTR SetSuperAttrs(struct IClass *cl, Object *obj, A... tags) {

@@ -2,6 +2,7 @@
 #include "host/display/display.h"
 
 #include "host/display/headless/headless.h"
+#include "host/devices/clipboard.h"
 #include "host/exec.h"
 #include "host/display/sdl/sdl.h"
 
@@ -35,12 +36,15 @@ Display& Display::get() {
       g_display = std::make_unique<HeadlessDisplay>();
     else
       g_display = std::make_unique<SdlDisplay>();
+    // What the program copies (clipboard.device unit 0) goes to the desktop clipboard.
+    host::SetClipboardSink([d = g_display.get()](const std::string& utf8) { d->setClipboardText(utf8); });
   }
   return *g_display;
 }
 
 void Display::shutdown() {
   std::lock_guard<std::mutex> l(g_lock);
+  host::SetClipboardSink({});
   g_display.reset();
 }
 

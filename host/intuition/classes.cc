@@ -13,8 +13,8 @@ namespace {
 
 std::mutex g_registryLock;
 std::vector<IClass *> &registry() {
-  static std::vector<IClass *> classes;
-  return classes;
+  static auto *classes = new std::vector<IClass *>;  // lives as long as the classes in it
+  return *classes;
 }
 
 constexpr ULONG kAlign = alignof(std::max_align_t);

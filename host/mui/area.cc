@@ -200,14 +200,15 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
         d->mad_ShortHelp = v ? strdup(reinterpret_cast<const char *>(v)) : nullptr;
         break;
       case MUIA_CycleChain: d->mad_CycleChain = static_cast<LONG>(v); break;
+      // weights take effect at the next layout (a balance bar asks for one)
+      case MUIA_Weight: d->mad_HorizWeight = d->mad_VertWeight = static_cast<LONG>(v); break;
+      case MUIA_HorizWeight: d->mad_HorizWeight = static_cast<LONG>(v); break;
+      case MUIA_VertWeight: d->mad_VertWeight = static_cast<LONG>(v); break;
     }
     if (!creating) continue;
     switch (t->ti_Tag) {
       case MUIA_Frame: d->mad_FrameType = static_cast<LONG>(v); break;
       case MUIA_InputMode: d->mad_InputMode = static_cast<LONG>(v); break;
-      case MUIA_Weight: d->mad_HorizWeight = d->mad_VertWeight = static_cast<LONG>(v); break;
-      case MUIA_HorizWeight: d->mad_HorizWeight = static_cast<LONG>(v); break;
-      case MUIA_VertWeight: d->mad_VertWeight = static_cast<LONG>(v); break;
       case MUIA_CustomBackfill: setFlag(d, MADF_CUSTOMBACKFILL, v); break;
       case MUIA_Font: d->mad_FontSpec = v; break;
       case MUIA_FixWidth: d->mad_FixWidth = static_cast<LONG>(v); break;
@@ -253,6 +254,8 @@ IPTR areaGet(MUI_AreaData *d, Object *obj, opGet *m) {
     case MUIA_CycleChain: *s = static_cast<IPTR>(d->mad_CycleChain); return TRUE;
     case MUIA_Font: *s = reinterpret_cast<IPTR>(d->mad_Font); return TRUE;
     case MUIA_InputMode: *s = static_cast<IPTR>(d->mad_InputMode); return TRUE;
+    case MUIA_HorizWeight: *s = static_cast<IPTR>(d->mad_HorizWeight); return TRUE;
+    case MUIA_VertWeight: *s = static_cast<IPTR>(d->mad_VertWeight); return TRUE;
   }
   return FALSE;
 }
@@ -435,7 +438,7 @@ void Relayout(Object *obj) {
                 _height(o) <= mm.MaxHeight;
     Object *parent = Parent(o);
     if (!IsArea(parent)) {
-      if (IsWindow(parent)) RelayoutWindow(parent);
+      if (IsWindow(parent)) RelayoutWindow(parent, true);
       return;
     }
     if (fits) break;

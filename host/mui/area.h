@@ -21,9 +21,9 @@ struct Region;
 #define MUIA_FillArea 0x804294a3    // IS, default TRUE: clear to the background before Draw
 #define MUIA_CustomBackfill 0x80470207  // I: background fills go through MUIM_Backfill
 #define MUIA_Frame 0x8042ac64       // I: MUIV_Frame_*
-#define MUIA_Weight 0x80470208      // I: both directions, default 100
-#define MUIA_HorizWeight 0x80470209
-#define MUIA_VertWeight 0x8047020a
+#define MUIA_Weight 0x80470208      // IS: both directions, default 100
+#define MUIA_HorizWeight 0x80470209  // ISG
+#define MUIA_VertWeight 0x8047020a   // ISG
 #define MUIA_Selected 0x8047020b    // ISG
 #define MUIA_Pressed 0x8047020c     // G, notifies: TRUE on press, FALSE on release inside (RelVerify)
 #define MUIA_InputMode 0x8047020d   // I: MUIV_InputMode_*

@@ -6,6 +6,7 @@
 #include "host/mui/data.h"
 #include "host/mui/widgets/listtree.h"
 #include "host/mui/widgets/menustrip.h"
+#include "host/mui/widgets/widgets.h"
 
 namespace host::mui {
 
@@ -20,6 +21,15 @@ const BuiltinClass kClasses[] = {
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
     {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
     {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
+    {MUIC_Text, MUIC_Area, TextDataSize, TextDispatcher},
+    {MUIC_String, MUIC_Area, StringDataSize, StringDispatcher},
+    {MUIC_Numeric, MUIC_Area, NumericDataSize, NumericDispatcher},
+    {MUIC_Slider, MUIC_Numeric, SliderDataSize, SliderDispatcher},
+    {MUIC_Image, MUIC_Area, ImageDataSize, ImageDispatcher},
+    {MUIC_Rawimage, MUIC_Area, RawimageDataSize, RawimageDispatcher},
+    {MUIC_Rectangle, MUIC_Area, RectangleDataSize, RectangleDispatcher},
+    {MUIC_Balance, MUIC_Area, BalanceDataSize, BalanceDispatcher},
+    {MUIC_Title, MUIC_Group, TitleDataSize, TitleDispatcher},
     {MUIC_Family, MUIC_Notify, FamilyDataSize, FamilyDispatcher},
     {MUIC_Menustrip, MUIC_Family, 0, MenustripDispatcher},
     {MUIC_Menu, MUIC_Family, MenuEntryDataSize, MenuDispatcher},

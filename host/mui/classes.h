@@ -77,19 +77,3 @@ inline IPTR xget(Object *obj, ULONG attr) {
   GetAttr(attr, obj, &v);
   return v;
 }
-
-// Object-building shorthand
-#define End TAG_DONE)
-#define NotifyObject MUI_NewObject(MUIC_Notify
-#define AreaObject MUI_NewObject(MUIC_Area
-#define GroupObject MUI_NewObject(MUIC_Group
-#define VGroup MUI_NewObject(MUIC_Group
-#define HGroup MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE
-#define ColGroup(cols) MUI_NewObject(MUIC_Group, MUIA_Group_Columns, (cols)
-#define VirtgroupObject MUI_NewObject(MUIC_Virtgroup
-#define ScrollgroupObject MUI_NewObject(MUIC_Scrollgroup
-#define WindowObject MUI_NewObject(MUIC_Window
-#define ApplicationObject MUI_NewObject(MUIC_Application
-#define Child MUIA_Group_Child
-#define SubWindow MUIA_Application_Window
-#define WindowContents MUIA_Window_RootObject

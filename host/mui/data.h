@@ -121,7 +121,8 @@ void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2);
 void Present(Object *win);  // shows what was drawn
 void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
 void ForgetHandlersOf(Object *win, Object *obj);
-void RelayoutWindow(Object *win);
+// sized: the root's sizes are already asked for.
+void RelayoutWindow(Object *win, bool sized = false);
 
 // ---- Application ----
 struct ApplicationData {

@@ -26,11 +26,43 @@ GridSpec gridSpec(GroupData *g, size_t n) {
   return {cols, g->hspacing, g->vspacing, g->sameWidth, g->sameHeight, g->pageMode};
 }
 
-std::vector<Object *> wantedKids(Object *obj) {
+// A page group's first child may be its row of titles: always shown, above the pages.
+Object *titleOf(Object *obj, GroupData *g) {
+  static IClass *title = MUI_GetClass("Title.mui");
+  const std::vector<Object *> &kids = Children(obj);
+  return g->pageMode && !kids.empty() && IsInstanceOf(kids[0], title) ? kids[0] : nullptr;
+}
+
+std::vector<Object *> wantedKids(Object *obj, Object *except = nullptr) {
   std::vector<Object *> v;
   for (Object *k : Children(obj))
-    if (Wanted(k)) v.push_back(k);
+    if (Wanted(k) && k != except) v.push_back(k);
   return v;
+}
+
+MUI_MinMax pagesMinMax(Object *obj, GroupData *g) {
+  Object *title = titleOf(obj, g);
+  std::vector<Object *> pages = wantedKids(obj, title);
+  MUI_MinMax c = GridMinMax(pages, gridSpec(g, pages.size()));
+  if (!title || !Wanted(title)) return c;
+  const MUI_MinMax &t = AreaData(title)->mad_MinMax;
+  c.MinWidth = std::max(c.MinWidth, t.MinWidth), c.DefWidth = std::max(c.DefWidth, t.DefWidth);
+  c.MaxWidth = std::max(c.MaxWidth, t.MinWidth);
+  c.MinHeight += t.MinHeight + g->vspacing, c.DefHeight += t.MinHeight + g->vspacing;
+  c.MaxHeight = std::min<LONG>(c.MaxHeight + t.MinHeight + g->vspacing, MUI_MAXMAX);
+  return c;
+}
+
+void layoutPages(Object *obj, GroupData *g) {
+  Object *title = titleOf(obj, g);
+  std::vector<Object *> pages = wantedKids(obj, title);
+  LONG x = _mleft(obj), y = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
+  if (title && Wanted(title)) {
+    LONG th = AreaData(title)->mad_MinMax.MinHeight;
+    Place(title, x, y, w, th);
+    y += th + g->vspacing, h -= th + g->vspacing;
+  }
+  GridLayout(pages, gridSpec(g, pages.size()), x, y, w, std::max<LONG>(h, 0));
 }
 
 void addChild(Object *obj, GroupData *g, Object *child) {
@@ -119,7 +151,8 @@ IPTR groupSet(IClass *cl, Object *obj, GroupData *g, opSet *m) {
   TagItem *state = m->ops_AttrList;
   while (TagItem *t = NextTagItem(&state)) {
     if (t->ti_Tag != MUIA_Group_ActivePage) continue;
-    LONG page = resolvePage(g, static_cast<LONG>(t->ti_Data), static_cast<LONG>(Children(obj).size()));
+    LONG pages = static_cast<LONG>(Children(obj).size()) - (titleOf(obj, g) ? 1 : 0);
+    LONG page = resolvePage(g, static_cast<LONG>(t->ti_Data), pages);
     t->ti_Data = static_cast<IPTR>(page);
     if (page == g->activePage) continue;
     g->activePage = page;
@@ -190,8 +223,11 @@ IPTR askMinMax(IClass *cl, Object *obj, GroupData *g, MUIP_AskMinMax *m) {
     lm.lm_Children = &g->children;
     CallHookPkt(g->layoutHook, obj, &lm);
     c = lm.lm_MinMax;
+  } else if (g->pageMode) {
+    c = pagesMinMax(obj, g);
   } else {
-    c = GridMinMax(wantedKids(obj), gridSpec(g, wantedKids(obj).size()));
+    std::vector<Object *> wanted = wantedKids(obj);
+    c = GridMinMax(wanted, gridSpec(g, wanted.size()));
   }
   if (g->isVirtual) {  // a virtual group can be smaller than its contents
     c.MinWidth = c.MinHeight = 0;
@@ -228,6 +264,8 @@ void layoutChildren(Object *obj, GroupData *g) {
     lm.lm_Layout.Height = h;
     CallHookPkt(g->layoutHook, obj, &lm);
     vw = lm.lm_Layout.Width, vh = lm.lm_Layout.Height;
+  } else if (g->pageMode && !g->isVirtual) {
+    layoutPages(obj, g);
   } else {
     std::vector<Object *> wanted = wantedKids(obj);
     GridSpec spec = gridSpec(g, wanted.size());
@@ -271,8 +309,12 @@ IPTR groupShow(IClass *cl, Object *obj, GroupData *g, Msg msg) {
     return r;
   }
   const std::vector<Object *> &kids = Children(obj);
-  for (size_t i = 0; i < kids.size(); ++i)
-    if (!g->pageMode || static_cast<LONG>(i) == g->activePage) ShowIfWanted(kids[i]);
+  Object *title = titleOf(obj, g);
+  LONG page = 0;
+  for (Object *k : kids) {
+    if (!g->pageMode || k == title) ShowIfWanted(k);
+    else if (page++ == g->activePage) ShowIfWanted(k);
+  }
   return r;
 }
 

@@ -68,7 +68,8 @@ BOOL MUI_Layout(Object *obj, LONG left, LONG top, LONG width, LONG height, ULONG
 #define MUIA_Scrollgroup_HorizBar 0x80470704  // G
 #define MUIA_Scrollgroup_VertBar 0x80470705   // G
 
-// Scroll bars (made by scroll groups): position, visible part and total, all in pixels.
+// Scroll bars: position, visible part and total. A user's drag or click sets MUIA_Prop_First
+// on the bar (clamped to [0, entries - visible]), which notifies; a scroll group follows that.
 #define MUIC_Scrollbar "Scrollbar.mui"
 #define MUIA_Scrollbar_Horiz 0x80470801   // I
 #define MUIA_Prop_First 0x80470802        // ISG, notifies

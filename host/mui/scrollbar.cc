@@ -40,10 +40,24 @@ void draw(Object *obj, ScrollbarData *b) {
   RectFill(rp, x2, y1 + 1, x2, y2);
 }
 
-void scrollContents(Object *obj, ScrollbarData *b, LONG first) {
-  Object *sg = Parent(obj);
-  Object *contents = reinterpret_cast<Object *>(xget(sg, MUIA_Scrollgroup_Contents));
-  set(contents, b->horiz ? MUIA_Virtgroup_Left : MUIA_Virtgroup_Top, first);
+// The user moved the knob: a set on the bar itself, which notifies whoever follows it.
+void scrollContents(Object *obj, ScrollbarData *, LONG first) { set(obj, MUIA_Prop_First, first); }
+
+IPTR setProps(IClass *cl, Object *obj, ScrollbarData *b, opSet *m) {
+  LONG first = b->first, visible = b->visible, entries = b->entries;
+  TagItem *state = m->ops_AttrList;
+  while (TagItem *t = NextTagItem(&state)) {
+    if (t->ti_Tag == MUIA_Prop_Visible) b->visible = std::max<LONG>(static_cast<LONG>(t->ti_Data), 0);
+    if (t->ti_Tag == MUIA_Prop_Entries) b->entries = std::max<LONG>(static_cast<LONG>(t->ti_Data), 0);
+  }
+  state = m->ops_AttrList;
+  while (TagItem *t = NextTagItem(&state)) {
+    if (t->ti_Tag != MUIA_Prop_First) continue;
+    b->first = std::clamp<LONG>(static_cast<LONG>(t->ti_Data), 0, std::max<LONG>(b->entries - b->visible, 0));
+    t->ti_Data = static_cast<IPTR>(b->first);  // notifications carry the position taken
+  }
+  if (first != b->first || visible != b->visible || entries != b->entries) MUI_Redraw(obj, MADF_DRAWOBJECT);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
 
 IPTR handle(Object *obj, ScrollbarData *b, MUIP_HandleEvent *m) {
@@ -98,6 +112,7 @@ IPTR ScrollbarDispatcher(IClass *cl, Object *obj, Msg msg) {
       d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
       return reinterpret_cast<IPTR>(o);
     }
+    case OM_SET: return setProps(cl, obj, b(), reinterpret_cast<opSet *>(msg));
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Prop_First) return *m->opg_Storage = static_cast<IPTR>(b()->first), TRUE;

@@ -46,6 +46,12 @@ IPTR sgNew(IClass *cl, Object *obj, opSet *m) {
   auto *d = new (INST_DATA(cl, o)) ScrollgroupData{};
   d->contents = contents, d->vbar = vbar, d->hbar = hbar, d->corner = corner;
   Group(contents)->scroller = o;
+  if (vbar)
+    DoMethod(vbar, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, contents, 3, MUIM_Set, MUIA_Virtgroup_Top,
+             MUIV_TriggerValue);
+  if (hbar)
+    DoMethod(hbar, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, contents, 3, MUIM_Set, MUIA_Virtgroup_Left,
+             MUIV_TriggerValue);
   d->wheel.ehn_Priority = 0;
   d->wheel.ehn_Flags = MUI_EHF_GUIMODE;
   d->wheel.ehn_Object = o;
@@ -72,13 +78,10 @@ void ScrollgroupSync(Object *obj) {
   for (Object *bar : {d->hbar, d->vbar}) {
     if (!bar) continue;
     bool h = bar == d->hbar;
-    ScrollbarData *b = static_cast<ScrollbarData *>(INST_DATA(MUI_GetClass(MUIC_Scrollbar), bar));
-    LONG first = h ? g->virtLeft : g->virtTop;
     LONG visible = h ? _mwidth(d->contents) : _mheight(d->contents);
     LONG entries = std::max(h ? g->virtWidth : g->virtHeight, visible);
-    if (b->first == first && b->visible == visible && b->entries == entries) continue;
-    b->first = first, b->visible = visible, b->entries = entries;
-    MUI_Redraw(bar, MADF_DRAWOBJECT);
+    SetAttrs(bar, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, entries, MUIA_Prop_Visible, visible, MUIA_Prop_First,
+             h ? g->virtLeft : g->virtTop, TAG_DONE);
   }
 }
 

@@ -233,11 +233,11 @@ void Present(Object *win) {
   if (x1 <= x2 && y1 <= y2) w->window->present(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
 }
 
-void RelayoutWindow(Object *win) {
+void RelayoutWindow(Object *win, bool sized) {
   WindowData *w = Window(win);
   if (!w->open) return;
+  if (!sized) AskMinMax(w->root);
   HideIfShown(w->root);
-  AskMinMax(w->root);
   const MUI_MinMax &mm = AreaData(w->root)->mad_MinMax;
   w->window->setSizeLimits(mm.MinWidth, mm.MinHeight, mm.MaxWidth, mm.MaxHeight);
   LONG width = std::clamp<LONG>(w->window->width(), mm.MinWidth, std::max(mm.MaxWidth, mm.MinWidth));

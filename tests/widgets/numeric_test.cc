@@ -1,7 +1,7 @@
 // Numeric values and the slider: clamping, the no-change rule, formats and mouse input.
-#include "ui.h"
-
 #include <gtest/gtest.h>
+
+#include "ui.h"
 
 using namespace widgets_test;
 

@@ -1,8 +1,8 @@
 // String.mui: editing keys, Return acknowledges, and an active field gets the keys before a
 // raw-key handler of the window (so that a space can be typed into the search field).
-#include "ui.h"
-
 #include <gtest/gtest.h>
+
+#include "ui.h"
 
 using namespace widgets_test;
 

@@ -1,7 +1,7 @@
 // Text.mui and MUI_MakeObject: contents kept as copies, alignment escapes, labels and buttons.
-#include "ui.h"
-
 #include <gtest/gtest.h>
+
+#include "ui.h"
 
 #include <cstring>
 
@@ -74,7 +74,7 @@ TEST(MakeObject, ButtonUnderlinesItsKeyLetter) {
 TEST(MakeObject, SpacesTakeNoTextRoom) {
   Object* fixed = MUI_MakeObject(MUIO_HSpace, 5);
   Object* free = MUI_MakeObject(MUIO_HSpace, 0);
-  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "x", TAG_DONE);
+  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "x", MUIA_Text_SetMax, TRUE, TAG_DONE);
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, fixed, MUIA_Group_Child, free,
                       MUIA_Group_Child, t, TAG_DONE),
         300, 30);

@@ -37,10 +37,10 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   MUI_MinMax *mm = msg->MinMaxInfo;
   mm->MinWidth += w;
   mm->DefWidth += w;
-  mm->MaxWidth = d->freeHoriz ? MUI_MAXMAX : mm->MaxWidth + w;
+  mm->MaxWidth = d->freeHoriz ? MUI_MAXMAX : mm->DefWidth;
   mm->MinHeight += h;
   mm->DefHeight += h;
-  mm->MaxHeight = d->freeVert ? MUI_MAXMAX : mm->MaxHeight + h;
+  mm->MaxHeight = d->freeVert ? MUI_MAXMAX : mm->DefHeight;
   return 0;
 }
 

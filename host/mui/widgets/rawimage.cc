@@ -56,10 +56,10 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   MUI_MinMax *mm = msg->MinMaxInfo;
   mm->MinWidth += d->width;
   mm->DefWidth += d->width;
-  mm->MaxWidth += d->width;
+  mm->MaxWidth = mm->DefWidth;
   mm->MinHeight += d->height;
   mm->DefHeight += d->height;
-  mm->MaxHeight += d->height;
+  mm->MaxHeight = mm->DefHeight;
   return 0;
 }
 

@@ -72,11 +72,11 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
     mm->MaxWidth = MUI_MAXMAX;
     mm->MinHeight += thick;
     mm->DefHeight += thick;
-    mm->MaxHeight += thick;
+    mm->MaxHeight = mm->DefHeight;
   } else {
     mm->MinWidth += thick;
     mm->DefWidth += thick;
-    mm->MaxWidth += thick;
+    mm->MaxWidth = mm->DefWidth;
     mm->MinHeight += knob + 10;
     mm->DefHeight += knob * 3;
     mm->MaxHeight = MUI_MAXMAX;

@@ -146,7 +146,7 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   mm->MaxWidth = MUI_MAXMAX;
   mm->MinHeight += f->tf_YSize + 2;
   mm->DefHeight += f->tf_YSize + 2;
-  mm->MaxHeight += f->tf_YSize + 2;
+  mm->MaxHeight = mm->DefHeight;
   return 0;
 }
 

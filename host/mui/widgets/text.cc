@@ -49,10 +49,10 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   MUI_MinMax *mm = msg->MinMaxInfo;
   if (s.setMin) mm->MinWidth += w;
   mm->DefWidth += w;
-  mm->MaxWidth = s.setMax ? mm->MaxWidth + w : MUI_MAXMAX;
+  mm->MaxWidth = s.setMax ? mm->DefWidth : MUI_MAXMAX;
   mm->MinHeight += h;
   mm->DefHeight += h;
-  mm->MaxHeight = s.setVMax ? mm->MaxHeight + h : MUI_MAXMAX;
+  mm->MaxHeight = s.setVMax ? mm->DefHeight : MUI_MAXMAX;
   return 0;
 }
 

@@ -1,0 +1,166 @@
+// Window life cycle on the headless display: set-up, sizes, placement, show and draw, and
+// what relayouts, removals and page switches do.
+#include "fixture.h"
+
+using namespace toolkit_test;
+
+namespace {
+using Strings = std::vector<std::string>;
+}
+
+TEST(Lifecycle, OpeningRunsSetupSizesPlacementShowThenDraw) {
+  ClearLog();
+  Object *p = Probe("p");
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE));
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Setup", "p:AskMinMax", "p:Layout", "p:Show", "p:Draw"}));
+  EXPECT_EQ(_win(p), a.win);
+  EXPECT_EQ(_app(p), a.app);
+  ClearLog();
+  set(a.win, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Hide", "p:Cleanup"}));
+}
+
+TEST(Lifecycle, WindowBeforeSetupIsAlreadyKnownInsideSetup) {
+  static Object *seen;
+  seen = nullptr;
+  static MUI_CustomClass *cls = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+    if (msg->MethodID == MUIM_Setup) seen = _win(obj);
+    return DoSuperMethodA(cl, obj, msg);
+  });
+  Object *o = NewObject(cls->mcc_Class, nullptr, TAG_DONE);
+  App a(o);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(seen, a.win);
+}
+
+TEST(Lifecycle, ForcedEndOfChangeHidesPlacesShowsAndDraws) {
+  Object *p = Probe("p");
+  Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE);
+  App a(g);
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  DoMethod(g, MUIM_Group_InitChange);
+  DoMethod(g, MUIM_Group_ExitChange);
+  EXPECT_TRUE(Log().empty());  // nothing changed
+  DoMethod(g, MUIM_Group_InitChange);
+  DoMethod(g, MUIM_Group_ExitChange2, 1);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:AskMinMax", "p:Hide", "p:Layout", "p:Show", "p:Draw"}));
+}
+
+TEST(Lifecycle, ResizingTheWindowLaysOutAgain) {
+  Object *p = Probe("p");
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE));
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  a.display().userResize(a.window(), 300, 150);
+  Round(a.app);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:AskMinMax", "p:Hide", "p:Layout", "p:Show", "p:Draw"}));
+  EXPECT_EQ(_width(p), 300);
+}
+
+TEST(Lifecycle, RemovingFromALiveGroupHidesAndCleansUpAtOnce) {
+  Object *p = Probe("p"), *q = Probe("q");
+  Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, MUIA_Group_Child, q, TAG_DONE);
+  App a(g);
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  DoMethod(g, MUIM_Group_InitChange);
+  DoMethod(g, OM_REMMEMBER, p);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Hide", "p:Cleanup"}));
+  MUI_DisposeObject(p);
+  Object *r = Probe("r");
+  DoMethod(g, OM_ADDMEMBER, r);
+  EXPECT_EQ(LogOf("r:"), (Strings{"r:Setup"}));
+  DoMethod(g, MUIM_Group_ExitChange);
+  EXPECT_EQ(LogOf("r:"), (Strings{"r:Setup", "r:AskMinMax", "r:Layout", "r:Show", "r:Draw"}));
+}
+
+TEST(Lifecycle, DisposingASetUpObjectCleansItUpFirst) {
+  Object *p = Probe("p");
+  Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE);
+  App a(g);
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  MUI_DisposeObject(p);  // still a member: it leaves the group
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Hide", "p:Cleanup"}));
+  EXPECT_EQ(xget(g, MUIA_Group_ChildCount), 0u);
+}
+
+TEST(Lifecycle, ShowMeHidesAndShowsTheSubtree) {
+  Object *p = Probe("p"), *q = Probe("q");
+  Object *inner = MUI_NewObject(MUIC_Group, MUIA_Group_Child, q, TAG_DONE);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child, inner, TAG_DONE), 200, 50);
+  set(a.win, MUIA_Window_Open, TRUE);
+  LONG wideP = _width(p);
+  ClearLog();
+  set(inner, MUIA_ShowMe, FALSE);
+  EXPECT_FALSE(Shown(q));
+  EXPECT_GT(_width(p), wideP);  // p takes the room
+  set(inner, MUIA_ShowMe, TRUE);
+  EXPECT_TRUE(Shown(q));
+  EXPECT_EQ(_width(p), wideP);
+}
+
+TEST(Lifecycle, PageGroupShowsOnlyTheActivePage) {
+  Object *p0 = Probe("p0"), *p1 = Probe("p1");
+  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, p0, MUIA_Group_Child, p1, TAG_DONE);
+  App a(pages);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_TRUE(Shown(p0));
+  EXPECT_FALSE(Shown(p1));
+  set(pages, MUIA_Group_ActivePage, 1);
+  EXPECT_FALSE(Shown(p0));
+  EXPECT_TRUE(Shown(p1));
+  EXPECT_EQ(_width(p0), _width(p1));
+}
+
+TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
+  Object *a1 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 100, TAG_DONE);
+  Object *a2 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 300, TAG_DONE);
+  Object *big = Probe("big", 10, 20000);  // above the old 16-bit limits
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, a1,
+                      MUIA_Group_Child, a2, TAG_DONE), 400, 40);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(_width(a1), 100);
+  EXPECT_EQ(_width(a2), 300);
+  Object *root = MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, big, TAG_DONE);
+  App b(root, 100, 100);
+  set(b.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(_height(big), 20000);
+  EXPECT_EQ(xget(root, MUIA_Virtgroup_Height), 20000u);
+}
+
+TEST(Drawing, RedrawDrawsAtOnceAndPresents) {
+  Object *p = Probe("p");
+  App a(p);
+  set(a.win, MUIA_Window_Open, TRUE);
+  auto *hw = static_cast<qiro::display::HeadlessWindow *>(a.window());
+  int before = hw->presents();
+  ClearLog();
+  MUI_Redraw(p, MADF_DRAWUPDATE);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Draw"}));
+  EXPECT_GT(hw->presents(), before);
+  set(a.win, MUIA_Window_Open, FALSE);
+  ClearLog();
+  MUI_Redraw(p, MADF_DRAWOBJECT);  // not shown: nothing
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
+  Object *title = MUI_NewObject("Title.mui", MUIA_Group_Child, Probe("t0"), MUIA_Group_Child, Probe("t1"), TAG_DONE);
+  ASSERT_TRUE(title);
+  Object *p0 = Probe("p0", 20, 30), *p1 = Probe("p1", 20, 30);
+  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title, MUIA_Group_Child, p0,
+                                MUIA_Group_Child, p1, TAG_DONE);
+  App a(pages, 100, 100);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_TRUE(Shown(title) && Shown(p0));
+  EXPECT_FALSE(Shown(p1));
+  EXPECT_GT(_top(p0), _bottom(title));
+  set(pages, MUIA_Group_ActivePage, 1);
+  EXPECT_TRUE(Shown(title) && Shown(p1));
+  EXPECT_FALSE(Shown(p0));
+  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
+  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
+}
