@@ -57,15 +57,15 @@ void setTracking(Object *obj, Data *d, bool on) {
   d->dragging = on;
 }
 
-// Shares the neighbours' weight in proportion to the sizes the drag asks for.
+// Groups give each member its minimum and share the rest by weight: the new weights share
+// the neighbours' joint weight as the drag shares their room above the minimums.
 void dragTo(Object *obj, Data *d, LONG pos) {
-  const LONG both = d->sizePrev + d->sizeNext;
-  if (both <= 0) return;
-  const LONG lo = minSize(d->prev, d->horiz), hi = both - minSize(d->next, d->horiz);
-  if (hi < lo) return;
-  const LONG first = std::clamp(d->sizePrev + pos - d->start, lo, hi);
+  const LONG minPrev = minSize(d->prev, d->horiz), minNext = minSize(d->next, d->horiz);
+  const LONG room = d->sizePrev + d->sizeNext - minPrev - minNext;
+  if (room <= 0) return;
+  const LONG first = std::clamp(d->sizePrev + pos - d->start - minPrev, 0, room);
   const int64_t total = std::max<int64_t>(int64_t(d->weightPrev) + d->weightNext, 2);
-  const LONG wp = LONG(std::clamp<int64_t>(total * first / both, 1, total - 1));
+  const LONG wp = LONG(std::clamp<int64_t>((total * first + room / 2) / room, 1, total - 1));
   if (wp == weight(d->prev, d->horiz) && LONG(total - wp) == weight(d->next, d->horiz)) return;
   weight(d->prev, d->horiz) = wp;
   weight(d->next, d->horiz) = LONG(total - wp);
