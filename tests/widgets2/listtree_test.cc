@@ -33,11 +33,15 @@ MUI_CustomClass *subclass() {
   return mcc;
 }
 
-Object *view(Object *tree) {
+// The tree's children: the rows and the scroll bar.
+Object *child(Object *tree, int index) {
   auto *children = reinterpret_cast<MinList *>(xget(tree, MUIA_Group_ChildList));
   APTR state = children->mlh_Head;
-  return NextObject(&state);
+  Object *o = NextObject(&state);
+  while (index-- > 0) o = NextObject(&state);
+  return o;
 }
+Object *view(Object *tree) { return child(tree, 0); }
 
 // Draw calls of the display hook: the row position and node of each, and odd rows striped.
 struct Display {
@@ -174,11 +178,22 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
   s.d.wheel(s.window(), 2);
   s.run();
   EXPECT_EQ(top(), 6u);
+  Object *bar = child(tree, 1);
+  EXPECT_EQ(xget(bar, MUIA_Prop_First), 6u);
+  EXPECT_EQ(xget(bar, MUIA_Prop_Entries), 60u);
+  set(bar, MUIA_Prop_First, 0);
+  s.d.click(s.window(), _mleft(bar) + 3, _mbottom(bar) - 2);  // the trough below the knob pages down
+  s.run();
+  EXPECT_EQ(top(), xget(bar, MUIA_Prop_Visible));
+  set(bar, MUIA_Prop_First, 10);
+  EXPECT_EQ(top(), 10u);
   display.calls.clear();
   set(tree, MUIA_Listtree_Active, nodes[59]);
   ASSERT_FALSE(display.calls.empty());
   EXPECT_EQ(display.calls.back().first, 59u);
-  EXPECT_GT(top(), 6u);
+  EXPECT_GT(top(), 10u);
+  EXPECT_EQ(xget(bar, MUIA_Prop_First), top());
+  s.d.move(s.window(), _mleft(rows) + 5, _mtop(rows) + 5);
   s.d.wheel(s.window(), -100);
   s.run();
   EXPECT_EQ(top(), 0u);
