@@ -27,9 +27,8 @@ IPTR create(IClass *cl, Object *obj, opSet *msg) {
     delete s;
     return 0;
   }
-  auto tags = host::Tags(MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, s->view,
+  Object *o = DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, s->view,
                          MUIA_Group_Child, s->bar, TAG_MORE, msg->ops_AttrList);
-  Object *o = reinterpret_cast<Object *>(DoSuperMethod(cl, obj, OM_NEW, tags.data(), nullptr));
   if (!o) {  // the group has disposed of its children
     delete s;
     return 0;

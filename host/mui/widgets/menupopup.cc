@@ -156,8 +156,7 @@ void Popup::step(LONG dir) {
   }
 }
 
-// Input for the pop-up's window; anything else ends the pop-up and stays queued for the
-// application.
+// The next input; false on a break, or on the headless display when no more is given.
 bool Popup::nextEvent(Event &ev) {
   Display &d = Display::get();
   if (d.poll(ev)) return true;
@@ -175,6 +174,8 @@ bool Popup::nextEvent(Event &ev) {
   }
 }
 
+// Input for the pop-up's window; anything else ends the pop-up and is put back for the
+// application.
 bool Popup::handle(const Event &ev) {
   if (ev.window != win_) {
     Display::get().unget(ev);
