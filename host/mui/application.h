@@ -10,9 +10,6 @@
 #define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
 #define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
-#define MUIA_Application_Author 0x80470b07
-#define MUIA_Application_Version 0x80470b08
-#define MUIA_Application_Copyright 0x80470b09
 
 // signals (ULONG *): handles what is pending and answers 0 or a return id;
 // *signals is then the set to Wait for.

@@ -210,7 +210,6 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
       case MUIA_Frame: d->mad_FrameType = static_cast<LONG>(v); break;
       case MUIA_InputMode: d->mad_InputMode = static_cast<LONG>(v); break;
       case MUIA_CustomBackfill: setFlag(d, MADF_CUSTOMBACKFILL, v); break;
-      case MUIA_Font: d->mad_FontSpec = v; break;
       case MUIA_FixWidth: d->mad_FixWidth = static_cast<LONG>(v); break;
       case MUIA_FixHeight: d->mad_FixHeight = static_cast<LONG>(v); break;
       case MUIA_FixWidthTxt: d->mad_FixWidthTxt = reinterpret_cast<CONST_STRPTR>(v); break;
@@ -252,7 +251,6 @@ IPTR areaGet(MUI_AreaData *d, Object *obj, opGet *m) {
     case MUIA_Disabled: *s = (d->mad_Flags & MADF_DISABLED) != 0; return TRUE;
     case MUIA_ShortHelp: *s = reinterpret_cast<IPTR>(d->mad_ShortHelp); return TRUE;
     case MUIA_CycleChain: *s = static_cast<IPTR>(d->mad_CycleChain); return TRUE;
-    case MUIA_Font: *s = reinterpret_cast<IPTR>(d->mad_Font); return TRUE;
     case MUIA_InputMode: *s = static_cast<IPTR>(d->mad_InputMode); return TRUE;
     case MUIA_HorizWeight: *s = static_cast<IPTR>(d->mad_HorizWeight); return TRUE;
     case MUIA_VertWeight: *s = static_cast<IPTR>(d->mad_VertWeight); return TRUE;
@@ -267,9 +265,10 @@ IPTR areaAskMinMax(MUI_AreaData *, MUIP_AskMinMax *m) {
 }
 
 IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
-  d->mad_RenderInfo = m->RenderInfo;
+  d->mad_RenderInfo.store(m->RenderInfo, std::memory_order_release);
   d->mad_Font = DefaultFont();
   d->mad_Flags |= MADF_SETUP;
+  if (d->mad_ControlChar) AddKeyObject(_win(obj), obj);
   if (d->mad_InputMode != MUIV_InputMode_None) {
     auto *ehn = new MUI_EventHandlerNode{};
     ehn->ehn_Priority = 0;
@@ -285,7 +284,8 @@ IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
 
 IPTR areaCleanup(Object *obj, MUI_AreaData *d) {
   if (!(d->mad_Flags & MADF_SETUP)) return 0;
-  Object *win = d->mad_RenderInfo ? d->mad_RenderInfo->mri_WindowObject : nullptr;
+  MUI_RenderInfo *mri = d->mad_RenderInfo.load();
+  Object *win = mri ? mri->mri_WindowObject : nullptr;
   if (d->mad_InputHandler) {
     DoMethod(win, MUIM_Window_RemEventHandler, d->mad_InputHandler);
     delete d->mad_InputHandler;
@@ -293,7 +293,7 @@ IPTR areaCleanup(Object *obj, MUI_AreaData *d) {
   }
   if (win) ForgetHandlersOf(win, obj);
   d->mad_Flags &= ~(MADF_SETUP | MADF_SHOWN);
-  d->mad_RenderInfo = nullptr;
+  d->mad_RenderInfo.store(nullptr, std::memory_order_release);
   return 0;
 }
 
@@ -378,8 +378,8 @@ void Place(Object *obj, LONG left, LONG top, LONG width, LONG height) {
 void SetupTree(Object *obj, MUI_RenderInfo *mri) {
   MUI_AreaData *d = AreaData(obj);
   if (d->mad_Flags & MADF_SETUP) return;
-  d->mad_RenderInfo = mri;  // _win and _app work from the start of Setup
-  if (!DoMethod(obj, MUIM_Setup, mri)) d->mad_RenderInfo = nullptr;
+  d->mad_RenderInfo.store(mri, std::memory_order_release);  // _win and _app work from the start of Setup
+  if (!DoMethod(obj, MUIM_Setup, mri)) d->mad_RenderInfo.store(nullptr, std::memory_order_release);
 }
 
 void ShowIfWanted(Object *obj) {

@@ -31,7 +31,6 @@ struct Region;
 #define MUIA_CycleChain 0x8047020f  // ISG
 #define MUIA_Background 0x80470210  // IS: MUII_* spec
 #define MUIA_Disabled 0x80470211    // ISG
-#define MUIA_Font 0x80470212        // I: MUIV_Font_*
 #define MUIA_FixWidth 0x80470213    // I
 #define MUIA_FixHeight 0x80470214   // I
 #define MUIA_FixWidthTxt 0x80470215 // I: fixed width of this text in the object's font
@@ -39,8 +38,7 @@ struct Region;
 #define MUIA_InnerRight 0x80470217
 #define MUIA_InnerTop 0x80470218
 #define MUIA_InnerBottom 0x80470219
-#define MUIA_ControlChar 0x8047021a // I: key that presses the object
-#define MUIA_Timer 0x8047021b       // G, notifies while a RelVerify button is held
+#define MUIA_ControlChar 0x8047021a // I: typing this character (any case) presses the object
 // Platform attributes the system passes and nothing here relies on: taken and ignored.
 #define MUIA_Unnamed_851b0776 0x851b0776
 #define MUIA_Unnamed_8042c819 0x8042c819
@@ -65,15 +63,6 @@ struct Region;
 #define MUIV_InputMode_RelVerify 1
 #define MUIV_InputMode_Immediate 2
 #define MUIV_InputMode_Toggle 3
-
-#define MUIV_Font_Inherit 0
-#define MUIV_Font_Normal ((IPTR)-1)
-#define MUIV_Font_List ((IPTR)-2)
-#define MUIV_Font_Tiny ((IPTR)-3)
-#define MUIV_Font_Fixed ((IPTR)-4)
-#define MUIV_Font_Title ((IPTR)-5)
-#define MUIV_Font_Big ((IPTR)-6)
-#define MUIV_Font_Button ((IPTR)-7)
 
 // Background and image specs
 #define MUII_WindowBack 0
@@ -267,7 +256,7 @@ struct MUI_Frame {
 };
 
 struct MUI_AreaData {
-  struct MUI_RenderInfo *mad_RenderInfo;  // NULL while not set up
+  std::atomic<struct MUI_RenderInfo *> mad_RenderInfo;  // NULL while not set up
   struct TextFont *mad_Font;
   struct MUI_MinMax mad_MinMax;           // outer sizes, from the last AskMinMax
   std::atomic<const MUI_Frame *> mad_Frame;  // the space the box is kept in
@@ -280,7 +269,6 @@ struct MUI_AreaData {
   LONG mad_InputMode;
   LONG mad_HorizWeight, mad_VertWeight;
   IPTR mad_Background;
-  IPTR mad_FontSpec;
   LONG mad_FixWidth, mad_FixHeight;
   CONST_STRPTR mad_FixWidthTxt;
   LONG mad_InnerLeft, mad_InnerRight, mad_InnerTop, mad_InnerBottom;
@@ -308,7 +296,7 @@ struct MUI_AreaData *AreaData(Object *obj);
 }  // namespace host::mui
 
 #define muiAreaData(obj) (host::mui::AreaData(obj))
-#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo)
+#define muiRenderInfo(obj) (muiAreaData(obj)->mad_RenderInfo.load(std::memory_order_acquire))
 #define _win(obj) (muiRenderInfo(obj)->mri_WindowObject)
 #define _app(obj) (muiRenderInfo(obj)->mri_ApplicationObject)
 #define _rp(obj) (muiRenderInfo(obj)->mri_RastPort)

@@ -29,9 +29,8 @@ struct NotifyData {
   SignalSemaphore sem;  // first: ObtainSemaphore(object) takes it
   std::mutex lock;      // guards notes; sets may come from other threads
   std::vector<Notification> notes;
-  Object *parent;
+  std::atomic<Object *> parent;
   IPTR userData;
-  IPTR objectID;
 };
 NotifyData *Notify(Object *obj);
 void SetParent(Object *obj, Object *parent);
@@ -59,8 +58,8 @@ void Relayout(Object *obj);
 // ---- Group ----
 struct GroupData {
   MinList children;
-  std::vector<Object *> kids;  // the children in order, rebuilt when dirty
-  bool dirty;
+  std::vector<Object *> kids;  // the children in order; changed by the main thread only
+  std::mutex kidsLock;         // held while kids changes and while another thread copies it
   bool horiz, pageMode, sameWidth, sameHeight;
   LONG columns, rows;
   LONG activePage;
@@ -73,7 +72,7 @@ struct GroupData {
   bool inLayout;
   MUI_Frame frame;  // the scrolled contents' space
   LONG virtLeft, virtTop, virtWidth, virtHeight;
-  bool sortedByTop;
+  std::vector<std::pair<LONG, size_t>> byTop;  // (top, child index), sorted, from the last layout
   LONG tallest;
   std::vector<Object *> shownKids;
   Object *scroller;  // the scroll group showing this virtual group
@@ -110,6 +109,7 @@ struct WindowData {
   std::unique_ptr<RastPort> rp;
   MUI_RenderInfo mri;
   std::vector<MUI_EventHandlerNode *> handlers;  // priority order
+  std::vector<Object *> keyObjects;  // set-up objects with a control character
   Object *active;
   Object *defaultObject;
   bool open, sleep, closeRequest;
@@ -121,6 +121,7 @@ void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2);
 void Present(Object *win);  // shows what was drawn
 void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
 void ForgetHandlersOf(Object *win, Object *obj);
+void AddKeyObject(Object *win, Object *obj);
 // sized: the root's sizes are already asked for.
 void RelayoutWindow(Object *win, bool sized = false);
 

@@ -48,8 +48,8 @@ MUI_MinMax pagesMinMax(Object *obj, GroupData *g) {
   const MUI_MinMax &t = AreaData(title)->mad_MinMax;
   c.MinWidth = std::max(c.MinWidth, t.MinWidth), c.DefWidth = std::max(c.DefWidth, t.DefWidth);
   c.MaxWidth = std::max(c.MaxWidth, t.MinWidth);
-  c.MinHeight += t.MinHeight + g->vspacing, c.DefHeight += t.MinHeight + g->vspacing;
-  c.MaxHeight = std::min<LONG>(c.MaxHeight + t.MinHeight + g->vspacing, MUI_MAXMAX);
+  c.MinHeight += t.DefHeight + g->vspacing, c.DefHeight += t.DefHeight + g->vspacing;
+  c.MaxHeight = std::min<LONG>(c.MaxHeight + t.DefHeight + g->vspacing, MUI_MAXMAX);
   return c;
 }
 
@@ -58,18 +58,24 @@ void layoutPages(Object *obj, GroupData *g) {
   std::vector<Object *> pages = wantedKids(obj, title);
   LONG x = _mleft(obj), y = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
   if (title && Wanted(title)) {
-    LONG th = AreaData(title)->mad_MinMax.MinHeight;
+    LONG th = AreaData(title)->mad_MinMax.DefHeight;
     Place(title, x, y, w, th);
     y += th + g->vspacing, h -= th + g->vspacing;
   }
   GridLayout(pages, gridSpec(g, pages.size()), x, y, w, std::max<LONG>(h, 0));
 }
 
+void rebuildKids(GroupData *g) {
+  std::lock_guard<std::mutex> l(g->kidsLock);
+  g->kids.clear();
+  for (MinNode *n = g->children.mlh_Head; n->mln_Succ; n = n->mln_Succ) g->kids.push_back(NodeObject(n));
+}
+
 void addChild(Object *obj, GroupData *g, Object *child) {
   if (!child) return;
   AddTail(&g->children, ObjectNode(child));
   SetParent(child, obj);
-  g->dirty = true;
+  rebuildKids(g);
 }
 
 bool isMember(GroupData *g, Object *child) {
@@ -114,6 +120,7 @@ IPTR groupNew(IClass *cl, Object *obj, opSet *m) {
 void groupDispose(GroupData *g) {
   while (MinNode *n = RemHead(&g->children)) {
     Object *child = NodeObject(n);
+    rebuildKids(g);
     SetParent(child, nullptr);
     DisposeObject(child);
   }
@@ -161,7 +168,11 @@ IPTR groupSet(IClass *cl, Object *obj, GroupData *g, opSet *m) {
   IPTR r = DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
   if (!GetTagData(MUIA_Group_Forward, TRUE, m->ops_AttrList) || onlyOwnTags(g, m->ops_AttrList)) return r;
   opSet fwd{OM_SET, m->ops_AttrList, kForwardedSet};
-  std::vector<Object *> kids = Children(obj);
+  std::vector<Object *> kids;
+  {
+    std::lock_guard<std::mutex> l(g->kidsLock);  // the set may come from another thread
+    kids = g->kids;
+  }
   for (Object *k : kids) DoMethodA(k, reinterpret_cast<Msg>(&fwd));
   return r;
 }
@@ -182,7 +193,7 @@ IPTR addMember(Object *obj, GroupData *g, Object *child) {
   addChild(obj, g, child);
   MUI_AreaData *d = AreaData(obj);
   if (!(d->mad_Flags & MADF_SETUP)) return TRUE;
-  SetupTree(child, d->mad_RenderInfo);
+  SetupTree(child, d->mad_RenderInfo.load());
   if (g->changeDepth > 0) g->changed = true;
   else Relayout(obj);
   return TRUE;
@@ -196,7 +207,7 @@ IPTR remMember(Object *obj, GroupData *g, Object *child) {
   SetParent(child, nullptr);
   AreaData(child)->mad_Frame.store(nullptr, std::memory_order_relaxed);
   std::erase(g->shownKids, child);
-  g->dirty = true;
+  rebuildKids(g);
   if (!(AreaData(obj)->mad_Flags & MADF_SETUP)) return TRUE;
   if (g->changeDepth > 0) g->changed = true;
   else Relayout(obj);
@@ -282,16 +293,15 @@ void layoutChildren(Object *obj, GroupData *g) {
   g->inLayout = false;
   g->virtWidth = std::max(vw, w);
   g->virtHeight = std::max(vh, h);
-  g->sortedByTop = true;
+  g->byTop.clear();
   g->tallest = 0;
-  LONG last = 0;
-  for (Object *k : kids) {
-    MUI_AreaData *d = AreaData(k);
-    LONG top = d->mad_Top.load(std::memory_order_relaxed);
-    if (top < last) g->sortedByTop = false;
-    last = top;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    MUI_AreaData *d = AreaData(kids[i]);
+    g->byTop.emplace_back(d->mad_Top.load(std::memory_order_relaxed), i);
     g->tallest = std::max(g->tallest, d->mad_Height.load(std::memory_order_relaxed));
   }
+  std::stable_sort(g->byTop.begin(), g->byTop.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
   ScrollTo(obj, g->virtLeft, g->virtTop);
 }
 
@@ -349,15 +359,7 @@ IPTR groupDraw(IClass *cl, Object *obj, GroupData *g, MUIP_Draw *m) {
 GroupData *Group(Object *obj) { return static_cast<GroupData *>(INST_DATA(groupClass(), obj)); }
 bool IsGroup(Object *obj) { return IsInstanceOf(obj, groupClass()); }
 
-const std::vector<Object *> &Children(Object *obj) {
-  GroupData *g = Group(obj);
-  if (g->dirty) {
-    g->kids.clear();
-    for (MinNode *n = g->children.mlh_Head; n->mln_Succ; n = n->mln_Succ) g->kids.push_back(NodeObject(n));
-    g->dirty = false;
-  }
-  return g->kids;
-}
+const std::vector<Object *> &Children(Object *obj) { return Group(obj)->kids; }
 
 IPTR GroupDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto g = [&] { return static_cast<GroupData *>(INST_DATA(cl, obj)); };

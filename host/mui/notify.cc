@@ -64,9 +64,8 @@ IPTR killNotify(NotifyData *d, Pred pred) {
 
 IPTR get(Object *obj, NotifyData *d, opGet *m) {
   switch (m->opg_AttrID) {
-    case MUIA_Parent: *m->opg_Storage = reinterpret_cast<IPTR>(d->parent); return TRUE;
+    case MUIA_Parent: *m->opg_Storage = reinterpret_cast<IPTR>(d->parent.load()); return TRUE;
     case MUIA_UserData: *m->opg_Storage = d->userData; return TRUE;
-    case MUIA_ObjectID: *m->opg_Storage = d->objectID; return TRUE;
     case MUIA_ApplicationObject:
     case MUIA_WindowObject: {
       Object *o = obj;
@@ -87,15 +86,14 @@ void set(NotifyData *d, TagItem *tags) {
   TagItem *state = tags;
   while (TagItem *t = NextTagItem(&state)) {
     if (t->ti_Tag == MUIA_UserData) d->userData = t->ti_Data;
-    else if (t->ti_Tag == MUIA_ObjectID) d->objectID = t->ti_Data;
   }
 }
 
 }  // namespace
 
 NotifyData *Notify(Object *obj) { return static_cast<NotifyData *>(INST_DATA(notifyClass(), obj)); }
-void SetParent(Object *obj, Object *parent) { Notify(obj)->parent = parent; }
-Object *Parent(Object *obj) { return obj ? Notify(obj)->parent : nullptr; }
+void SetParent(Object *obj, Object *parent) { Notify(obj)->parent.store(parent); }
+Object *Parent(Object *obj) { return obj ? Notify(obj)->parent.load() : nullptr; }
 
 IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
   switch (msg->MethodID) {
@@ -139,12 +137,6 @@ IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
     case MUIM_NoNotifySet: {
       auto *m = reinterpret_cast<MUIP_Set *>(msg);
       return SetAttrs(obj, MUIA_NoNotify, TRUE, m->Attr, m->Val, TAG_DONE);
-    }
-    case MUIM_MultiSet: {
-      auto *m = reinterpret_cast<MUIP_Set *>(msg);
-      for (IPTR *o = reinterpret_cast<IPTR *>(m + 1); *o; ++o)
-        SetAttrs(reinterpret_cast<Object *>(*o), m->Attr, m->Val, TAG_DONE);
-      return TRUE;
     }
     case MUIM_CallHook: {
       auto *m = reinterpret_cast<MUIP_CallHook *>(msg);

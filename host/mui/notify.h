@@ -9,7 +9,6 @@
 #define MUIA_ApplicationObject 0x80470003  // G
 #define MUIA_WindowObject 0x80470004    // G
 #define MUIA_NoNotify 0x80470005        // S: TRUE makes this one set fire no notifications
-#define MUIA_ObjectID 0x80470006        // ISG
 
 #define MUIM_Notify 0x80470101       // attr, trigger, target, count, method words...
 #define MUIM_Set 0x80470102          // attr, value
@@ -17,7 +16,6 @@
 #define MUIM_KillNotify 0x80470103   // attr
 #define MUIM_KillNotifyObj 0x80470104  // attr, target
 #define MUIM_CallHook 0x80470105     // hook, words...
-#define MUIM_MultiSet 0x80470106     // attr, value, objects..., NULL
 
 #define MUIV_EveryTime 0x45564552UL
 #define MUIV_TriggerValue 0x54524947UL

@@ -97,7 +97,6 @@ IPTR ProcessDispatcher(IClass *cl, Object *obj, Msg msg) {
       return TRUE;
     }
     case MUIM_Process_Launch: return launch(obj, d());
-    case MUIM_Process_Kill: kill(d()); return TRUE;
     case MUIM_Process_Signal: {
       Task *t = d()->task.load();
       if (t) Signal(t, reinterpret_cast<MUIP_Process_Signal *>(msg)->sigs);

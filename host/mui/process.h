@@ -17,7 +17,6 @@
 #define MUIM_Process_Launch 0x80425df7  // starts the task unless it runs
 #define MUIM_Process_Signal 0x8042e791  // signals: set on the task (sticky)
 #define MUIM_Process_Process 0x804230aa // kill, proc: sent to the source object in the task
-#define MUIM_Process_Kill 0x80470e01    // maxdelay (ignored): ends the task and waits for it
 
 struct MUIP_Process_Process {
   STACKED ULONG MethodID;

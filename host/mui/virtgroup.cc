@@ -16,21 +16,22 @@ bool inView(Object *k, LONG vx1, LONG vy1, LONG vx2, LONG vy2) {
   return Wanted(k) && w > 0 && h > 0 && x <= vx2 && x + w - 1 >= vx1 && y <= vy2 && y + h - 1 >= vy1;
 }
 
-// The children in view, in child order.
+// The children in view, in child order. The index by top edge of the last layout narrows
+// the search to the rows that can reach into the view.
 std::vector<Object *> kidsInView(Object *obj, GroupData *g) {
   const std::vector<Object *> &kids = Children(obj);
   LONG vx1 = g->virtLeft, vy1 = g->virtTop;
   LONG vx2 = vx1 + _mwidth(obj) - 1, vy2 = vy1 + _mheight(obj) - 1;
   std::vector<Object *> v;
-  if (vx2 < vx1 || vy2 < vy1) return v;
-  auto first = kids.begin(), last = kids.end();
-  if (g->sortedByTop) {
-    auto top = [](Object *k) { return AreaData(k)->mad_Top.load(std::memory_order_relaxed); };
-    first = std::partition_point(kids.begin(), kids.end(), [&](Object *k) { return top(k) + g->tallest <= vy1; });
-    last = std::partition_point(first, kids.end(), [&](Object *k) { return top(k) <= vy2; });
-  }
+  if (vx2 < vx1 || vy2 < vy1 || g->byTop.size() != kids.size()) return v;
+  auto first = std::partition_point(g->byTop.begin(), g->byTop.end(),
+                                    [&](const auto &e) { return e.first + g->tallest <= vy1; });
+  auto last = std::partition_point(first, g->byTop.end(), [&](const auto &e) { return e.first <= vy2; });
+  std::vector<size_t> hits;
   for (auto it = first; it != last; ++it)
-    if (inView(*it, vx1, vy1, vx2, vy2)) v.push_back(*it);
+    if (inView(kids[it->second], vx1, vy1, vx2, vy2)) hits.push_back(it->second);
+  std::sort(hits.begin(), hits.end());
+  for (size_t i : hits) v.push_back(kids[i]);
   return v;
 }
 

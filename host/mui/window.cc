@@ -1,6 +1,7 @@
 // Window.mui: opens a display window, draws the root object into the window's rast port,
 // hands input to the event handlers and presents what was drawn. Owns its root object.
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "host/display/display.h"
@@ -55,6 +56,7 @@ void closeWindow(WindowData *w) {
   HideIfShown(w->root);
   if (AreaData(w->root)->mad_Flags & MADF_SETUP) DoMethod(w->root, MUIM_Cleanup);
   w->handlers.clear();
+  w->keyObjects.clear();
   w->active = nullptr;
   w->window.reset();
   w->rp.reset();
@@ -96,6 +98,23 @@ IPTR callHandler(MUI_EventHandlerNode *h, IntuiMessage *im, LONG key) {
 
 bool usable(Object *o) { return Shown(o) && !(AreaData(o)->mad_Flags & MADF_DISABLED); }
 
+// A typed character that nobody took presses the object whose control character it is.
+void pressByKey(WindowData *w, UWORD code) {
+  for (Object *o : w->keyObjects) {
+    MUI_AreaData *d = AreaData(o);
+    if (std::tolower(d->mad_ControlChar) != std::tolower(code) || !usable(o)) continue;
+    switch (d->mad_InputMode) {
+      case MUIV_InputMode_Toggle: set(o, MUIA_Selected, !(d->mad_Flags & MADF_SELECTED)); break;
+      case MUIV_InputMode_Immediate: set(o, MUIA_Selected, TRUE); break;
+      default:
+        SetAttrs(o, MUIA_Selected, TRUE, MUIA_Pressed, TRUE, TAG_DONE);
+        nnset(o, MUIA_Selected, FALSE);
+        set(o, MUIA_Pressed, FALSE);
+    }
+    return;
+  }
+}
+
 // The active object first for keys, then the handlers by priority until one eats the event.
 void dispatch(WindowData *w, IntuiMessage &im) {
   LONG key = muiKey(im);
@@ -112,6 +131,7 @@ void dispatch(WindowData *w, IntuiMessage &im) {
     if ((h->ehn_Flags & MUI_EHF_GUIMODE) && !usable(h->ehn_Object)) continue;
     if (callHandler(h, &im, key) & MUI_EventHandlerRC_Eat) return;
   }
+  if (im.Class == IDCMP_VANILLAKEY) pressByKey(w, im.Code);
 }
 
 void input(Object *obj, WindowData *w, const qiro::display::Event &ev) {
@@ -267,9 +287,14 @@ void HandleDisplayEvent(Object *win, const void *event) {
   }
 }
 
+void AddKeyObject(Object *win, Object *obj) {
+  if (IsWindow(win)) Window(win)->keyObjects.push_back(obj);
+}
+
 void ForgetHandlersOf(Object *win, Object *obj) {
   WindowData *w = Window(win);
   std::erase_if(w->handlers, [&](MUI_EventHandlerNode *h) { return h->ehn_Object == obj; });
+  std::erase(w->keyObjects, obj);
   if (w->active == obj) w->active = nullptr;
   if (w->defaultObject == obj) w->defaultObject = nullptr;
 }
@@ -302,7 +327,6 @@ IPTR WindowDispatcher(IClass *cl, Object *obj, Msg msg) {
       std::erase(w()->handlers, h);
       return 0;
     }
-    case MUIM_Window_Refresh: Present(obj); return 0;
   }
   return DoSuperMethodA(cl, obj, msg);
 }

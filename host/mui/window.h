@@ -12,15 +12,11 @@
 #define MUIA_Window_CloseRequest 0x80470906  // G, notifies TRUE when the user asks to close
 #define MUIA_Window_ActiveObject 0x80470907  // SG: the object that gets the keys first
 #define MUIA_Window_Sleep 0x80470908       // SG: while TRUE, input is ignored
-#define MUIA_Window_LeftEdge 0x80470909
-#define MUIA_Window_TopEdge 0x8047090a
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c      // G: the display's window (qiro::display::Window *)
-#define MUIA_Window_Activate 0x8047090d    // ISG
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *
-#define MUIM_Window_Refresh 0x80470a01          // presents what was drawn since the last present
 
 struct MUI_EventHandlerNode {
   struct MinNode ehn_Node;

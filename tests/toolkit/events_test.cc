@@ -92,3 +92,24 @@ TEST(Events, RelVerifyButtonNotifiesPressedFalseOnReleaseInside) {
   Round(a.app);
   EXPECT_EQ(clicks, 1);
 }
+
+TEST(Events, TypingAButtonsKeyLetterPressesItUnlessAFieldTakesTheKey) {
+  Object *b = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_ControlChar, 'n',
+                            MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
+  Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat, MUI_EventHandlerRC_Eat,
+                            TAG_DONE);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, b, MUIA_Group_Child, field, TAG_DONE));
+  set(a.win, MUIA_Window_Open, TRUE);
+  static int presses;
+  presses = 0;
+  Hook h{};
+  h.h_Entry = [](Hook *, APTR, APTR) -> IPTR { return ++presses; };
+  DoMethod(b, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 2, MUIM_CallHook, &h);
+  a.display().type(a.window(), "N");
+  Round(a.app);
+  EXPECT_EQ(presses, 1);
+  set(a.win, MUIA_Window_ActiveObject, field);
+  a.display().type(a.window(), "n");
+  Round(a.app);
+  EXPECT_EQ(presses, 1);
+}
