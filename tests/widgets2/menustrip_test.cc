@@ -189,6 +189,36 @@ TEST(MenuPopup, NeedsAParentInAnOpenWindow) {
   MUI_DisposeObject(strip);
 }
 
+// As a toolbar opens its zoom menu: from the release of a button, inside the window's input.
+TEST(MenuPopup, OpensFromAButtonRelease) {
+  Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_InputMode, MUIV_InputMode_RelVerify,
+                                 MUIA_FixHeight, 20, TAG_DONE);
+  widgets2_test::Screen s(MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
+                                        MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
+                          300, 480);
+  Object *strip = zoomStrip();
+  struct Opener {
+    Hook hook{};
+    Object *strip, *button;
+    std::vector<IPTR> chosen;
+  } opener{{}, strip, button, {}};
+  opener.hook.h_Data = &opener;
+  opener.hook.h_Entry = [](Hook *h, APTR, APTR) -> IPTR {
+    auto *o = static_cast<Opener *>(h->h_Data);
+    o->chosen.push_back(
+        DoMethod(o->strip, MUIM_Menustrip_Popup, o->button, 0, _left(o->button), _top(o->button) + _height(o->button)));
+    return 0;
+  };
+  DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, button, 2, MUIM_CallHook, &opener.hook);
+  host::mui::SetMenuPopupIdleHook([&](const MenuPopupView &v) { s.d.click(v.window, v.left + 4, rowY(v, 7)); });
+  s.d.click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
+  s.run();
+  host::mui::SetMenuPopupIdleHook(nullptr);
+  EXPECT_EQ(opener.chosen, std::vector<IPTR>{107});
+  EXPECT_FALSE(xget(button, MUIA_Selected));
+  MUI_DisposeObject(strip);
+}
+
 TEST(MenuEntries, TitlesAreCopiedOnlyWhenAsked) {
   char buf[8] = "abc";
   Object *kept = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, TAG_DONE);
