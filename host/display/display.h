@@ -68,7 +68,6 @@ class Window {
   virtual void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) = 0;
   virtual void present(int32_t x, int32_t y, int32_t w, int32_t h) = 0;  // show that part of the surface
   void presentAll() { present(0, 0, width(), height()); }
-  virtual void toFront() = 0;
   void* user = nullptr;  // the toolkit's window object
 };
 

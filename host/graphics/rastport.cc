@@ -114,25 +114,12 @@ void SetBPenColor(RastPort* rp, uint32_t argb) {
 }
 
 void SetDrMd(RastPort* rp, uint8_t mode) { rp->DrawMode = mode; }
-int32_t GetAPen(const RastPort* rp) { return rp->FgPen; }
-int32_t GetBPen(const RastPort* rp) { return rp->BgPen; }
-uint8_t GetDrMd(const RastPort* rp) { return rp->DrawMode; }
 
 void RectFill(RastPort* rp, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x2 < x1 || y2 < y1) return;
   cairo_new_path(rp->cairo());
   cairo_rectangle(rp->cairo(), x1, y1, double(x2) - x1 + 1, double(y2) - y1 + 1);
   fillPath(rp, foreground(rp));
-}
-
-void EraseRect(RastPort* rp, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (x2 < x1 || y2 < y1) return;
-  cairo_new_path(rp->cairo());
-  cairo_rectangle(rp->cairo(), x1, y1, double(x2) - x1 + 1, double(y2) - y1 + 1);
-  const uint8_t mode = rp->DrawMode;
-  rp->DrawMode = JAM1;
-  fillPath(rp, rp->BgColor);
-  rp->DrawMode = mode;
 }
 
 void Move(RastPort* rp, int32_t x, int32_t y) {
@@ -161,8 +148,6 @@ void Draw(RastPort* rp, int32_t x, int32_t y) {
   fillPath(rp, foreground(rp));
   Move(rp, x, y);
 }
-
-void WritePixel(RastPort* rp, int32_t x, int32_t y) { RectFill(rp, x, y, x, y); }
 
 uint32_t ReadRGBPixel(RastPort* rp, int32_t x, int32_t y) {
   cairo_surface_t* s = rp->surface();

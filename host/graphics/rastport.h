@@ -46,19 +46,13 @@ void SetBPen(RastPort* rp, int32_t pen);
 void SetAPenColor(RastPort* rp, uint32_t argb);  // a colour of one's own instead of a palette pen
 void SetBPenColor(RastPort* rp, uint32_t argb);
 void SetDrMd(RastPort* rp, uint8_t mode);
-int32_t GetAPen(const RastPort* rp);
-int32_t GetBPen(const RastPort* rp);
-uint8_t GetDrMd(const RastPort* rp);
 
 // Fills x1..x2 × y1..y2, both corners included, in the foreground pen (COMPLEMENT inverts instead).
 // An empty rectangle (x2 < x1 or y2 < y1) draws nothing.
 void RectFill(RastPort* rp, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// As RectFill in the background pen.
-void EraseRect(RastPort* rp, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void Move(RastPort* rp, int32_t x, int32_t y);
 // A one-pixel line from the pen position to x, y, both ends included; the pen moves there.
 void Draw(RastPort* rp, int32_t x, int32_t y);
-void WritePixel(RastPort* rp, int32_t x, int32_t y);
 // 0xAARRGGBB at x, y; 0 outside the surface.
 uint32_t ReadRGBPixel(RastPort* rp, int32_t x, int32_t y);
 

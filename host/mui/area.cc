@@ -157,9 +157,12 @@ IPTR handleInput(Object *obj, MUI_AreaData *d, MUIP_HandleEvent *m) {
   }
   if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
     changeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS);
-    nnset(obj, MUIA_Selected, FALSE);
-    if (inside(obj, im)) set(obj, MUIA_Pressed, FALSE);
-    else nnset(obj, MUIA_Pressed, FALSE);
+    if (inside(obj, im)) {  // a click: both notify
+      set(obj, MUIA_Selected, FALSE);
+      set(obj, MUIA_Pressed, FALSE);
+    } else {
+      SetAttrs(obj, MUIA_NoNotify, TRUE, MUIA_Selected, FALSE, MUIA_Pressed, FALSE, TAG_DONE);
+    }
     return MUI_EventHandlerRC_Eat;
   }
   return 0;
@@ -458,6 +461,7 @@ IPTR AreaDispatcher(IClass *cl, Object *obj, Msg msg) {
     case OM_DETACH: {
       Object *parent = Parent(obj);
       if (IsGroup(parent)) DoMethod(parent, OM_REMMEMBER, obj);
+      else if (IsWindow(parent)) DetachRoot(parent);
       HideIfShown(obj);
       if (AreaData(obj)->mad_Flags & MADF_SETUP) DoMethod(obj, MUIM_Cleanup);
       return DoSuperMethodA(cl, obj, msg);

@@ -122,6 +122,7 @@ void Present(Object *win);  // shows what was drawn
 void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
 void ForgetHandlersOf(Object *win, Object *obj);
 void AddKeyObject(Object *win, Object *obj);
+void DetachRoot(Object *win);  // the root object leaves: the window closes
 // sized: the root's sizes are already asked for.
 void RelayoutWindow(Object *win, bool sized = false);
 

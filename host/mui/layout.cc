@@ -13,18 +13,22 @@ struct Track {
   LONG min = 0, max = 0, def = 0, weight = 0;
 };
 
-// Tracks (columns or rows) of the grid, each as wide as its widest member needs.
+// Tracks (columns or rows) of the grid, each as wide as its widest member needs. Across a
+// plain row or column of children the group can grow only as far as its least growable child.
 std::vector<Track> tracks(const std::vector<Object *> &kids, const GridSpec &spec, bool columns) {
   LONG cols = std::max<LONG>(spec.columns, 1);
   LONG n = static_cast<LONG>(kids.size());
   LONG count = columns ? std::min(cols, n) : (n + cols - 1) / cols;
   std::vector<Track> t(static_cast<size_t>(std::max<LONG>(count, 0)));
+  bool across = count == 1 && n > 1 && (columns ? cols == 1 : cols >= n);
+  if (across) t[0].max = MUI_MAXMAX;
   for (LONG i = 0; i < n; ++i) {
     Track &tr = t[static_cast<size_t>(columns ? i % cols : i / cols)];
     MUI_AreaData *d = AreaData(kids[static_cast<size_t>(i)]);
     const MUI_MinMax &mm = d->mad_MinMax;
     tr.min = std::max(tr.min, columns ? mm.MinWidth : mm.MinHeight);
-    tr.max = std::max(tr.max, columns ? mm.MaxWidth : mm.MaxHeight);
+    LONG max = columns ? mm.MaxWidth : mm.MaxHeight;
+    tr.max = across ? std::min(tr.max, max) : std::max(tr.max, max);
     tr.def = std::max(tr.def, columns ? mm.DefWidth : mm.DefHeight);
     tr.weight = std::max(tr.weight, columns ? d->mad_HorizWeight : d->mad_VertWeight);
   }

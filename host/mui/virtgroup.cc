@@ -97,7 +97,8 @@ void UpdateShownKids(Object *obj) {
 
 void ScrollTo(Object *obj, LONG left, LONG top) {
   GroupData *g = Group(obj);
-  if (!g->inLayout) {
+  const ULONG placed = MADF_SETUP | MADF_INLAYOUT;  // before the first layout the size is not known
+  if (!g->inLayout && (AreaData(obj)->mad_Flags & placed) == placed) {
     left = std::clamp<LONG>(left, 0, std::max<LONG>(g->virtWidth - _mwidth(obj), 0));
     top = std::clamp<LONG>(top, 0, std::max<LONG>(g->virtHeight - _mheight(obj), 0));
   }

@@ -287,6 +287,13 @@ void HandleDisplayEvent(Object *win, const void *event) {
   }
 }
 
+void DetachRoot(Object *win) {
+  WindowData *w = Window(win);
+  closeWindow(w);
+  if (w->root) SetParent(w->root, nullptr);
+  w->root = nullptr;
+}
+
 void AddKeyObject(Object *win, Object *obj) {
   if (IsWindow(win)) Window(win)->keyObjects.push_back(obj);
 }

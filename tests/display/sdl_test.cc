@@ -3,10 +3,13 @@
 #include "host/exec.h"
 #include "host/graphics.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <thread>
 
 using namespace qiro::display;
@@ -37,6 +40,47 @@ TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
   Event e;
   while (d.poll(e)) {
   }
+}
+
+TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
+  Display& d = sdl();
+  auto w = d.openWindow({"SDL events", 40, 40});
+  const uint32_t id = dynamic_cast<SdlWindow&>(*w).id();
+  Event e;
+  while (d.poll(e)) {
+  }
+  SDL_Event ev = {};
+  ev.type = SDL_MOUSEWHEEL, ev.wheel.windowID = id, ev.wheel.y = -1;  // towards the user: down
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_KEYDOWN, ev.key.windowID = id, ev.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_MOUSEBUTTONDOWN, ev.button.windowID = id, ev.button.button = SDL_BUTTON_LEFT, ev.button.x = 7,
+  ev.button.y = 9;
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_TEXTINPUT, ev.text.windowID = id;
+  std::strcpy(ev.text.text, "\xC3\xA9");
+  SDL_PushEvent(&ev);
+  ev = {};
+  ev.type = SDL_DROPFILE, ev.drop.windowID = id, ev.drop.file = SDL_strdup("/tmp/a b.pdf");
+  SDL_PushEvent(&ev);
+  std::vector<Event> got;
+  while (d.poll(e)) got.push_back(e);
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0].code, rawkey::WheelDown);
+  EXPECT_EQ(got[1].code, rawkey::WheelDown | kKeyUp);
+  EXPECT_EQ(got[2].kind, Event::Kind::RawKey);
+  EXPECT_EQ(got[2].code, rawkey::Space);
+  EXPECT_EQ(got[3].code, kSelectDown);
+  EXPECT_EQ(got[3].x, 7);
+  EXPECT_EQ(got[3].y, 9);
+  EXPECT_NE(got[3].qualifier & qualifier::LeftButton, 0);
+  EXPECT_EQ(got[4].text, "\xC3\xA9");
+  EXPECT_EQ(got[5].kind, Event::Kind::Drop);
+  EXPECT_EQ(got[5].text, "/tmp/a b.pdf");
+  for (const Event& g : got) EXPECT_EQ(g.window, w.get());
 }
 
 TEST(SdlDummy, WakeTimeEndsTheWait) {

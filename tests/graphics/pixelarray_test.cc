@@ -60,6 +60,20 @@ TEST(WritePixelArray, RespectsTheClipAndTheSurfaceEdge) {
   EXPECT_EQ(c.at(3, 12), 0u);
 }
 
+TEST(WritePixelArray, ClippedPartsKeepTheirSourcePositions) {
+  Canvas c;
+  std::vector<unsigned char> grey(40 * 30);  // larger than the surface, value = column
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) grey[y * 40 + x] = static_cast<unsigned char>(x);
+  PushClipRect(&c.rp, 6, 3, 9, 5);
+  EXPECT_EQ(WritePixelArray(grey.data(), 2, 0, 40, &c.rp, -4, -1, 38, 30, RECTFMT_GREY8), 38u * 30u);
+  PopClip(&c.rp);
+  EXPECT_EQ(c.at(6, 3), 0xFF0C0C0Cu);  // source column 2 + (6 - -4) = 12
+  EXPECT_EQ(c.at(9, 5), 0xFF0F0F0Fu);
+  EXPECT_EQ(c.at(5, 3), 0u);
+  EXPECT_EQ(c.at(10, 5), 0u);
+}
+
 TEST(WritePixelArray, RejectsBadArguments) {
   Canvas c;
   std::vector<uint32_t> src(4, 0xFFFFFFFF);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system/system.h"
@@ -99,6 +100,24 @@ TEST_F(Pool, StatisticsCountCallersBytes) {
   EXPECT_EQ(s.peak, before.inuse + 150);
   EXPECT_EQ(s.allocations, before.allocations + 2);
   mfree(b);
+}
+
+TEST_F(Pool, TwoTasksShareThePool) {
+  auto work = [] {
+    for (int i = 0; i < 2000; ++i) {
+      auto *p = static_cast<unsigned char *>(mmalloc(size_t(1 + i % 300)));
+      ASSERT_NE(p, nullptr);
+      p[i % 300] = 1;
+      mfree(p);
+    }
+  };
+  MemoryStats before = memoryStats();
+  std::thread render(work);
+  work();
+  render.join();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(memoryStats().inuse, before.inuse);
+  EXPECT_EQ(memoryStats().allocations, before.allocations + 4000);
 }
 
 TEST(InitSystem, WithoutMuimasterOnlyTheFirstMessageAndNoPool) {

@@ -82,15 +82,22 @@ TEST(Events, RelVerifyButtonNotifiesPressedFalseOnReleaseInside) {
   clicks = 0;
   Hook h{};
   h.h_Entry = [](Hook *, APTR, APTR) -> IPTR { return ++clicks; };
+  static int releases;
+  releases = 0;
+  Hook r{};
+  r.h_Entry = [](Hook *, APTR, APTR) -> IPTR { return ++releases; };
   DoMethod(b, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 2, MUIM_CallHook, &h);
+  DoMethod(b, MUIM_Notify, MUIA_Selected, FALSE, MUIV_Notify_Self, 2, MUIM_CallHook, &r);
   a.display().click(a.window(), 10, 10);
   Round(a.app);
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(releases, 1);
   a.display().press(a.window(), 10, 10);
   a.display().move(a.window(), 100, 100);
   a.display().release(a.window(), 100, 100);
   Round(a.app);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 1);  // released outside: no click
+  EXPECT_EQ(releases, 1);
 }
 
 TEST(Events, TypingAButtonsKeyLetterPressesItUnlessAFieldTakesTheKey) {

@@ -164,3 +164,27 @@ TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
   set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
   EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
 }
+
+TEST(Lifecycle, DisposingTheRootOfAnOpenWindowClosesIt) {
+  Object *p = Probe("p");
+  App a(p);
+  set(a.win, MUIA_Window_Open, TRUE);
+  ClearLog();
+  MUI_DisposeObject(p);
+  EXPECT_EQ(LogOf("p:"), (Strings{"p:Hide", "p:Cleanup"}));
+  EXPECT_FALSE(xget(a.win, MUIA_Window_Open));
+  EXPECT_EQ(xget(a.win, MUIA_Window_RootObject), 0u);
+}
+
+TEST(Layout, AcrossARowTheGroupGrowsOnlyAsFarAsItsLeastGrowableChild) {
+  Object *free = MUI_NewObject(MUIC_Area, TAG_DONE);
+  Object *fixed = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 12, TAG_DONE);
+  Object *row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, free, MUIA_Group_Child, fixed,
+                              TAG_DONE);
+  Object *page = MUI_NewObject(MUIC_Area, TAG_DONE);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100, 200);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(_height(row), 12);
+  EXPECT_EQ(_height(free), 12);
+  EXPECT_GT(_height(page), 150);
+}

@@ -108,3 +108,53 @@ TEST(Virtgroup, DraggingTheScrollBarMovesTheContents) {
   set(bar, MUIA_Prop_First, 100000);  // clamped, and followed
   EXPECT_EQ(xget(c.vg, MUIA_Virtgroup_Top), 1000u - _mheight(c.vg));
 }
+
+namespace {
+
+// A grid of 60 x 40 cells, three to a row, as a layout hook places them.
+IPTR gridHook(Hook *, APTR obj, APTR msg) {
+  auto *lm = static_cast<MUI_LayoutMsg *>(msg);
+  switch (lm->lm_Type) {
+    case MUILM_MINMAX:
+      lm->lm_MinMax.MinWidth = lm->lm_MinMax.DefWidth = 60;
+      lm->lm_MinMax.MinHeight = lm->lm_MinMax.DefHeight = 40;
+      lm->lm_MinMax.MaxWidth = lm->lm_MinMax.MaxHeight = MUI_MAXMAX;
+      return 0;
+    case MUILM_LAYOUT: {
+      APTR state = lm->lm_Children->mlh_Head;
+      int i = 0;
+      while (Object *child = NextObject(&state)) {
+        if (!MUI_Layout(child, (i % 3) * 60, (i / 3) * 40, 60, 40, 0)) return FALSE;
+        ++i;
+      }
+      lm->lm_Layout.Width = 180;
+      lm->lm_Layout.Height = (i + 2) / 3 * 40;
+      (void)obj;
+      return TRUE;
+    }
+  }
+  return static_cast<IPTR>(-1);
+}
+
+}  // namespace
+
+TEST(Virtgroup, LayoutHookSizesAndPlacesRelativeToTheVirtualOrigin) {
+  Hook hook{};
+  hook.h_Entry = gridHook;
+  Object *vg = MUI_NewObject(MUIC_Virtgroup, MUIA_Group_LayoutHook, &hook, MUIA_Virtgroup_Top, 80, TAG_DONE);
+  std::vector<Object *> kids;
+  for (int i = 0; i < 30; ++i) {
+    kids.push_back(Probe("k", 1, 1));
+    DoMethod(vg, OM_ADDMEMBER, kids.back());
+  }
+  App a(vg, 200, 100);
+  set(a.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(xget(vg, MUIA_Virtgroup_Height), 400u);  // ten rows
+  EXPECT_EQ(xget(vg, MUIA_Virtgroup_Width), 200u);   // never below the view
+  EXPECT_EQ(xget(vg, MUIA_Virtgroup_Top), 80u);      // asked for before the first layout
+  EXPECT_EQ(_left(kids[4]), _mleft(vg) + 60);
+  EXPECT_EQ(_top(kids[4]), _mtop(vg) + 40 - 80);
+  EXPECT_TRUE(Shown(kids[6]));   // row 2, at 80..119
+  EXPECT_FALSE(Shown(kids[3]));  // row 1 ends at 79
+  EXPECT_EQ(_width(kids[0]), 60);
+}

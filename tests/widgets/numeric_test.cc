@@ -78,4 +78,20 @@ TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
   EXPECT_EQ(r.values.back(), 10u);
 }
 
+TEST(Slider, InTheCycleChainAClickGivesItTheCursorKeys) {
+  Object* s = slider(1, 1, 10);
+  set(s, MUIA_CycleChain, 1);
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
+  ui.d.click(ui.window(), _mright(s) - 2, _mtop(s) + 2);
+  ui.d.key(ui.window(), 0x4E);  // cursor right
+  ui.run();
+  EXPECT_EQ(xget(s, MUIA_Numeric_Value), 3u);
+  ui.d.key(ui.window(), 0x71);  // end
+  ui.run();
+  EXPECT_EQ(xget(s, MUIA_Numeric_Value), 10u);
+  ui.d.key(ui.window(), 0x40);  // space is not the slider's
+  ui.run();
+  EXPECT_EQ(xget(s, MUIA_Numeric_Value), 10u);
+}
+
 }  // namespace

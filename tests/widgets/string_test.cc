@@ -105,6 +105,14 @@ TEST_F(StringUi, EditingKeysAndAcknowledge) {
   EXPECT_STREQ(reinterpret_cast<const char*>(ack.values[0]), "b\xE9");
 }
 
+TEST_F(StringUi, ControlVPastesTheDesktopClipboardOnOneLine) {
+  ui->d.setClipboardText("x\ny\xE2\x82\xAC");  // a new line and a character beyond ISO-8859-1
+  ui->d.click(ui->window(), _mright(field) - 2, _mtop(field) + 3);
+  ui->d.key(ui->window(), 0x34, IEQUALIFIER_CONTROL);  // v
+  ui->run();
+  EXPECT_EQ(contents(), "abxy?");
+}
+
 TEST_F(StringUi, SetContentsIsCopiedAndShown) {
   std::string text = "Annotation";
   set(field, MUIA_String_Contents, text.c_str());

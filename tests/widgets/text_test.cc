@@ -47,6 +47,26 @@ TEST(Text, AlignmentEscapesPlaceTheInk) {
   EXPECT_EQ(l.second - l.first, c.second - c.first);  // the escape itself takes no room
 }
 
+TEST(Text, NewContentsReplaceTheOldOnScreen) {
+  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Page 1/3", TAG_DONE);
+  Object* fresh = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", TAG_DONE);
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, t, MUIA_Group_Child, fresh, TAG_DONE), 200, 60);
+  const uint32_t bg = ui.pixel(_mleft(fresh), _mtop(fresh));
+  EXPECT_GT(ui.inkIn(t, bg), 20);
+  set(t, MUIA_Text_Contents, "");
+  EXPECT_EQ(ui.inkIn(t, bg), 0);
+}
+
+TEST(Text, FixWidthTxtKeepsTheWidthWhateverTheContents) {
+  Object* info = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, "End of Document", MUIA_Text_Contents, "", TAG_DONE);
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, info, MUIA_Group_Child,
+                      MUI_MakeObject(MUIO_HSpace, 0), TAG_DONE),
+        400, 30);
+  EXPECT_EQ(_mwidth(info), FontTextLength(DefaultFont(), "End of Document"));
+  set(info, MUIA_Text_Contents, "Page 1370/1370");
+  EXPECT_EQ(_mwidth(info), FontTextLength(DefaultFont(), "End of Document"));
+}
+
 TEST(MakeObject, ButtonsAndLabelsTakeTheKeyLetterOut) {
   Object* b = MUI_MakeObject(MUIO_Button, "_Next");
   ASSERT_NE(b, nullptr);

@@ -1,7 +1,7 @@
 // A window on the headless display for widget tests: open, give input, read pixels.
 #pragma once
 
-#include <gtest/gtest.h>  // before the toolkit: its End macro
+#include <gtest/gtest.h>
 
 #include "host/display/headless/headless.h"
 #include "host/graphics.h"

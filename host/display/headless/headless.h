@@ -71,7 +71,6 @@ class HeadlessWindow final : public Window {
   void resize(int32_t width, int32_t height) override;
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
-  void toFront() override {}
 
   const std::string& title() const { return title_; }
   int presents() const { return presents_; }

@@ -59,6 +59,8 @@ uint16_t buttonQualifier(uint8_t sdlButton) {
 SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The window surface through the window system's own image transfer: no GL for a blit.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("display: ") + SDL_GetError());
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -364,7 +366,5 @@ void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {
   }
   SDL_FreeSurface(src);
 }
-
-void SdlWindow::toFront() { SDL_RaiseWindow(window_); }
 
 }  // namespace qiro::display

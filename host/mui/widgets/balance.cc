@@ -43,6 +43,7 @@ void neighbours(Object *obj, Object **prev, Object **next) {
   }
 }
 
+// Written in place: a set on a group neighbour would be passed on to all its children.
 LONG &weight(Object *o, bool horiz) {
   return horiz ? muiAreaData(o)->mad_HorizWeight : muiAreaData(o)->mad_VertWeight;
 }

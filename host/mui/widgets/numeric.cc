@@ -1,6 +1,8 @@
 // Numeric.mui: value, limits, default and format; clamping and the no-change rule.
 #include "host/mui/widgets/numeric.h"
 
+#include "host/mui/window.h"
+
 #include <algorithm>
 #include <string>
 
@@ -124,6 +126,22 @@ DISPATCHER(NumericDispatcher) {
       const LONG v = state(cl, obj).value;
       SetAttrs(obj, MUIA_Numeric_Value, msg->MethodID == MUIM_Numeric_Increase ? v + amount : v - amount, TAG_DONE);
       return 0;
+    }
+    case MUIM_HandleEvent: {
+      // Keys while the object is the window's active one (the cycle chain).
+      NumericState &s = state(cl, obj);
+      LONG v = s.value;
+      switch (reinterpret_cast<MUIP_HandleEvent *>(msg)->muikey) {
+        case MUIKEY_LEFT: case MUIKEY_DOWN: --v; break;
+        case MUIKEY_RIGHT: case MUIKEY_UP: ++v; break;
+        case MUIKEY_PAGEDOWN: v -= 10; break;
+        case MUIKEY_PAGEUP: v += 10; break;
+        case MUIKEY_TOP: v = s.min; break;
+        case MUIKEY_BOTTOM: v = s.max; break;
+        default: return DoSuperMethodA(cl, obj, msg);
+      }
+      SetAttrs(obj, MUIA_Numeric_Value, v, TAG_DONE);
+      return MUI_EventHandlerRC_Eat;
     }
     case MUIM_Numeric_SetDefault:
       SetAttrs(obj, MUIA_Numeric_Value, state(cl, obj).def, TAG_DONE);

@@ -1,5 +1,5 @@
 // Rawimage.mcc: shows a picture given as a record of raw pixels, alpha-blended over the
-// object's background. The record is the caller's and must live as long as the object.
+// object's background. The record stays the caller's: the object keeps a converted copy.
 // Record: four big-endian 32-bit words (width, height, format, size), then width × height
 // big-endian 32-bit pixels (alpha, red, green, blue) in rows from the top. Format 0 (raw) only.
 #pragma once

@@ -113,7 +113,8 @@ void setTracking(IClass *cl, Object *obj, bool on) {
 IPTR handleEvent(IClass *cl, Object *obj, MUIP_HandleEvent *msg) {
   Data *d = data(cl, obj);
   const IntuiMessage *im = msg->imsg;
-  if (!im) return 0;
+  if (!im || im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY)
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));  // keys: the numeric part
   const bool horiz = d->horiz;
   const Track t = track(obj, horiz);
   const LONG along = horiz ? im->MouseX : im->MouseY;
@@ -129,6 +130,7 @@ IPTR handleEvent(IClass *cl, Object *obj, MUIP_HandleEvent *msg) {
   const bool inside = im->MouseX >= _mleft(obj) && im->MouseX <= _mright(obj) && im->MouseY >= _mtop(obj) &&
                       im->MouseY <= _mbottom(obj);
   if (im->Code != SELECTDOWN || !inside) return 0;
+  if (xget(obj, MUIA_CycleChain)) set(_win(obj), MUIA_Window_ActiveObject, obj);
   if (along < t.pos) {
     DoMethod(obj, MUIM_Numeric_Decrease, 1);
   } else if (along >= t.pos + t.knob) {

@@ -37,7 +37,8 @@ IPTR handleEvent(Object *obj, MUIP_HandleEvent *msg) {
   eachTitle(obj, [&](Object *t, LONG i) {
     if (contains(t, im->MouseX, im->MouseY)) page = i;
   });
-  if (page >= 0) set(parentOf(obj), MUIA_Group_ActivePage, page);
+  Object *group = parentOf(obj);
+  if (page >= 0 && LONG(xget(group, MUIA_Group_ActivePage)) != page) set(group, MUIA_Group_ActivePage, page);
   return MUI_EventHandlerRC_Eat;
 }
 
