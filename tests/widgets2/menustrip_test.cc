@@ -209,7 +209,7 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
         DoMethod(o->strip, MUIM_Menustrip_Popup, o->button, 0, _left(o->button), _top(o->button) + _height(o->button)));
     return 0;
   };
-  DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, button, 2, MUIM_CallHook, &opener.hook);
+  DoMethod(button, MUIM_Notify, MUIA_Selected, FALSE, button, 2, MUIM_CallHook, &opener.hook);
   host::mui::SetMenuPopupIdleHook([&](const MenuPopupView &v) { s.d.click(v.window, v.left + 4, rowY(v, 7)); });
   s.d.click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
   s.run();
