@@ -2,6 +2,8 @@
 // the background of a parent painted under a child that does not fill itself.
 #include <cairo.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "fixture.h"
@@ -28,7 +30,8 @@ TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
   // the window background in the gaps
   EXPECT_EQ(HeadlessDisplay::pixel(w, _right(label) + 2, _mtop(root) + 1), PenColor(MPEN_BACKGROUND));
 
-  std::string path = (std::filesystem::temp_directory_path() / "toolkit_snapshot.png").string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("toolkit_snapshot_" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(HeadlessDisplay::savePng(w, path));
   cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
