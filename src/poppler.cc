@@ -271,8 +271,10 @@ int pdfDisplayPageSlice(void *context, int page, double scale, int rotate, int, 
         Page *p = ctx->doc->getCatalog()->getPage(page);
         if (!p)
             return 0;
-        int width = bitmapSide(pdfGetPageMediaWidth(ctx, page), scale);
-        int height = bitmapSide(pdfGetPageMediaHeight(ctx, page), scale);
+        double pageWidth, pageHeight;
+        poppler_page_get_size(p, &pageWidth, &pageHeight);
+        int width = bitmapSide(static_cast<float>(pageWidth), scale);
+        int height = bitmapSide(static_cast<float>(pageHeight), scale);
         if (rotate == 90 || rotate == 270)
             std::swap(width, height);
         if (!width || !height || !preparePageBitmap(ctx, width, height))

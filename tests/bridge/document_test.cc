@@ -63,6 +63,16 @@ TEST(Open, LoaderOfMissingFileGivesNothing)
     cachedFile->decRefCnt();
 }
 
+// The cached file's length cannot carry 4 GiB: such a file is refused before it is read.
+TEST(Open, FileTooLargeForTheCacheGivesNull)
+{
+    fs::path huge = documents().dir / "huge.pdf";
+    fixtures::writeFile(huge, fixtures::readFile(documents().a4));
+    fs::resize_file(huge, (1ull << 32) + 8192);   // sparse: takes no disk space
+    EXPECT_EQ(pdfNew(huge.c_str()), nullptr);
+    fs::remove(huge);
+}
+
 TEST(Open, GlobalParametersAreMadeOnce)
 {
     Open first(documents().a4);
