@@ -1,0 +1,180 @@
+// File handles over stdio streams.
+#include "host/dos/files.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/dos/assigns.h"
+#include "host/dos/errors.h"
+
+namespace {
+
+struct FileRecord {
+  FILE *stream;
+  bool owned;
+};
+
+FileRecord *rec(BPTR fh) { return reinterpret_cast<FileRecord *>(fh); }
+FILE *stream(BPTR fh) { return fh ? rec(fh)->stream : nullptr; }
+
+bool fail() {
+  SetIoErr(host::DosErrorFromErrno(errno));
+  return false;
+}
+
+FILE *openStream(const std::string &path, LONG mode) {
+  switch (mode) {
+    case MODE_OLDFILE: {
+      FILE *f = std::fopen(path.c_str(), "r+b");
+      return f || errno != EACCES ? f : std::fopen(path.c_str(), "rb");
+    }
+    case MODE_NEWFILE:
+      return std::fopen(path.c_str(), "w+b");
+    case MODE_READWRITE: {
+      FILE *f = std::fopen(path.c_str(), "r+b");
+      return f || errno != ENOENT ? f : std::fopen(path.c_str(), "w+b");
+    }
+    default:
+      errno = EINVAL;
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+BPTR Open(CONST_STRPTR name, LONG accessMode) {
+  if (!name) {
+    SetIoErr(ERROR_OBJECT_NOT_FOUND);
+    return 0;
+  }
+  std::string path = strcasecmp(name, "NIL:") == 0 ? "/dev/null" : host::ResolvePath(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+    return 0;
+  }
+  FILE *f = openStream(path, accessMode);
+  if (!f) return fail(), 0;
+  return reinterpret_cast<BPTR>(new FileRecord{f, true});
+}
+
+BOOL Close(BPTR file) {
+  if (!file) return FALSE;
+  FileRecord *r = rec(file);
+  if (!r->owned) return std::fflush(r->stream) == 0;
+  bool ok = std::fclose(r->stream) == 0;
+  delete r;
+  return ok ? TRUE : (fail(), FALSE);
+}
+
+BPTR Input(void) {
+  static FileRecord in{stdin, false};
+  return reinterpret_cast<BPTR>(&in);
+}
+
+BPTR Output(void) {
+  static FileRecord out{stdout, false};
+  return reinterpret_cast<BPTR>(&out);
+}
+
+LONG Read(BPTR file, APTR buffer, LONG length) {
+  FILE *f = stream(file);
+  if (!f || length < 0) return -1;
+  size_t n = std::fread(buffer, 1, size_t(length), f);
+  return n == 0 && std::ferror(f) ? (fail(), -1) : LONG(n);
+}
+
+LONG Write(BPTR file, CONST_APTR buffer, LONG length) {
+  FILE *f = stream(file);
+  if (!f || length < 0) return -1;
+  size_t n = std::fwrite(buffer, 1, size_t(length), f);
+  if (n < size_t(length)) return fail(), -1;
+  return std::fflush(f) == 0 ? LONG(n) : (fail(), -1);  // unbuffered, as on the platform
+}
+
+ULONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number) {
+  FILE *f = stream(fh);
+  return f && blocklen ? ULONG(std::fread(block, blocklen, number, f)) : 0;
+}
+
+ULONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
+  FILE *f = stream(fh);
+  if (!f || !blocklen) return 0;
+  size_t n = std::fwrite(block, blocklen, number, f);
+  if (n < number) fail();
+  return ULONG(n);
+}
+
+LONG Seek(BPTR file, LONG position, LONG mode) {
+  FILE *f = stream(file);
+  if (!f) return -1;
+  long old = std::ftell(f);
+  int whence = mode == OFFSET_BEGINNING ? SEEK_SET : mode == OFFSET_END ? SEEK_END : SEEK_CUR;
+  if (old < 0 || std::fseek(f, position, whence) != 0) {
+    SetIoErr(ERROR_SEEK_ERROR);
+    return -1;
+  }
+  return LONG(old);
+}
+
+STRPTR FGets(BPTR fh, STRPTR buf, ULONG len) {
+  FILE *f = stream(fh);
+  if (!f || len < 2) return nullptr;
+  return std::fgets(buf, int(len), f);
+}
+
+LONG FPuts(BPTR fh, CONST_STRPTR str) {
+  FILE *f = stream(fh);
+  return f && std::fputs(str, f) >= 0 ? 0 : (fail(), -1);
+}
+
+LONG FPutC(BPTR fh, LONG ch) {
+  FILE *f = stream(fh);
+  return f && std::fputc(int(ch), f) != EOF ? ch : -1;
+}
+
+LONG FGetC(BPTR fh) {
+  FILE *f = stream(fh);
+  return f ? std::fgetc(f) : -1;
+}
+
+LONG VFPrintf(BPTR fh, CONST_STRPTR format, va_list args) {
+  FILE *f = stream(fh);
+  if (!f) return -1;
+  int n = std::vfprintf(f, format, args);
+  return n < 0 ? (fail(), -1) : n;
+}
+
+LONG FPrintf(BPTR fh, CONST_STRPTR format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  LONG n = VFPrintf(fh, format, ap);
+  va_end(ap);
+  return n;
+}
+
+LONG Printf(CONST_STRPTR format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  LONG n = VFPrintf(Output(), format, ap);
+  va_end(ap);
+  return n;
+}
+
+LONG PutStr(CONST_STRPTR str) { return FPuts(Output(), str); }
+
+BOOL Flush(BPTR fh) {
+  FILE *f = stream(fh);
+  return f && std::fflush(f) == 0;
+}
+
+LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size) {
+  FILE *f = stream(fh);
+  int mode = type == BUF_FULL ? _IOFBF : type == BUF_NONE ? _IONBF : _IOLBF;
+  return f && size >= 0 && std::setvbuf(f, buff, mode, size_t(size)) == 0 ? 0 : -1;
+}

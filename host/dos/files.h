@@ -1,0 +1,47 @@
+// Buffered file handles. A handle from Open is owned by the caller until Close; those of
+// Input() and Output() belong to the process and are never closed.
+#pragma once
+
+#include <cstdarg>
+
+#include "host/exec/types.h"
+
+#define MODE_READWRITE 1004  // open or create, keep contents
+#define MODE_OLDFILE 1005    // an existing file
+#define MODE_NEWFILE 1006    // create or truncate
+
+#define OFFSET_BEGINNING (-1)
+#define OFFSET_CURRENT 0
+#define OFFSET_END 1
+
+#define BUF_LINE 0
+#define BUF_FULL 1
+#define BUF_NONE 2
+
+// "NIL:" opens the null device.
+BPTR Open(CONST_STRPTR name, LONG accessMode);
+BOOL Close(BPTR file);
+BPTR Input(void);
+BPTR Output(void);
+// Bytes moved, or -1 on error.
+LONG Read(BPTR file, APTR buffer, LONG length);
+LONG Write(BPTR file, CONST_APTR buffer, LONG length);
+// Blocks moved.
+ULONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number);
+ULONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number);
+// The position before the move, or -1.
+LONG Seek(BPTR file, LONG position, LONG mode);
+// A line including its newline, at most len - 1 bytes; NULL at the end of the file.
+STRPTR FGets(BPTR fh, STRPTR buf, ULONG len);
+// 0 on success, -1 on error.
+LONG FPuts(BPTR fh, CONST_STRPTR str);
+LONG FPutC(BPTR fh, LONG ch);
+LONG FGetC(BPTR fh);
+// printf formats (the C library's, so arguments must match their conversions).
+LONG FPrintf(BPTR fh, CONST_STRPTR format, ...) __attribute__((format(printf, 2, 3)));
+LONG VFPrintf(BPTR fh, CONST_STRPTR format, va_list args);
+LONG Printf(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
+LONG PutStr(CONST_STRPTR str);
+BOOL Flush(BPTR fh);
+// Gives the stream a buffer (NULL: its own) of size bytes and a BUF_ type; 0 on success.
+LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size);
