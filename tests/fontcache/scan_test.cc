@@ -1,0 +1,125 @@
+// The font directory scan and the face query, on the font files of Debian's font packages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "fontcache_test.h"
+#include "tests/fixtures/fixtures.h"
+
+using namespace fctest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pattern of one font file, queried as the scan does.
+Pattern query(const std::string &path)
+{
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library))
+        return nullptr;
+    Pattern pattern;
+    if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+        pattern.reset(fcQueryFace(face, path.c_str(), 0));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return pattern;
+}
+
+std::vector<std::string> texts(fontpattern *p, int element)
+{
+    std::vector<std::string> found;
+    for (int id = 0; const char *s = fcPatternGetString(p, element, id); id++)
+        found.push_back(s);
+    return found;
+}
+
+}
+
+TEST(Scan, OnlyTrueTypeAndType1BinaryFilesAreScanned)
+{
+    std::string ttf = systemFont("truetype/dejavu/DejaVuSans.ttf"), pfb = systemFont("X11/Type1/NimbusSans-Regular.pfb");
+    if (ttf.empty() || pfb.empty())
+        GTEST_SKIP() << "fonts-dejavu-core or fonts-urw-base35 is not installed";
+    fixtures::TempDir dir;
+    fs::create_directory(dir / "sub");
+    for (const char *name : { "FONT.TTF", "a.otf", "b.ttc", "c.pfa" })
+        fs::copy_file(ttf, dir / name);
+    fs::copy_file(pfb, dir / "sub" / "d.pfb");
+    fixtures::writeFile(dir / "broken.ttf", "not a font");
+
+    const char *dirs[] = { "/nonexistent/fonts", dir.path().c_str(), nullptr };
+    Cache cache(fcCreate(dirs));
+    ASSERT_NE(cache, nullptr);
+    std::set<std::string> files;
+    fcForEachPattern(cache.get(), [&](fontpattern *p) { files.insert(fcPatternGetString(p, QFC_FILE, 0)); });
+    EXPECT_EQ(files, (std::set<std::string> { (dir / "FONT.TTF").string(), (dir / "sub" / "d.pfb").string() }));
+}
+
+TEST(Scan, ATrueTypeFaceTakesItsFamilyFromFreeTypeAndItsOtherNamesFromTheNameTable)
+{
+    std::string path = systemFont("truetype/dejavu/DejaVuSans.ttf");
+    if (path.empty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Pattern p = query(path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(texts(p.get(), QFC_FAMILY), std::vector<std::string> { "DejaVu Sans" });
+    EXPECT_EQ(texts(p.get(), QFC_FULLNAME), std::vector<std::string> { "DejaVu Sans" });
+    EXPECT_EQ(texts(p.get(), QFC_STYLE), (std::vector<std::string> { "Book", "Book" }));  // name table, then FreeType
+    EXPECT_EQ(texts(p.get(), QFC_FILE), std::vector<std::string> { path });
+    EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_INDEX, 0), 0);
+    EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), 80);  // OS/2 weight class 400
+    EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WIDTH, 0), 100);
+    EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_SLANT, 0), 0);
+}
+
+TEST(Scan, WeightAndWidthComeFromTheOS2Table)
+{
+    struct Case
+    {
+        const char *file;
+        int weight, width;
+    } cases[] = {
+        { "truetype/dejavu/DejaVuSans-ExtraLight.ttf", 40, 100 },  // weight class 200
+        { "truetype/dejavu/DejaVuSansCondensed-Bold.ttf", 200, 87 },  // 700, width class 4
+    };
+    for (const Case &c : cases) {
+        std::string path = systemFont(c.file);
+        if (path.empty())
+            continue;
+        Pattern p = query(path);
+        ASSERT_NE(p, nullptr) << c.file;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), c.weight) << c.file;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WIDTH, 0), c.width) << c.file;
+    }
+}
+
+TEST(Scan, Type1FacesTakeTheirStyleFromTheirStyleWords)
+{
+    struct Case
+    {
+        const char *file, *family;
+        int weight, slant;
+    } cases[] = {
+        { "NimbusSans-Regular.pfb", "Nimbus Sans", 80, 0 },
+        { "NimbusRoman-BoldItalic.pfb", "Nimbus Roman", 200, 100 },
+        { "NimbusSansNarrow-BoldOblique.pfb", "Nimbus Sans Narrow", 200, 110 },
+        { "URWGothic-Book.pfb", "URW Gothic", 75, 0 },
+        { "URWBookman-Light.pfb", "URW Bookman", 50, 0 },
+        { "URWGothic-Demi.pfb", "URW Gothic", 180, 0 },
+    };
+    for (const Case &c : cases) {
+        std::string path = systemFont(std::string("X11/Type1/") + c.file);
+        if (path.empty())
+            GTEST_SKIP() << "fonts-urw-base35 is not installed";
+        Pattern p = query(path);
+        ASSERT_NE(p, nullptr) << c.file;
+        EXPECT_EQ(texts(p.get(), QFC_FAMILY), std::vector<std::string> { c.family }) << c.file;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), c.weight) << c.file;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_SLANT, 0), c.slant) << c.file;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WIDTH, 0), 100) << c.file;
+        EXPECT_EQ(fcPatternGetEntry(p.get(), QFC_SERIF, 0), nullptr) << c.file;
+    }
+}
