@@ -6,7 +6,6 @@
 #include "fontcache.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,13 +29,10 @@
 
 const int fcelementpriority[QFC_LAST_CRITERIA] = {99, 98, 97, 100, 0, 96, 95, 94, 92, 90, 89};
 
-// ---------------------------------------------------------------------------------------------
-// Lists
-
+// Walks a list of records that begin with their node.
 #define FOR_EACH(type, var, list) \
     for (type *var = reinterpret_cast<type *>((list)->mlh_Head); var->n.mln_Succ; \
          var = reinterpret_cast<type *>(var->n.mln_Succ))
-
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers
@@ -313,6 +309,8 @@ static patternentry *entryNew(int element, int type, int id, const patternvalue 
 
 int fcPatternAddEntry(fontpattern *pattern, int element, int type, const patternvalue *value, int excluding)
 {
+    if (!pattern || !value)
+        return 0;
     int id = 0;
     FOR_EACH(patternentry, e, &pattern->entries) {
         if (e->element == element) {
@@ -350,6 +348,8 @@ int fcPatternAddExcludingInteger(fontpattern *pattern, int element, int i)
 
 patternentry *fcPatternGetEntry(fontpattern *pattern, int element, int id)
 {
+    if (!pattern)
+        return nullptr;
     FOR_EACH(patternentry, e, &pattern->entries) {
         if (e->element == element && e->id == id)
             return e;
@@ -407,6 +407,8 @@ fontpattern *fcMatch(fontcache *cache, fontpattern *query, int *matched)
 {
     int bestScore = 0;
     fontpattern *best = nullptr;
+    if (!cache || !query)
+        return nullptr;
     FOR_EACH(fontpattern, pattern, &cache->entries) {
         int score = 0;
         int flags[QFC_LAST_CRITERIA] = {};

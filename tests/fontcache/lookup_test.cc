@@ -252,19 +252,28 @@ TEST_F(Lookup, ASecondRequestForAFontIsAnsweredFromTheList)
     EXPECT_EQ(records, 1u) << run.output;
 }
 
-TEST_F(Lookup, AnUnknownFileExtensionIsReportedAndLeavesTheFontUnresolved)
+TEST_F(Lookup, AnUnknownFileExtensionIsReportedAndTheListIsSearchedInexactly)
 {
+    // A cache file (as another run could have left it) with a bold face and an .otf face.
+    ASSERT_TRUE(addFont("truetype/dejavu/DejaVuSans-Bold.ttf"));
     fs::path otf = dir / "Qotf.otf";
     fs::copy_file(systemFont("truetype/dejavu/DejaVuSans.ttf"), otf);
     Cache cache(fcCacheAlloc());
+    fcAddPattern(cache.get(), makePattern({ { QFC_FAMILY, "Qotf" }, { QFC_FILE, (fonts / "DejaVuSans-Bold.ttf").string() } },
+                                          { { QFC_WEIGHT, 200 } }));
     fcAddPattern(cache.get(), makePattern({ { QFC_FAMILY, "Qotf" }, { QFC_FILE, otf.string() } }, { { QFC_WEIGHT, 80 } }));
     ASSERT_EQ(fcSave(cache.get(), cacheFile.c_str()), 1);
     useTestFonts();
-    ProbeRun run = probe(pdf({ { "Qotf", true } }));
-    ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("******Fontcache:unknown font name extension:" + otf.string() + "\n"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.fonts.count("Qotf"), 0u);
+
+    ProbeRun bold = probe(pdf({ { "Qotf,Bold", true } }));
+    ProbeRun both = probe(pdf({ { "Qotf,Bold", true }, { "Qotf", true } }));
+    ASSERT_EQ(bold.status, 0);
+    ASSERT_EQ(both.status, 0);
+    std::string line = "******Fontcache:unknown font name extension:" + otf.string() + "\n";
+    EXPECT_EQ(bold.output.find(line), std::string::npos);
+    EXPECT_NE(both.output.find(line), std::string::npos) << both.output;
+    EXPECT_EQ(both.fonts.count("Qotf"), 0u) << "an answer from the list is not recorded again";
+    EXPECT_GT(both.ink, bold.ink) << "Qotf was not drawn with the face found earlier for Qotf,Bold";
 }
 
 TEST_F(Lookup, WithoutAnyFontsNothingIsResolvedAndNothingBreaks)
