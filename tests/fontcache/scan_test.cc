@@ -5,7 +5,7 @@
 #include <set>
 
 #include "fontcache_test.h"
-#include "tests/fixtures/fixtures.h"
+#include "tests/fixtures/font_fixtures.h"
 
 using namespace fctest;
 namespace fs = std::filesystem;
@@ -121,5 +121,34 @@ TEST(Scan, Type1FacesTakeTheirStyleFromTheirStyleWords)
         EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_SLANT, 0), c.slant) << c.file;
         EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WIDTH, 0), 100) << c.file;
         EXPECT_EQ(fcPatternGetEntry(p.get(), QFC_SERIF, 0), nullptr) << c.file;
+    }
+}
+
+TEST(Scan, StyleWordsGiveWeightWidthAndSlantInTableOrder)
+{
+    std::string source = systemFont("X11/Type1/NimbusSans-Regular.pfb");
+    if (source.empty())
+        GTEST_SKIP() << "fonts-urw-base35 is not installed";
+    struct Case
+    {
+        const char *style;
+        int weight, width, slant;
+    } cases[] = {
+        { "SemiBold Condensed", 180, 75, 0 },  // semibold before bold; condensed, not semicondensed
+        { "Bold Italic", 200, 100, 100 },
+        { "Ultra Expanded", 205, 200, 0 },      // ultra as a word; ultra expanded with the blank ignored
+        { "Ultralight Kursiv", 40, 100, 100 },
+        { "Book Oblique", 75, 100, 110 },
+        { "Heavy Extended", 210, 125, 0 },
+    };
+    fixtures::TempDir dir;
+    for (const Case &c : cases) {
+        fs::path font = fixtures::writeRestyledType1(source, dir / "restyled.pfb", c.style);
+        Pattern p = query(font.string());
+        ASSERT_NE(p, nullptr) << c.style;
+        ASSERT_EQ(texts(p.get(), QFC_STYLE), std::vector<std::string> { c.style });
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), c.weight) << c.style;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WIDTH, 0), c.width) << c.style;
+        EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_SLANT, 0), c.slant) << c.style;
     }
 }
