@@ -152,3 +152,17 @@ TEST(Scan, StyleWordsGiveWeightWidthAndSlantInTableOrder)
         EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_SLANT, 0), c.slant) << c.style;
     }
 }
+
+TEST(Scan, AFaceWithoutAFamilyIsNamedAfterItsFile)
+{
+    std::string source = systemFont("truetype/dejavu/DejaVuSans.ttf");
+    if (source.empty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    fixtures::TempDir dir;
+    fs::create_directory(dir / "fonts");
+    fs::path font = fixtures::writeFamilylessTrueType(source, dir / "fonts" / "MyFont.ttf");
+    Pattern p = query(font.string());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(texts(p.get(), QFC_FAMILY), std::vector<std::string> { "MyFont" });
+    EXPECT_EQ(texts(p.get(), QFC_FULLNAME), std::vector<std::string> { "DejaVu Sans" });
+}
