@@ -2,12 +2,18 @@
 // through the bridge, so that poppler asks the system-font lookup for every font the page
 // does not embed, then prints what the lookup recorded, one font a line
 // ("font<TAB>name<TAB>path<TAB>substitute<TAB>bold<TAB>italic<TAB>oblique"), and "ink N", the
-// number of pixels that are not white. The tests run it as a fresh process per run.
+// number of pixels that are not white. The PDF library's messages come as "error TEXT" lines.
+// The tests run it as a fresh process per run.
 #include <cstdio>
 #include <cstring>
 
 #include "GlobalParamsSystemFonts.h"
 #include "poppler.h"
+
+void qiroErrorFunction(int, const char *message)
+{
+    printf("error %s\n", message);
+}
 
 int main(int argc, char **argv)
 {

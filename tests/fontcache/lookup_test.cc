@@ -276,6 +276,21 @@ TEST_F(Lookup, AnUnknownFileExtensionIsReportedAndTheListIsSearchedInexactly)
     EXPECT_GT(both.ink, bold.ink) << "Qotf was not drawn with the face found earlier for Qotf,Bold";
 }
 
+TEST_F(Lookup, ACidFontAsksForTheLanguageOfItsCollection)
+{
+    ASSERT_TRUE(addFont("truetype/dejavu/DejaVuSans.ttf"));
+    useTestFonts();
+    ProbeRun known = probe(pdf({ { "QiroCID", false, 4, "Adobe-Japan1" } }));
+    ProbeRun unknown = probe(pdf({ { "QiroCID", false, 4, "Qiro-Foo" } }));
+    ASSERT_EQ(known.status, 0);
+    ASSERT_EQ(unknown.status, 0);
+    const std::string message = "error Unknown CID font collection, please report to poppler bugzilla.\n";
+    EXPECT_EQ(known.output.find(message), std::string::npos) << known.output;
+    EXPECT_NE(unknown.output.find(message), std::string::npos) << unknown.output;
+    ASSERT_EQ(known.fonts.count("QiroCID"), 1u) << known.output;
+    EXPECT_EQ(known.fonts["QiroCID"].path, unknown.fonts["QiroCID"].path) << "the language changed the choice";
+}
+
 TEST_F(Lookup, WithoutAnyFontsNothingIsResolvedAndNothingBreaks)
 {
     useTestFonts();
