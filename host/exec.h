@@ -1,6 +1,7 @@
 // exec: lists, tasks and signals, semaphores, message ports, memory, libraries and devices.
 #pragma once
 
+#include "host/exec/debug.h"
 #include "host/exec/io.h"
 #include "host/exec/libraries.h"
 #include "host/exec/lists.h"

@@ -1,12 +1,14 @@
 // The host's device table: each device name and its driver.
 #include <strings.h>
 
-#include "host/exec/io.h"
+#include "host/devices/clipboard.h"
+#include "host/devices/timer.h"
 
 namespace host {
 
 DeviceDriver *FindDeviceDriver(const char *name) {
-  (void)name;
+  if (strcasecmp(name, "timer.device") == 0) return TimerDriver();
+  if (strcasecmp(name, "clipboard.device") == 0) return ClipboardDriver();
   return nullptr;
 }
 

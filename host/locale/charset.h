@@ -1,0 +1,9 @@
+// Character set conversion between the platform's ISO-8859-1 texts and UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+std::string Latin1ToUtf8(std::string_view latin1);
+}  // namespace host
