@@ -25,7 +25,7 @@
 #include "host/dos.h"
 #include "host/exec.h"
 #include "system/directory.h"
-#include "system/functions.h"
+#include "system/file.h"
 
 const int fcelementpriority[QFC_LAST_CRITERIA] = {99, 98, 97, 100, 0, 96, 95, 94, 92, 90, 89};
 

@@ -44,13 +44,17 @@ TEST(Pattern, EntriesOfOneElementAreNumberedInOrderOfAdding)
     EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), 0);
 }
 
-TEST(Pattern, GettersOfTheWrongTypeNeverHandOutAValueAsAPointer)
+TEST(Pattern, GettersOfTheWrongTypeSaySoAndNeverHandOutAValueAsAPointer)
 {
+    std::string debug;
+    host::SetDebugSink([&](const std::string &text) { debug += text; });
     Pattern p(makePattern({ { QFC_FAMILY, "Arial" } }, { { QFC_WEIGHT, 200 } }));
     EXPECT_EQ(fcPatternGetString(p.get(), QFC_WEIGHT, 0), nullptr);
     const char *family = fcPatternGetString(p.get(), QFC_FAMILY, 0);
     EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_FAMILY, 0), static_cast<int>(reinterpret_cast<uintptr_t>(family)));
     EXPECT_EQ(fcPatternGetInteger(p.get(), QFC_WEIGHT, 0), 200);
+    host::SetDebugSink({});
+    EXPECT_EQ(debug, "***ERROR*** Getting element 5 as string!\n***ERROR*** Getting element 0 as integer!\n");
 }
 
 TEST(Pattern, AddingToNothingFails)
