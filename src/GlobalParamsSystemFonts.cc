@@ -8,10 +8,13 @@
 // lookup hands poppler a new GooString, which poppler frees.
 #include "GlobalParamsSystemFonts.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <Error.h>
 #include <GfxFont.h>
@@ -194,25 +197,43 @@ bool fileExists(const std::string &path)
     return true;
 }
 
+// The font files the cache knows, by file name without regard to case, in cache order.
+using fontfiles = std::unordered_map<std::string, std::vector<std::string>>;
+
+std::string lowerCase(std::string s)
+{
+    for (char &c : s)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+fontfiles fontFilesOf(fontcache *cache)
+{
+    fontfiles files;
+    fcForEachPattern(cache, [&](fontpattern *pattern) {
+        if (const char *file = fcPatternGetString(pattern, QFC_FILE, 0))
+            files[lowerCase(FilePart(file))].push_back(file);
+    });
+    return files;
+}
+
 // The file of that name in dir or, since font packages keep their files in subdirectories,
 // the first one the scan found below dir. Empty when there is none.
-std::string fontFileIn(fontcache *cache, const std::string &dir, const char *fileName)
+std::string fontFileIn(const fontfiles &files, const std::string &dir, const char *fileName)
 {
     std::string direct = dir + "/" + fileName;
     if (fileExists(direct))
         return direct;
-    std::string found;
-    fcForEachPattern(cache, [&](fontpattern *pattern) {
-        const char *file = fcPatternGetString(pattern, QFC_FILE, 0);
-        if (found.empty() && file && strncmp(file, dir.c_str(), dir.size()) == 0 && file[dir.size()] == '/' &&
-            strcasecmp(FilePart(file), fileName) == 0)
-            found = file;
-    });
-    return found;
+    auto known = files.find(lowerCase(fileName));
+    if (known != files.end())
+        for (const std::string &file : known->second)
+            if (file.size() > dir.size() && file.compare(0, dir.size(), dir) == 0 && file[dir.size()] == '/')
+                return file;
+    return "";
 }
 
 // The pattern of one standard font, NULL when none of its files exists.
-fontpattern *base14Pattern(fontcache *cache, const base14font &row)
+fontpattern *base14Pattern(const fontfiles &files, const base14font &row)
 {
     fontpattern *pattern = fcPatternAlloc();
     if (!pattern)
@@ -225,7 +246,7 @@ fontpattern *base14Pattern(fontcache *cache, const base14font &row)
     for (const char **dir = sysFontDirs; ok && *dir; dir++) {
         std::string resolved = host::ResolvePath(*dir);
         for (const char *fileName : {row.t1FileName, row.ttFileName}) {
-            std::string file = fileName ? fontFileIn(cache, resolved, fileName) : "";
+            std::string file = fileName ? fontFileIn(files, resolved, fileName) : "";
             if (!file.empty()) {
                 ok = fcPatternAddString(pattern, QFC_FILE, file.c_str());
                 found = true;
@@ -248,8 +269,9 @@ fontpattern *base14Pattern(fontcache *cache, const base14font &row)
 
 void addBase14Patterns(fontcache *cache)
 {
+    fontfiles files = fontFilesOf(cache);
     for (const base14font &row : displayFontTab) {
-        fontpattern *pattern = base14Pattern(cache, row);
+        fontpattern *pattern = base14Pattern(files, row);
         if (pattern)
             fcAddPattern(cache, pattern);
     }
