@@ -1,5 +1,5 @@
-// The clip is built once (the format is a pure function of the text) and written in the
-// chunk order the format lays down; a failed write, the first pad included, ends the clip.
+// The clip is written in the chunk order the format lays down, the text straight from the
+// caller's buffer; a failed write, the first pad included, ends the clip.
 #include "clipboard.h"
 
 #include <cstring>
@@ -8,32 +8,11 @@
 
 namespace {
 
-void put32(std::vector<unsigned char> &out, ULONG v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void putId(std::vector<unsigned char> &out, const char *id) { out.insert(out.end(), id, id + 4); }
-
-void putChunk(std::vector<unsigned char> &out, const char *id, const char *text, ULONG n) {
-  putId(out, id);
-  put32(out, n);
-  out.insert(out.end(), text, text + n);
-  if (n & 1) out.push_back(0);
+void put32(unsigned char *out, ULONG v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 }  // namespace
-
-std::vector<unsigned char> clipboard_build_clip(const char *text, ULONG n) {
-  ULONG p = n + (n & 1);
-  std::vector<unsigned char> clip;
-  clip.reserve(28 + 2 * size_t(p));
-  putId(clip, "FORM");
-  put32(clip, 20 + 2 * p);
-  putId(clip, "FTXT");
-  putChunk(clip, "CHRS", text, n);
-  putChunk(clip, "UTF8", text, n);
-  return clip;
-}
 
 BOOL clipboard_write_data(IOClipReq *io, const void *data, ULONG len) {
   io->io_Command = CMD_WRITE;
@@ -44,6 +23,30 @@ BOOL clipboard_write_data(IOClipReq *io, const void *data, ULONG len) {
   io->io_Error = 1;
   return FALSE;
 }
+
+namespace {
+
+// The two chunks behind the FORM header: header, text and pad of each, in order.
+BOOL writeChunks(IOClipReq *io, const char *string, ULONG n) {
+  ULONG p = n + (n & 1);
+  unsigned char iffheader[20], utf8_header[8];
+  static const unsigned char pad = 0;
+  std::memcpy(iffheader, "FORM", 4);
+  put32(iffheader + 4, 20 + 2 * p);
+  std::memcpy(iffheader + 8, "FTXTCHRS", 8);
+  put32(iffheader + 16, n);
+  std::memcpy(utf8_header, "UTF8", 4);
+  put32(utf8_header + 4, n);
+  struct Piece {
+    const void *data;
+    ULONG len;
+  } pieces[] = {{iffheader, 20}, {string, n}, {&pad, p - n}, {utf8_header, 8}, {string, n}, {&pad, p - n}};
+  for (const Piece &piece : pieces)
+    if (piece.len && !clipboard_write_data(io, piece.data, piece.len)) return FALSE;
+  return TRUE;
+}
+
+}  // namespace
 
 BOOL clipboard_write_text(CONST_STRPTR string, ULONG) {
   if (!string) return FALSE;
@@ -62,21 +65,7 @@ BOOL clipboard_write_text(CONST_STRPTR string, ULONG) {
     io->io_Error = 0;
     io->io_Offset = 0;
     io->io_ClipID = 0;
-    std::vector<unsigned char> clip = clipboard_build_clip(string, n);
-    // Header, text and pad of the CHRS chunk, then the UTF8 chunk: each written only when
-    // the one before succeeded.
-    ULONG p = n + (n & 1);
-    const ULONG pieces[] = {20, n, p - n, 8, n, p - n};
-    written = TRUE;
-    ULONG at = 0;
-    for (ULONG len : pieces) {
-      if (!len) continue;
-      if (!clipboard_write_data(io, clip.data() + at, len)) {
-        written = FALSE;
-        break;
-      }
-      at += len;
-    }
+    written = writeChunks(io, string, n);
     io->io_Command = CMD_UPDATE;  // ends the clip whether or not every write succeeded
     DoIO(reinterpret_cast<IORequest *>(io));
     CloseDevice(reinterpret_cast<IORequest *>(io));

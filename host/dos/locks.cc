@@ -44,7 +44,10 @@ Process *me() { return reinterpret_cast<Process *>(FindTask(nullptr)); }
 
 std::string currentPath() {
   BPTR cd = me()->pr_CurrentDir;
-  return cd ? rec(cd)->path : fs::current_path().string();
+  if (cd) return rec(cd)->path;
+  std::error_code ec;
+  std::string cwd = fs::current_path(ec).string();
+  return ec ? "." : cwd;
 }
 
 DateStamp dateOf(time_t t) {

@@ -25,6 +25,7 @@ bool dropLast(std::string &dir) {
 }  // namespace
 
 BOOL AddPart(STRPTR dirname, CONST_STRPTR filename, ULONG size) {
+  if (!dirname || !filename) return FALSE;
   std::string dir = dirname, file = filename;
   if (hasVolume(filename) || (filename[0] == '/' && !hasVolume(dirname))) {
     dir = file;

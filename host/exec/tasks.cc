@@ -25,6 +25,7 @@ bool isLive(TaskImpl *t) {
 }
 
 thread_local TaskImpl *current = nullptr;
+thread_local bool reaped = false;  // the thread is ending: its reaper has run
 
 // Frees a thread's task when the thread ends. Not used on the main thread, whose task
 // must survive thread-local destruction for the exit handlers.
@@ -38,6 +39,7 @@ struct Reaper {
       r.erase(std::find(r.begin(), r.end(), task));
     }
     current = nullptr;
+    reaped = true;
     delete task;
   }
 };
@@ -73,7 +75,8 @@ bool isMainThread() { return syscall(SYS_gettid) == getpid(); }
 TaskImpl *self() {
   if (!current) {
     current = makeTask();
-    if (!isMainThread()) reaper.task = current;
+    // A task asked for by a later thread-local destructor stays in the registry unfreed.
+    if (!isMainThread() && !reaped) reaper.task = current;
   }
   return current;
 }

@@ -45,7 +45,6 @@ BOOL rebuild(RegionImpl *r) {
 }
 
 using RectOp = cairo_status_t (*)(cairo_region_t *, const cairo_rectangle_int_t *);
-using RegionOp = cairo_status_t (*)(cairo_region_t *, const cairo_region_t *);
 
 BOOL applyRect(Region *region, const Rectangle *rect, RectOp op) {
   if (!region || !rect) return FALSE;
@@ -53,12 +52,6 @@ BOOL applyRect(Region *region, const Rectangle *rect, RectOp op) {
   cairo_rectangle_int_t c = toCairo(rect);
   if (op(impl(region)->pixels, &c) != CAIRO_STATUS_SUCCESS) return FALSE;
   return rebuild(impl(region));
-}
-
-BOOL applyRegion(const Region *source, Region *dest, RegionOp op) {
-  if (!source || !dest) return FALSE;
-  if (op(impl(dest)->pixels, impl(source)->pixels) != CAIRO_STATUS_SUCCESS) return FALSE;
-  return rebuild(impl(dest));
 }
 
 }  // namespace
@@ -104,10 +97,6 @@ BOOL ClearRectRegion(Region *region, const Rectangle *rect) {
   return applyRect(region, rect, cairo_region_subtract_rectangle);
 }
 
-BOOL XorRectRegion(Region *region, const Rectangle *rect) { return applyRect(region, rect, cairo_region_xor_rectangle); }
-
-BOOL OrRegionRegion(const Region *source, Region *dest) { return applyRegion(source, dest, cairo_region_union); }
-BOOL AndRegionRegion(const Region *source, Region *dest) { return applyRegion(source, dest, cairo_region_intersect); }
 
 namespace host {
 const cairo_region_t *RegionCairo(const Region *region) { return impl(region)->pixels; }

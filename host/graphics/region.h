@@ -30,9 +30,6 @@ void ClearRegion(struct Region *region);
 BOOL OrRectRegion(struct Region *region, const struct Rectangle *rectangle);
 void AndRectRegion(struct Region *region, const struct Rectangle *rectangle);
 BOOL ClearRectRegion(struct Region *region, const struct Rectangle *rectangle);
-BOOL XorRectRegion(struct Region *region, const struct Rectangle *rectangle);
-BOOL OrRegionRegion(const struct Region *source, struct Region *dest);
-BOOL AndRegionRegion(const struct Region *source, struct Region *dest);
 
 namespace host {
 // The region as cairo sees it (pixel rectangles, exclusive far edges); owned by the region.

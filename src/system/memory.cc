@@ -52,6 +52,7 @@ void report(const void *ptr, int32_t size, uint32_t head, uint32_t tail) {
 }  // namespace
 
 void MemoryInit(void) {
+  if (memoryPool) return;
   InitSemaphore(&poolLock);
   memoryPool = CreatePool(MEMF_SHARED, 0x100000, 0x10000);
   live = new std::unordered_map<void *, size_t>;

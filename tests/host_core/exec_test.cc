@@ -137,6 +137,26 @@ TEST(Semaphores, AreRecursivePerTaskAndWakeAWaiter) {
   ReleaseSemaphore(&sem);
 }
 
+TEST(Semaphores, ExcludeAcrossManyTasks) {
+  SignalSemaphore sem;
+  InitSemaphore(&sem);
+  long counter = 0;  // guarded by sem alone
+  std::vector<std::thread> tasks;
+  for (int t = 0; t < 4; ++t)
+    tasks.emplace_back([&] {
+      for (int i = 0; i < 1000; ++i) {
+        ObtainSemaphore(&sem);
+        ObtainSemaphore(&sem);  // nested
+        ++counter;
+        ReleaseSemaphore(&sem);
+        ReleaseSemaphore(&sem);
+      }
+    });
+  for (auto &t : tasks) t.join();
+  EXPECT_EQ(counter, 4000);
+  EXPECT_EQ(sem.ss_Owner, nullptr);
+}
+
 TEST(Ports, MessagesTravelAndComeBack) {
   MsgPort *reply = CreateMsgPort();
   ASSERT_NE(reply, nullptr);

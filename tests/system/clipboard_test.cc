@@ -55,7 +55,6 @@ TEST_F(Clip, TableOfTexts) {
     ASSERT_TRUE(clipboard_write_text(c.text.c_str(), 0)) << c.text;
     EXPECT_EQ(host::ClipboardContents(PRIMARY_CLIP), bytes(c.clip)) << c.text;
     EXPECT_EQ(file(), bytes(c.clip)) << c.text;
-    EXPECT_EQ(clipboard_build_clip(c.text.c_str(), c.text.size()), bytes(c.clip));
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.back(), c.text);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system/system.h"
@@ -101,7 +102,26 @@ TEST_F(Pool, StatisticsCountCallersBytes) {
   mfree(b);
 }
 
+TEST_F(Pool, TwoTasksShareThePool) {
+  auto work = [] {
+    for (int i = 0; i < 2000; ++i) {
+      auto *p = static_cast<unsigned char *>(mmalloc(size_t(1 + i % 300)));
+      ASSERT_NE(p, nullptr);
+      p[i % 300] = 1;
+      mfree(p);
+    }
+  };
+  MemoryStats before = memoryStats();
+  std::thread render(work);
+  work();
+  render.join();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(memoryStats().inuse, before.inuse);
+  EXPECT_EQ(memoryStats().allocations, before.allocations + 4000);
+}
+
 TEST(InitSystem, WithoutMuimasterOnlyTheFirstMessageAndNoPool) {
+  MemoryExit();  // as at start: no pool yet
   host::SetLibraryMissing("muimaster.library", true);
   char arg0[] = "qiro";
   char *argv[] = {arg0, nullptr};
