@@ -166,3 +166,37 @@ TEST(Scan, AFaceWithoutAFamilyIsNamedAfterItsFile)
     EXPECT_EQ(texts(p.get(), QFC_FAMILY), std::vector<std::string> { "MyFont" });
     EXPECT_EQ(texts(p.get(), QFC_FULLNAME), std::vector<std::string> { "DejaVu Sans" });
 }
+
+TEST(Scan, NamesAreTranscodedFromTheirPlatformsEncodings)
+{
+    std::string source = systemFont("truetype/dejavu/DejaVuSans.ttf");
+    if (source.empty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    auto utf16 = [](std::initializer_list<uint16_t> units) {
+        std::string bytes;
+        for (uint16_t u : units)
+            bytes += { char(u >> 8), char(u & 0xff) };
+        return bytes;
+    };
+    const std::string sans = "DejaVu Sans";
+    struct Case
+    {
+        const char *what;
+        int platform;
+        std::string bytes;
+        std::vector<std::string> fullNames;  // Microsoft's first, then Macintosh's
+    } cases[] = {
+        { "Apple Roman", 1, "DejaVu S\x8ans", { sans, "DejaVu S\xc3\xa4ns" } },
+        { "Japanese bytes on a Macintosh name", 1, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8X", { sans } },
+        { "surrogate pair", 3, utf16({ 0xD835, 0xDC03, 'e', 'j', 'a', 'V', 'u', 'S', 'a', 'n', 's' }),
+          { "\xf0\x9d\x90\x83" "ejaVuSans", sans } },
+        { "lone high surrogate", 3, utf16({ 0xD835, 'e', 'j', 'a', 'V', 'u', ' ', 'S', 'a', 'n', 's' }), { sans } },
+    };
+    fixtures::TempDir dir;
+    for (const Case &c : cases) {
+        fs::path font = fixtures::writeRenamedTrueType(source, dir / "renamed.ttf", c.platform, 4, c.bytes);
+        Pattern p = query(font.string());
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(texts(p.get(), QFC_FULLNAME), c.fullNames) << c.what;
+    }
+}
