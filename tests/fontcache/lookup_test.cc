@@ -229,6 +229,20 @@ TEST_F(Lookup, AStandardFontTakesTheFirstFileOfItsRow)
     EXPECT_TRUE(run.fonts["Times-Italic"].italic);
 }
 
+TEST_F(Lookup, ObliqueStandardFontsTakeTheirSlantedFaces)
+{
+    for (const char *file : { "NimbusSans-Regular.pfb", "NimbusSans-Italic.pfb", "NimbusSans-Bold.pfb",
+                              "NimbusSans-BoldItalic.pfb" })
+        ASSERT_TRUE(addFont(std::string("X11/Type1/") + file)) << file;
+    useTestFonts();
+    ProbeRun run = probe(pdf({ { "Helvetica" }, { "Helvetica-Oblique" }, { "Helvetica-BoldOblique" } }));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(fileName(run.fonts["Helvetica"].path), "NimbusSans-Regular.pfb") << run.output;
+    EXPECT_EQ(fileName(run.fonts["Helvetica-Oblique"].path), "NimbusSans-Italic.pfb") << run.output;
+    EXPECT_TRUE(run.fonts["Helvetica-Oblique"].oblique);
+    EXPECT_EQ(fileName(run.fonts["Helvetica-BoldOblique"].path), "NimbusSans-BoldItalic.pfb") << run.output;
+}
+
 TEST_F(Lookup, AnUnknownFamilyFallsBackToTimesOrCourier)
 {
     ASSERT_TRUE(addFont("X11/Type1/NimbusRoman-Regular.pfb"));
