@@ -117,8 +117,10 @@ const int descriptorWidth[] = {50, 63, 75, 87, 100, 113, 125, 150, 200};
 
 // The process-wide font cache (NULL until a lookup loads or builds it) and the fonts resolved
 // so far. Both are used only under poppler's global-parameters lock; recordsLock guards the
-// records for readers outside a lookup.
+// records for readers outside a lookup. The set-up runs once a run: when it finds nothing,
+// later lookups do not walk the font directories again.
 fontcache *systemFontCache;
+bool systemFontCacheTried;
 std::vector<sysfontrecord> sysFonts;
 std::mutex recordsLock;
 
@@ -474,8 +476,10 @@ GooString *GlobalParams::findSystemFontFile(const GfxFont *font, SysFontType *ty
     const std::string name = base14Name ? base14Name->toStr() : *font->getName();
     std::lock_guard<std::recursive_mutex> lock(mutex);
 
-    if (!systemFontCache)
+    if (!systemFontCacheTried) {
         systemFontCache = setUpCache();
+        systemFontCacheTried = true;
+    }
 
     GooString *path = nullptr;
     std::string substitute;
