@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "host/exec/lists.h"
+
 // A rendered page as the bridge lends it out: cairo ARGB32 pixels, premultiplied, one native
 // 32-bit word per pixel. data points into the handle's page bitmap and stays valid until
 // the next render through the same handle or pdfDelete.
@@ -36,9 +38,21 @@ struct pdfSelectionText
     char utf8[1];
 };
 
-// State of the last search of a handle.
+// One search hit in fractions of the page (page rotation applied, origin top left); y1 is
+// the lower edge, y2 the upper one.
+struct searchresult
+{
+    MinNode n;
+    double x1, y1, x2, y2;
+};
+
+// State of the last search of a handle: the hits of one page, all owned by the handle.
 struct searchcontext
 {
+    MinList searchresultlist;
+    searchresult *currentsearchresult;   // the hit last reported, or NULL
+    int32_t page;                        // page of the hits; 0 before the first search
+    char *phrase;                        // copy of the phrase last searched, or NULL
 };
 
 // The application's receiver of the PDF library's messages; the text is valid only during
@@ -67,3 +81,65 @@ int pdfGetBitmapWidth(void *ctx);
 int pdfGetBitmapHeight(void *ctx);
 void pdfConvertUserToDevice(void *ctx, double *x, double *y);
 void pdfConvertDeviceToUser(void *ctx, int page, double x, double y, int *ix, int *iy);
+
+// Links and outline. A link is the library's link annotation, valid until pdfDelete. x and y
+// are a pixel of the caller's rendering of that page at scale and rotate (as given to
+// pdfDisplayPageSlice). Target pages count from 1; 0 means there is none.
+struct OutlineItemNode;
+void *pdfFindLink(void *ctx, int pagenum, int x, int y, double scale, int rotate);
+int pdfGetActionPageFromLink(void *ctx, void *link);
+// The top-level outline entries (an empty list when there is no outline; NULL only without
+// memory). The caller owns the tree and frees it with pdfFreeOutlines.
+MinList *pdfGetOutlines(void *ctx);
+void pdfFreeOutlines(void *ctx, MinList *outlines);
+int outlineHasChildren(OutlineItemNode *node);
+MinList *outlineGetChildren(OutlineItemNode *node);
+const char *outlineGetTitle(OutlineItemNode *node);   // UTF-8; NULL without memory
+int outlineGetPage(OutlineItemNode *node);
+
+// Annotations that carry text and the document title. Text is UTF-8.
+struct pdfAnnotation
+{
+    MinNode n;
+    int32_t type;                 // always 0
+    double x1, y1, x2, y2;        // fractions of the page, origin top left; y1 the lower edge
+    char *contents;               // owned by the record
+    char *author;                 // NULL
+    void *obj;                    // the caller's: the object that shows the annotation
+};
+
+enum { PDFATTRTYPE_STRING = 1, PDFATTRTYPE_INTEGER = 2 };
+enum { PDFATTR_TITLE = 1 };
+
+struct pdfAttribute
+{
+    int32_t type;
+    union {
+        char *s;
+        int32_t i;
+    } value;
+};
+
+// The page's annotations with text as pdfAnnotation records; NULL when the page has no
+// annotations at all. The caller owns the list and frees it with pdfFreeAnnotations.
+MinList *pdfGetAnnotations(void *ctx, int page);
+void pdfFreeAnnotations(void *ctx, MinList *annotations);
+// NULL for another property or a document without an information dictionary; a string
+// attribute otherwise, whose string is NULL when the document has no title.
+pdfAttribute *pdfGetAttr(void *ctx, int property);
+void pdfFreeAttr(void *ctx, pdfAttribute *attr);
+
+// Text search, one page at a time; the hits of the page last searched stay in the handle.
+enum { PDFSEARCH_FOUND = 1, PDFSEARCH_NOTFOUND = 2, PDFSEARCH_NEXTPAGE = 3 };
+// phrase is UTF-8; direction 1 or more searches forward, 0 or less backward. The rectangle
+// (fractions as in searchresult) is written only for PDFSEARCH_FOUND.
+int pdfSearch(void *ctx, int *page, const char *phrase, int direction, double *x1, double *y1, double *x2,
+              double *y2);
+
+// Text selection between two points given as fractions of the page (origin top left). The
+// records belong to the caller, who frees them with the dispose calls; NULL without memory.
+pdfSelectionRegion *pdfBuildRegionForSelection(void *ctx, int page, double x1, double y1, double x2, double y2,
+                                               pdfSelectionRegion *previous);
+void pdfDisposeRegionForSelection(void *ctx, pdfSelectionRegion *region);
+pdfSelectionText *pdfBuildTextForSelection(void *ctx, int page, double x1, double y1, double x2, double y2);
+void pdfDisposeTextForSelection(void *ctx, pdfSelectionText *text);
