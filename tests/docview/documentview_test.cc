@@ -170,6 +170,29 @@ TEST_F(DocumentViewTest, DraggingScrollsOnlyInScrollMode)
     }
 }
 
+TEST_F(DocumentViewTest, PagesFollowTheWidthOfTheirArea)
+{
+    Object *view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                             MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
+                             MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, TAG_DONE);
+    ASSERT_TRUE(view);
+    Screen screen(view, 600, 400);
+    screen.step();
+    Object *first = pageView(view, 1);
+    Object *layout = (Object *)xget(first, MUIA_Parent);
+    auto boxWidth = [&] { return (LONG)xget(first, MUIA_PageView_LayoutWidth); };
+    LONG withPanel = boxWidth();
+    EXPECT_EQ(withPanel, _mwidth(layout));
+    set(view, MUIA_DocumentView_OutlineVisible, FALSE); // the side panel goes, the pages widen
+    screen.step();
+    EXPECT_GT(boxWidth(), withPanel);
+    EXPECT_EQ(boxWidth(), _mwidth(layout));
+    HeadlessDisplay::get().userResize(screen.window(), 400, 400);
+    screen.step();
+    EXPECT_EQ(boxWidth(), _mwidth(layout));
+    EXPECT_LT(boxWidth(), withPanel);
+}
+
 TEST_F(DocumentViewTest, CopyWithoutASelectionLeavesTheClipboardAlone)
 {
     Object *view = makeView(1, SCALING_FITPAGE);
