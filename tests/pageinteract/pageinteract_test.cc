@@ -301,6 +301,16 @@ TEST_F(DocumentTest, AClickOnAnAnnotationOpensItsPopupAndASecondClosesIt)
     EXPECT_NEAR(_top(note), wy(0.6), 1);
     EXPECT_LE(_width(note), 200);
     EXPECT_TRUE(screen->savePng("annotation.png"));
+    // A selection dragged over the page leaves the open pop-up in sight.
+    LONG fx = _mleft(note) + 1, fy = _mtop(note) + 1;
+    uint32_t frame = screen->pixel(fx, fy);
+    ASSERT_NE(rgb(frame), 0xffffffu);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+    drag(0.5, 0.1, 0.9, 0.9);
+    EXPECT_EQ(screen->pixel(fx, fy), frame);
+    DoMethod(view, MUIM_DocumentView_ClearSelection);
+    EXPECT_EQ(screen->pixel(fx, fy), frame);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 0, TAG_DONE);
     click(0.25, 0.45);
     EXPECT_FALSE(xget(note, MUIA_ShowMe));
 }
