@@ -315,5 +315,45 @@ TEST_F(DocumentTest, AClickOnAnAnnotationOpensItsPopupAndASecondClosesIt)
     EXPECT_FALSE(xget(note, MUIA_ShowMe));
 }
 
+// The number of annotations with text on the pages the layout shows.
+size_t annotationsInSight(Object *layout, const std::string &path)
+{
+    void *doc = pdfNew(path.c_str());
+    size_t n = 0;
+    for (int p = 1; p <= pdfGetPagesNum(doc); p++) {
+        if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, p))
+            continue;
+        MinList *list = pdfGetAnnotations(doc, p);
+        for (MinNode *node = list ? GetHead(list) : nullptr; node; node = GetSucc(node))
+            n++;
+        pdfFreeAnnotations(doc, list);
+    }
+    pdfDelete(doc);
+    return n;
+}
+
+TEST_F(DocumentTest, PopupsFollowThePagesInSightAndTheLayout)
+{
+    open(fixtures::writeAnnotations(dir / "annots.pdf"));
+    Object *layout = (Object *)xget(first, MUIA_Parent);
+    size_t atStart = popups(first).size();
+    EXPECT_GE(atStart, 2u);
+    EXPECT_EQ(atStart, annotationsInSight(layout, path));
+
+    SetAttrs(view, MUIA_DocumentView_Page, 5, TAG_DONE);
+    screen->step();
+    EXPECT_FALSE(DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, 1));
+    EXPECT_EQ(popups(first).size(), annotationsInSight(layout, path));
+
+    // A new layout group starts without pop-ups; the next update makes those in sight.
+    DoMethod(view, MUIM_DocumentView_Layout, 3);
+    screen->runUntil([&] { return (LONG)xget(view, MUIA_DocumentView_Page) == 5; });
+    first = (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
+    DoMethod(view, MUIM_DocumentView_UpdateAnnotations, 5);
+    layout = (Object *)xget(first, MUIA_Parent);
+    EXPECT_GT(popups(first).size(), 0u);
+    EXPECT_EQ(popups(first).size(), annotationsInSight(layout, path));
+}
+
 } // namespace
 } // namespace docview
