@@ -803,7 +803,7 @@ IPTR mUpdate(Class *cl, Object *obj, struct MUIP_PageView_Update *msg)
     Data *data = (Data *)INST_DATA(cl, obj);
     data->refreshrect = {(int32_t)msg->x, (int32_t)msg->y, (int32_t)(msg->x + msg->width),
                          (int32_t)(msg->y + msg->height)};
-    MUI_Redraw(obj, MADF_DRAWUPDATE);
+    redrawWithPopups(obj, data);
     data->refreshrect.MinX = -1;
     return 0;
 }
