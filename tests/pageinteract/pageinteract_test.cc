@@ -233,6 +233,24 @@ TEST_F(DocumentTest, ADragSelectsInvertsAndCopiesTheText)
     EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 0u);
 }
 
+TEST_F(DocumentTest, ADragBeyondTheImageStopsAtItsEdges)
+{
+    // The page fits the window's height: background lies left and right of it.
+    open(fixtures::writeAnnotations(dir / "annots.pdf"), SCALING_FITPAGE);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+    ASSERT_LT(wx(1) + 10, _mright(first));
+    auto &hd = HeadlessDisplay::get();
+    hd.press(screen->window(), wx(0.5), wy(0.3));
+    hd.move(screen->window(), wx(1) + 10, wy(0.6));
+    hd.release(screen->window(), wx(1) + 10, wy(0.6));
+    screen->step();
+    PageViewSelectionRegion r{};
+    ASSERT_TRUE(DoMethod(first, MUIM_PageView_GetSelection, &r));
+    EXPECT_FLOAT_EQ(r.x2, 1.0f);
+    EXPECT_NEAR(r.y2, 0.6, 0.01);
+    EXPECT_NEAR(r.x1, 0.5, 0.01);
+}
+
 TEST_F(DocumentTest, ADragInScrollModeSelectsNothing)
 {
     open(fixtures::writeAnnotations(dir / "annots.pdf"));
