@@ -395,6 +395,11 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
     EXPECT_EQ(ownPageNotes, 0);
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 9u);
     DoMethod(thumbLayout, MUIM_KillNotifyObj, MUIA_DocumentLayout_Page, thumbLayout);
+
+    screen.runUntil([&] { return hasPixels(preview(list, 9)); });
+    DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
+    screen.step();
+    EXPECT_TRUE(screen.savePng("documentview_thumbnails.png"));
 }
 
 TEST_F(ThumbnailListTest, AChosenPreviewMovesTheDocumentView)
