@@ -402,21 +402,28 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
     EXPECT_TRUE(screen.savePng("documentview_thumbnails.png"));
 }
 
-TEST_F(ThumbnailListTest, AChosenPreviewMovesTheDocumentView)
+TEST_F(ThumbnailListTest, AClickOnAPreviewMovesTheDocumentView)
 {
     Object *view = makeView();
     ASSERT_TRUE(view);
     Object *list = findThumbnailList(view);
     ASSERT_TRUE(list);
-    Screen screen(view, 600, 400);
+    Screen screen(view, 600, 700);
     Object *docLayout = layoutOf((Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1));
-    Object *thumbLayout = layoutOf(preview(list, 1));
-    // What a click on the preview of page 3 raises on its layout.
-    set(thumbLayout, MUIA_PageView_GotoPage, 3);
+    Object *third = preview(list, 3);
+    Object *thumbLayout = layoutOf(third);
+    screen.runUntil([&] { return hasPixels(third); });
+    DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
+    screen.step();
+    ASSERT_LT(_top(third) + _height(third) / 2, _mbottom(thumbLayout));
+    ASSERT_FALSE(DoMethod(docLayout, MUIM_DocumentLayout_IsPageVisible, 3));
+
+    HeadlessDisplay::get().click(screen.window(), _left(third) + _width(third) / 2, _top(third) + _height(third) / 3);
     screen.step();
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
     EXPECT_EQ(xget(docLayout, MUIA_DocumentLayout_Page), 3u);
     EXPECT_EQ(xget(thumbLayout, MUIA_DocumentLayout_Page), 3u);
+    EXPECT_TRUE(DoMethod(docLayout, MUIM_DocumentLayout_IsPageVisible, 3));
 }
 
 TEST_F(ThumbnailListTest, ScalingAndZoomOfTheViewLeaveThePreviewsAlone)
