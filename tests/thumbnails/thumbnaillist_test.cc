@@ -467,6 +467,10 @@ TEST_F(ThumbnailListTest, CleanupWithdrawsTheQueuedRequests)
 
     drain();
     EXPECT_EQ(withPixels(previews).size(), renderedAtCleanup); // nothing of the list was left
+
+    // Opened again, the previews ask again and get their pixels.
+    set(screen.win, MUIA_Window_Open, TRUE);
+    screen.runUntil([&] { return withPixels(previews).size() >= 2; });
 }
 
 } // namespace
