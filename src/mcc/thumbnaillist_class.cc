@@ -84,7 +84,8 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
     while ((tag = NextTagItem(&tstate))) {
         switch (tag->ti_Tag) {
         case MUIA_DocumentView_Page:
-            SetAttrs(obj, MUIA_OutlineView_Page, tag->ti_Data, TAG_DONE);
+            // The report is for the document view's notification; the previews need not see it.
+            SetAttrs(obj, MUIA_Group_Forward, FALSE, MUIA_OutlineView_Page, tag->ti_Data, TAG_DONE);
             SetAttrs(data->layoutgroup, MUIA_NoNotify, TRUE, MUIA_DocumentLayout_Page, tag->ti_Data, TAG_DONE);
             break;
         // Set on the document view for its pages; the previews keep their width.
