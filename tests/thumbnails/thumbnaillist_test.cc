@@ -396,10 +396,19 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
     EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 9u);
     DoMethod(thumbLayout, MUIM_KillNotifyObj, MUIA_DocumentLayout_Page, thumbLayout);
 
-    screen.runUntil([&] { return hasPixels(preview(list, 9)); });
+    screen.runUntil([&] { return hasPixels(preview(list, 8)) && hasPixels(preview(list, 9)); });
     DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
     screen.step();
     EXPECT_TRUE(screen.savePng("documentview_thumbnails.png"));
+    // The current preview is framed at the edge of its image, the others are not (the
+    // page itself is white there).
+    auto imageEdge = [&](LONG page) {
+        Object *v = preview(list, page);
+        return docview::rgb(screen.pixel(_mleft(v) + (_mwidth(v) - (LONG)xget(v, MUIA_PageView_ImageWidth)) / 2,
+                                         _mtop(v) + 20));
+    };
+    EXPECT_NE(imageEdge(9), 0xffffffu);
+    EXPECT_EQ(imageEdge(8), 0xffffffu);
 }
 
 TEST_F(ThumbnailListTest, AClickOnAPreviewMovesTheDocumentView)
