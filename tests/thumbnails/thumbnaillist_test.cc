@@ -43,12 +43,12 @@ struct Request {
 
 // What the render object was asked, and a gate that holds the render process.
 struct Spy {
-    static constexpr int open_ = -1;
+    static constexpr int unlimited = -1;
     std::mutex lock;
     std::condition_variable changed;
     std::vector<Request> enqueued;
     std::vector<Object *> removed;
-    int passes = open_; // arrivals the gate lets through; open_: all
+    int passes = unlimited; // arrivals the gate lets through; unlimited: all
     int arrivals = 0;   // times the render process came to the gate
 
     void close()
@@ -56,11 +56,11 @@ struct Spy {
         std::lock_guard<std::mutex> g(lock);
         passes = 0;
     }
-    void open() { let(open_); }
+    void open() { let(unlimited); }
     void let(int n)
     {
         std::lock_guard<std::mutex> g(lock);
-        passes = n == open_ || passes == open_ ? open_ : passes + n;
+        passes = n == unlimited || passes == unlimited ? unlimited : passes + n;
         changed.notify_all();
     }
     int arrived()
@@ -110,7 +110,7 @@ DISPATCHER(GateLayoutDispatcher)
     spy->arrivals++;
     spy->changed.notify_all();
     spy->changed.wait(g, [] { return spy->passes != 0; });
-    if (spy->passes != Spy::open_)
+    if (spy->passes != Spy::unlimited)
         spy->passes--;
     return FALSE;
 }
