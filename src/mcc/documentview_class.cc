@@ -15,6 +15,7 @@
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/singlepagelayout_class.h"
+#include "mcc/thumbnaillist_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -90,6 +91,18 @@ Object *buildSidePanel(BOOL visible)
         MUIA_Weight, 30,
         MUIA_ShowMe, visible,
         TAG_DONE);
+}
+
+// The thumbnails page of the side panel; a page chosen there moves the slider, and so the view.
+void addThumbnails(Data *data)
+{
+    Object *list = (Object *)NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, data->doc,
+                                       MUIA_ThumbnailList_Renderer, data->renderer, TAG_DONE);
+    if (!list)
+        return;
+    DoMethod(data->grpOutline, OM_ADDMEMBER, list);
+    DoMethod(list, MUIM_Notify, MUIA_OutlineView_Page, MUIV_EveryTime, data->sldPage, 3, MUIM_Set,
+             MUIA_Numeric_Value, MUIV_TriggerValue);
 }
 
 Object *buildSlider(void)
@@ -170,6 +183,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         scaling = SCALING_ZOOM;
     SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
+    addThumbnails(data);
 
     DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
              MUIV_TriggerValue);
