@@ -12,6 +12,7 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/toolbar_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -114,7 +115,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         MUIA_Group_Child, grpOutline,
         TAG_DONE);
     Object *sldPage = buildSlider();
-    // The search bar joins the slider in this row, and the toolbar goes below it.
+    // The search bar joins the slider in this row.
     Object *bottomBar = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, MUI_NewObject(MUIC_Group,
@@ -123,10 +124,12 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
             MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE),
             TAG_DONE),
         TAG_DONE);
+    Object *grpToolbar = NewObject(getToolbarClass(), NULL, MUIA_DocumentView_OutlineVisible, visible, TAG_DONE);
     obj = (Object *)DoSuperNew(cl, obj,
         MUIA_Group_Horiz, FALSE,
         MUIA_Group_Child, mainRow,
         MUIA_Group_Child, bottomBar,
+        MUIA_Group_Child, grpToolbar,
         TAG_MORE, tags);
     if (!obj)
         return 0;
@@ -157,6 +160,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         scaling = SCALING_ZOOM;
     SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
+    SetAttrs(grpToolbar, MUIA_Toolbar_DocumentView, obj, TAG_DONE);
 
     DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
              MUIV_TriggerValue);

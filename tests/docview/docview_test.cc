@@ -6,6 +6,7 @@
 #include "mcc/lay_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/toolbar_class.h"
 #include "system/system.h"
 
 namespace docview {
@@ -24,12 +25,14 @@ void Environment::SetUp()
     ASSERT_TRUE(create_ContinuousLayoutClass());
     ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
     ASSERT_TRUE(create_PageViewClass());
+    ASSERT_TRUE(create_ToolbarClass());
     ASSERT_TRUE(create_DocumentViewClass());
 }
 
 void Environment::TearDown()
 {
     delete_DocumentViewClass();
+    delete_ToolbarClass();
     delete_PageViewClass();
     delete_ContinuousDynamicLayoutClass();
     delete_ContinuousLayoutClass();
