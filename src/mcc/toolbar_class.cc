@@ -3,6 +3,7 @@
 // view is the toolbar's parent and not owned.
 #include "mcc/toolbar_class.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host/mui/widgets/menustrip.h"
@@ -84,6 +85,13 @@ Object *pair(Object *left, Object *right)
 
 Object *space(void) { return MUI_MakeObject(MUIO_HSpace, 0); }
 
+// "100.00%": two decimals with a point whatever the C library's numeric locale says.
+void formatPreset(char *buf, size_t size, int index)
+{
+    long hundredths = lroundf(presets[index] * 100.0f);
+    snprintf(buf, size, "%ld.%02ld%%", hundredths / 100, hundredths % 100);
+}
+
 // The zoom field shows a fit mode's name or a preset's percentage.
 void formatZoomText(char buf[32], LONG zoomid)
 {
@@ -93,7 +101,7 @@ void formatZoomText(char buf[32], LONG zoomid)
     else if (zoomid == MEN_ZOOM_FITWIDTH)
         snprintf(buf, 32, "%s", (const char *)locale_getstr(MSG_TOOLBAR_FITWIDTH_ID));
     else if (zoomid >= MEN_ZOOM_PRESET0 && zoomid < MEN_ZOOM_PRESET0 + TOOLBAR_PRESETS)
-        snprintf(buf, 32, "%.2f%%", presets[zoomid - MEN_ZOOM_PRESET0]);
+        formatPreset(buf, 32, zoomid - MEN_ZOOM_PRESET0);
 }
 
 void showZoomText(Data *data)
@@ -254,7 +262,7 @@ Object *buildZoomMenu(void)
     Object *menu = (Object *)MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", TAG_DONE);
     char title[32];
     for (int i = 0; i < TOOLBAR_PRESETS; i++) {
-        snprintf(title, sizeof title, "%.2f%%", presets[i]);
+        formatPreset(title, sizeof title, i);
         DoMethod(menu, OM_ADDMEMBER, MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title,
                                                    MUIA_Menuitem_CopyStrings, TRUE, MUIA_UserData,
                                                    MEN_ZOOM_PRESET0 + i, TAG_DONE));
