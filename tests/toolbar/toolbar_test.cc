@@ -307,6 +307,12 @@ TEST_F(ToolbarTest, LayoutButtonsChangeTheLayoutAndShowIt)
         EXPECT_EQ(sideBySide, mode >= 2);
         EXPECT_EQ(scaling(), (IPTR)SCALING_FITPAGE); // kept across the change
     }
+    // A layout index outside the four changes nothing.
+    Object *before = pageView(1);
+    for (LONG bad : {-1, 4})
+        EXPECT_EQ(DoMethod(c->toolbar, MUIM_Toolbar_Layout, bad), 0u);
+    EXPECT_EQ(pageView(1), before);
+    EXPECT_TRUE(selected(0));
     // Each button's help text is its mode's name.
     EXPECT_STREQ((const char *)xget(c->layouts[3], MUIA_ShortHelp), "Continuous Facing");
     EXPECT_STREQ((const char *)xget(c->zoomIn, MUIA_ShortHelp), "Zoom In");
