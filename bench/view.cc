@@ -17,6 +17,7 @@
 #include "mcc/lay_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/toolbar_class.h"
 #include "poppler.h"
 #include "system/system.h"
 
@@ -30,10 +31,11 @@ constexpr uint64_t kFrameMs = 16;
 
 struct Classes {
     bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
-                create_PageViewClass() && create_DocumentViewClass();
+                create_PageViewClass() && create_ToolbarClass() && create_DocumentViewClass();
     ~Classes()
     {
         delete_DocumentViewClass();
+        delete_ToolbarClass();
         delete_PageViewClass();
         delete_ContinuousLayoutClass();
         delete_LayClass();

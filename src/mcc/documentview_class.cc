@@ -16,6 +16,7 @@
 #include "mcc/renderer_class.h"
 #include "mcc/singlepagelayout_class.h"
 #include "mcc/thumbnaillist_class.h"
+#include "mcc/toolbar_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -134,7 +135,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         MUIA_Group_Child, grpOutline,
         TAG_DONE);
     Object *sldPage = buildSlider();
-    // The search bar joins the slider in this row, and the toolbar goes below it.
+    // The search bar joins the slider in this row.
     Object *bottomBar = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, MUI_NewObject(MUIC_Group,
@@ -143,10 +144,12 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
             MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE),
             TAG_DONE),
         TAG_DONE);
+    Object *grpToolbar = NewObject(getToolbarClass(), NULL, MUIA_DocumentView_OutlineVisible, visible, TAG_DONE);
     obj = (Object *)DoSuperNew(cl, obj,
         MUIA_Group_Horiz, FALSE,
         MUIA_Group_Child, mainRow,
         MUIA_Group_Child, bottomBar,
+        MUIA_Group_Child, grpToolbar,
         TAG_MORE, tags);
     if (!obj)
         return 0;
@@ -184,6 +187,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
     SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
     addThumbnails(data);
+    SetAttrs(grpToolbar, MUIA_Toolbar_DocumentView, obj, TAG_DONE);
 
     DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
              MUIV_TriggerValue);

@@ -243,7 +243,7 @@ TEST_F(DocumentViewTest, PagesFollowTheWidthOfTheirArea)
                              MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
                              MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, TAG_DONE);
     ASSERT_TRUE(view);
-    Screen screen(view, 600, 400);
+    Screen screen(view, 900, 400);
     screen.step();
     Object *first = pageView(view, 1);
     Object *layout = (Object *)xget(first, MUIA_Parent);
@@ -254,7 +254,7 @@ TEST_F(DocumentViewTest, PagesFollowTheWidthOfTheirArea)
     screen.step();
     EXPECT_GT(boxWidth(), withPanel);
     EXPECT_EQ(boxWidth(), _mwidth(layout));
-    HeadlessDisplay::get().userResize(screen.window(), 400, 400);
+    HeadlessDisplay::get().userResize(screen.window(), 640, 400); // above the toolbar's width
     screen.step();
     EXPECT_EQ(boxWidth(), _mwidth(layout));
     EXPECT_LT(boxWidth(), withPanel);

@@ -7,6 +7,7 @@
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/singlepagelayout_class.h"
+#include "mcc/toolbar_class.h"
 #include "system/system.h"
 
 namespace docview {
@@ -26,12 +27,14 @@ void Environment::SetUp()
     ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
     ASSERT_TRUE(create_SinglePageLayoutClass());
     ASSERT_TRUE(create_PageViewClass());
+    ASSERT_TRUE(create_ToolbarClass());
     ASSERT_TRUE(create_DocumentViewClass());
 }
 
 void Environment::TearDown()
 {
     delete_DocumentViewClass();
+    delete_ToolbarClass();
     delete_PageViewClass();
     delete_SinglePageLayoutClass();
     delete_ContinuousDynamicLayoutClass();
