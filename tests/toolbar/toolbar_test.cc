@@ -19,40 +19,12 @@
 #include "mcc/toolbar_class.h"
 #include "mcc/toolbar_images.h"
 #include "system/system.h"
+#include "tests/docview/docview_test.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace {
 
 using qiro::display::HeadlessDisplay;
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "toolbar_tests";
-        static char *argv[] = {name, nullptr};
-        InitSystem(1, argv);
-        HeadlessDisplay::get();
-        ASSERT_TRUE(create_RendererClass());
-        ASSERT_TRUE(create_LayClass());
-        ASSERT_TRUE(create_ContinuousLayoutClass());
-        ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
-        ASSERT_TRUE(create_PageViewClass());
-        ASSERT_TRUE(create_ToolbarClass());
-        ASSERT_TRUE(create_DocumentViewClass());
-    }
-    void TearDown() override
-    {
-        delete_DocumentViewClass();
-        delete_ToolbarClass();
-        delete_PageViewClass();
-        delete_ContinuousDynamicLayoutClass();
-        delete_ContinuousLayoutClass();
-        delete_LayClass();
-        delete_RendererClass();
-    }
-};
 
 Object *child(Object *group, int n)
 {
@@ -303,7 +275,8 @@ TEST_F(ToolbarTest, LayoutButtonsChangeTheLayoutAndShowIt)
         EXPECT_EQ((LONG)xget(view, MUIA_DocumentView_LayoutMode), mode);
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(selected(i), i == mode) << i;
-        bool sideBySide = _top(pageView(1)) == _top(pageView(2));
+        // A single page layout keeps the pages outside its spread out of the group.
+        bool sideBySide = xget(pageView(2), MUIA_Parent) && _top(pageView(1)) == _top(pageView(2));
         EXPECT_EQ(sideBySide, mode >= 2);
         EXPECT_EQ(scaling(), (IPTR)SCALING_FITPAGE); // kept across the change
     }
@@ -406,9 +379,3 @@ TEST_F(ToolbarTest, ButtonsShowTheirPictures)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new Environment);
-    return RUN_ALL_TESTS();
-}
