@@ -12,6 +12,7 @@
 #include <CairoOutputDev.h>
 #include <Catalog.h>
 #include <Error.h>
+#include <GfxState.h>
 #include <GlobalParams.h>
 #include <Link.h>
 #include <Outline.h>
@@ -78,13 +79,18 @@ static void pdfErrorFunction(ErrorCategory, Goffset pos, const char *msg)
 // Hands the library's messages over from the start of the program.
 static const bool errorCallbackInstalled = (setErrorCallback(pdfErrorFunction), true);
 
-// The global parameters live from the first pdfNew to the end of the program.
+// The global parameters live from the first pdfNew to the end of the program. The library's
+// first graphics state also makes its shared sRGB profile without a lock, so one is made here,
+// before the render and print threads can make their first ones at the same moment.
 static void initGlobalParams()
 {
     static std::mutex setupLock;
     std::lock_guard<std::mutex> guard(setupLock);
-    if (!globalParams)
-        globalParams = std::make_unique<GlobalParams>();
+    if (globalParams)
+        return;
+    globalParams = std::make_unique<GlobalParams>();
+    const PDFRectangle box(0, 0, 1, 1);
+    GfxState(72, 72, &box, 0, false);
 }
 
 // Media box size with the page's own rotation applied; the crop box plays no part.
