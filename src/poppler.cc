@@ -231,6 +231,11 @@ void pdfRelease(void *ctx)
     handle(ctx)->lock.unlock();
 }
 
+PDFDoc *pdfGetPDFDoc(void *ctx)
+{
+    return handle(ctx)->doc;
+}
+
 // Rendering.
 
 static bool abortcheckcbk_wrapper(void *data)
