@@ -1,5 +1,6 @@
 #include "printing_test.h"
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -45,5 +46,44 @@ std::vector<int> pagesOf(const std::string &postscript)
             pages.push_back(std::stoi(line.substr(8)));
     return pages;
 }
+
+}  // namespace printing_test
+
+namespace printing_test {
+
+FakeLp::FakeLp()
+{
+    const auto lp = dir / "lp";
+    fixtures::writeFile(lp, "#!/bin/sh\n"
+                            "d=$(dirname \"$0\")\n"
+                            ": > \"$d/args\"\n"
+                            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; done\n"
+                            "cat > \"$d/input\"\n"
+                            "[ -f \"$d/exit\" ] && exit $(cat \"$d/exit\")\n"
+                            "exit 0\n");
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    const char *path = std::getenv("PATH");
+    setenv("PATH", (dir.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+}
+
+FakeLp::~FakeLp()
+{
+    std::string path = std::getenv("PATH");
+    setenv("PATH", path.substr(dir.path().string().size() + 1).c_str(), 1);
+}
+
+std::vector<std::string> FakeLp::args() const
+{
+    std::vector<std::string> v;
+    std::istringstream in(fixtures::readFile(dir / "args"));
+    std::string line;
+    while (std::getline(in, line))
+        v.push_back(line);
+    return v;
+}
+
+std::string FakeLp::input() const { return fixtures::readFile(dir / "input"); }
+
+void FakeLp::exitWith(int code) const { fixtures::writeFile(dir / "exit", std::to_string(code)); }
 
 }  // namespace printing_test

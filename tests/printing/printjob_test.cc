@@ -284,3 +284,44 @@ TEST_F(PrintJob, TheJobTakesTheGadgetsAndTheOutputName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintJob, ThePrintSpoolerGetsTheJobWithItsScaling)
+{
+    printing_test::FakeLp lp;
+    typePages("2-3");
+    choices.output = "PS:";
+    choices.copies = 2;
+    choices.scaling = PRINTSCALING_BEST;
+    start();
+    runUntilDone();
+    EXPECT_EQ(lp.args(), (std::vector<std::string>{"-n", "1", "-o", "fit-to-page"}));
+    EXPECT_EQ(pagesOf(lp.input()), (std::vector<int>{2, 3, 2, 3}));   // the copies are in the stream
+    EXPECT_EQ(data()->log.back(), "done");
+    EXPECT_EQ(std::count(data()->log.begin(), data()->log.end(), "error"), 0);
+}
+
+TEST_F(PrintJob, ASpoolerThatRefusesTheJobIsReported)
+{
+    printing_test::FakeLp lp;
+    lp.exitWith(2);
+    choices.output = "PS:";
+    start();
+    runUntilDone();
+    EXPECT_EQ(data()->log.end()[-2], "error");
+    EXPECT_EQ(data()->log.back(), "done");
+}
+
+TEST_F(PrintJob, ACustomNumberOfPagesPerSheetIsRefusedByTheSpooler)
+{
+    printing_test::FakeLp lp;
+    choices.output = "PS:";
+    choices.scaling = PRINTSCALING_MULTIPLE;
+    choices.perSheet = 4;   // "Custom"
+    start();
+    runUntilDone();
+    EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
+}
+
+}  // namespace
