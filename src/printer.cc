@@ -7,17 +7,22 @@
 #include "poppler.h"
 #include "poppler_printer.h"
 
+#include "host/dos/assigns.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 const int32_t pages_per_sheet_table[5] = {2, 4, 6, 9, 99};
 
-// A bare device name ("PS:") is a handler that reads its arguments from the name; anything
-// else is a file, whose name must stay as typed.
+// A bare device name that is no assign ("PS:") is a handler that reads its arguments from
+// the name; anything else is a file or directory, whose name must stay as typed.
 static bool isHandlerName(const char *name)
 {
     const size_t n = std::strlen(name);
-    return n > 1 && name[n - 1] == ':' && std::strchr(name, ':') == name + n - 1 && !std::strchr(name, '/');
+    if (n < 2 || name[n - 1] != ':' || std::strchr(name, ':') != name + n - 1 || std::strchr(name, '/'))
+        return false;
+    return host::AssignDir(std::string(name, n - 1)).empty();
 }
 
 void printerComposeOutput(printerjob *pj, const char *outputText)

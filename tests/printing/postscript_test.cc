@@ -102,6 +102,7 @@ TEST(OutputName, CarriesTheArgumentsForAHandlerAndLeavesAFileNameAlone)
         {"PS:", PRINTSCALING_MULTIPLE, 99, 1, "PS:COPIES=1 ARGS=/number-up=99 / FORMAT=PS"},
         {"LPT:", PRINTSCALING_MULTIPLE, 4, 3, "LPT:COPIES=1 ARGS=/number-up=4 / FORMAT=PS"},
         {"RAM:test.ps", PRINTSCALING_BEST, 2, 2, "RAM:test.ps"},
+        {"RAM:", PRINTSCALING_NONE, 2, 1, "RAM:"},
         {"/tmp/out.ps", PRINTSCALING_NONE, 2, 1, "/tmp/out.ps"},
     };
     for (const Case &c : cases) {
