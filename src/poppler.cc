@@ -237,6 +237,11 @@ void pdfRelease(void *ctx)
     handle(ctx)->lock.unlock();
 }
 
+PDFDoc *pdfGetPDFDoc(void *ctx)
+{
+    return handle(ctx)->doc;
+}
+
 // Rendering.
 
 static bool abortcheckcbk_wrapper(void *data)

@@ -70,6 +70,9 @@ int pdfSaveFile(void *ctx, const char *filename, int mode);
 // Hold the handle's lock across several calls, or around direct use of its document.
 void pdfLock(void *ctx);
 void pdfRelease(void *ctx);
+// The PDF library's document of the handle, owned by the handle (printing uses it directly).
+class PDFDoc;
+PDFDoc *pdfGetPDFDoc(void *ctx);
 
 // Rendering into the handle's page bitmap, and points between page space and its pixels.
 int pdfDisplayPageSlice(void *ctx, int page, double scale, int rotate, int useMediaBox, int crop, int printing,

@@ -11,12 +11,14 @@
 
 #include "host/dos/assigns.h"
 #include "host/dos/errors.h"
+#include "host/dos/pshandler.h"
 
 namespace {
 
 struct FileRecord {
   FILE *stream;
   bool owned;
+  pid_t spooler = 0;  // the print spooler this stream feeds, waited for at Close
 };
 
 FileRecord *rec(BPTR fh) { return reinterpret_cast<FileRecord *>(fh); }
@@ -52,6 +54,11 @@ BPTR Open(CONST_STRPTR name, LONG accessMode) {
     SetIoErr(ERROR_OBJECT_NOT_FOUND);
     return 0;
   }
+  if (host::IsSpoolerName(name)) {
+    pid_t pid;
+    FILE *f = host::OpenSpooler(name, accessMode, &pid);
+    return f ? reinterpret_cast<BPTR>(new FileRecord{f, true, pid}) : 0;
+  }
   std::string path = strcasecmp(name, "NIL:") == 0 ? "/dev/null" : host::ResolvePath(name);
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -68,8 +75,13 @@ BOOL Close(BPTR file) {
   FileRecord *r = rec(file);
   if (!r->owned) return std::fflush(r->stream) == 0;
   bool ok = std::fclose(r->stream) == 0;
+  if (!ok) fail();
+  if (r->spooler && !host::WaitSpooler(r->spooler) && ok) {
+    SetIoErr(ERROR_OBJECT_NOT_FOUND);
+    ok = false;
+  }
   delete r;
-  return ok ? TRUE : (fail(), FALSE);
+  return ok ? TRUE : FALSE;
 }
 
 BPTR Input(void) {

@@ -1,0 +1,158 @@
+// The spooler handler: the arguments in the name become an argument vector for lp (never a
+// command line), and the stream is the write end of a pipe into lp's standard input.
+#include "host/dos/pshandler.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/dos/assigns.h"
+#include "host/dos/errors.h"
+#include "host/dos/files.h"
+
+extern char **environ;
+
+namespace host {
+namespace {
+
+constexpr const char *kNumberUp[] = {"1", "2", "4", "6", "9", "16"};
+
+bool startsWith(const std::string &s, size_t pos, const char *word) {
+  return strncasecmp(s.c_str() + pos, word, std::strlen(word)) == 0;
+}
+
+bool allDigits(const std::string &s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// One option of ARGS as lp's "-o" value, or "" when it is not one of ours.
+std::string option(const std::string &word) {
+  if (word == "fit-to-page")
+    return word;
+  if (word.rfind("number-up=", 0) == 0)
+    for (const char *n : kNumberUp)
+      if (word.substr(10) == n)
+        return word;
+  return "";
+}
+
+// lp's arguments for the text after "PS:"; FALSE for anything not understood.
+bool parse(const std::string &args, std::vector<std::string> *argv) {
+  std::string copies = "1";
+  std::vector<std::string> options;
+  bool seenCopies = false, seenArgs = false, seenFormat = false;
+  size_t pos = 0;
+  while (pos < args.size()) {
+    if (args[pos] == ' ') {
+      pos++;
+    } else if (startsWith(args, pos, "COPIES=") && !seenCopies) {
+      size_t end = args.find(' ', pos);
+      copies = args.substr(pos + 7, end == std::string::npos ? std::string::npos : end - pos - 7);
+      if (!allDigits(copies) || copies.size() > 3 || std::stoi(copies) < 1)
+        return false;
+      copies = std::to_string(std::stoi(copies));
+      seenCopies = true;
+      pos = end == std::string::npos ? args.size() : end;
+    } else if (startsWith(args, pos, "ARGS=/") && !seenArgs) {
+      size_t close = args.find('/', pos + 6);
+      if (close == std::string::npos)
+        return false;
+      std::string list = args.substr(pos + 6, close - pos - 6);
+      size_t w = 0;
+      while (w < list.size()) {
+        size_t end = list.find(' ', w);
+        if (end == std::string::npos)
+          end = list.size();
+        if (end > w) {
+          std::string o = option(list.substr(w, end - w));
+          if (o.empty())
+            return false;
+          options.push_back(o);
+        }
+        w = end + 1;
+      }
+      seenArgs = true;
+      pos = close + 1;
+    } else if (startsWith(args, pos, "FORMAT=PS") && !seenFormat &&
+         (pos + 9 == args.size() || args[pos + 9] == ' ')) {
+      seenFormat = true;
+      pos += 9;
+    } else {
+      return false;
+    }
+  }
+  *argv = {"lp", "-n", copies};
+  for (const std::string &o : options) {
+    argv->push_back("-o");
+    argv->push_back(o);
+  }
+  return true;
+}
+
+// A spooler that ends early must fail the write, not end the program.
+void ignoreBrokenPipes() {
+  struct sigaction old;
+  if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+    signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+bool IsSpoolerName(const char *name) {
+  return name && strncasecmp(name, "PS:", 3) == 0 && AssignDir("PS").empty();
+}
+
+FILE *OpenSpooler(const char *name, LONG mode, pid_t *pid) {
+  std::vector<std::string> words;
+  if (mode != MODE_NEWFILE) {
+    SetIoErr(ERROR_READ_PROTECTED);
+    return nullptr;
+  }
+  if (!parse(name + 3, &words)) {
+    SetIoErr(ERROR_BAD_TEMPLATE);
+    return nullptr;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    SetIoErr(DosErrorFromErrno(errno));
+    return nullptr;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  std::vector<char *> argv;
+  for (std::string &w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ignoreBrokenPipes();
+  int err = posix_spawnp(pid, "lp", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  FILE *f = err ? nullptr : fdopen(fds[1], "wb");
+  if (!f) {
+    close(fds[1]);
+    if (!err)
+      WaitSpooler(*pid);
+    SetIoErr(err ? DosErrorFromErrno(err) : ERROR_NO_FREE_STORE);
+    return nullptr;
+  }
+  return f;
+}
+
+bool WaitSpooler(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR)
+      return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace host
