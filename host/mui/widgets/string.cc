@@ -4,6 +4,7 @@
 
 #include "host/display/display.h"
 #include "host/graphics.h"
+#include "host/mui/handler.h"
 #include "host/mui/window.h"
 
 #include <algorithm>
@@ -128,9 +129,7 @@ IPTR handleEvent(Object *obj, StringState &s, MUIP_HandleEvent *msg) {
   if (!im) return 0;
   if (im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY) return s.active ? keys(obj, s, im) : 0;
   if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN) return 0;
-  const bool inside = im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) &&
-                      im->MouseY <= _bottom(obj);
-  if (!inside) return 0;
+  if (!Inside(obj, im)) return 0;
   s.cursor = columnAt(obj, s, im->MouseX);
   set(_win(obj), MUIA_Window_ActiveObject, obj);
   redraw(obj);
