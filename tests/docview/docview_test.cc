@@ -2,6 +2,8 @@
 // view fixture.
 #include "docview_test.h"
 
+#include <algorithm>
+
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/lay_class.h"
@@ -10,8 +12,6 @@
 #include "mcc/singlepagelayout_class.h"
 #include "mcc/toolbar_class.h"
 #include "system/system.h"
-
-#include <algorithm>
 
 namespace docview {
 
