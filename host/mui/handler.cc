@@ -3,12 +3,12 @@
 
 namespace host::mui {
 
-void InitHandler(MUI_EventHandlerNode *ehn, Object *obj, IClass *cl) {
-  ehn->ehn_Priority = 0;
+void InitHandler(MUI_EventHandlerNode *ehn, Object *obj, IClass *cl, ULONG events, BYTE priority) {
+  ehn->ehn_Priority = priority;
   ehn->ehn_Flags = MUI_EHF_GUIMODE;
   ehn->ehn_Object = obj;
   ehn->ehn_Class = cl;
-  ehn->ehn_Events = IDCMP_MOUSEBUTTONS;
+  ehn->ehn_Events = events;
 }
 
 void AddHandler(Object *obj, MUI_EventHandlerNode *ehn, BOOL *added) {

@@ -149,9 +149,7 @@ DISPATCHER(SliderDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Frame, MUIV_Frame_Slider, TAG_MORE, ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Slider, TAG_MORE, ops->ops_AttrList);
       if (!o) return 0;
       Data *d = data(cl, o);
       d->horiz = BOOL(GetTagData(MUIA_Slider_Horiz, TRUE, ops->ops_AttrList));

@@ -65,9 +65,7 @@ DISPATCHER(TitleDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Group_Horiz, TRUE, MUIA_Group_SameWidth, TRUE, TAG_MORE, ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+      Object *o = DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_SameWidth, TRUE, TAG_MORE, ops->ops_AttrList);
       if (!o) return 0;
       Data *d = data(cl, o);
       InitHandler(&d->ehn, o, cl);
