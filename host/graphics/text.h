@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include "host/locale/charset.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +56,6 @@ void TextExtentOf(RastPort* rp, const char* latin1, size_t count, TextExtent* te
 // Measuring without a rast port.
 int32_t FontTextLength(TextFont* font, std::string_view utf8);
 
-std::string Latin1ToUtf8(std::string_view latin1);
-// Characters outside ISO-8859-1 become '?'; malformed sequences are skipped byte by byte.
-std::string Utf8ToLatin1(std::string_view utf8);
+// The conversions belong to the locale layer; the toolkit calls them by their plain names.
+using host::Latin1ToUtf8;
+using host::Utf8ToLatin1;

@@ -7,6 +7,7 @@
 
 #include "host/graphics.h"
 #include "host/mui/data.h"
+#include "host/mui/handler.h"
 
 namespace host::mui {
 
@@ -123,42 +124,30 @@ void drawFrame(Object *obj, MUI_AreaData *d) {
   }
 }
 
-bool inside(Object *obj, const IntuiMessage *im) {
-  return im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) &&
-         im->MouseY <= _bottom(obj);
-}
-
-void changeHandlerEvents(Object *obj, MUI_EventHandlerNode *ehn, ULONG events) {
-  Object *win = _win(obj);
-  DoMethod(win, MUIM_Window_RemEventHandler, ehn);
-  ehn->ehn_Events = events;
-  DoMethod(win, MUIM_Window_AddEventHandler, ehn);
-}
-
 IPTR handleInput(Object *obj, MUI_AreaData *d, MUIP_HandleEvent *m) {
   IntuiMessage *im = m->imsg;
   MUI_EventHandlerNode *ehn = d->mad_InputHandler;
   if (!im || !ehn || (d->mad_Flags & MADF_DISABLED)) return 0;
   bool tracking = (ehn->ehn_Events & IDCMP_MOUSEMOVE) != 0;
-  if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && inside(obj, im)) {
+  if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && Inside(obj, im)) {
     switch (d->mad_InputMode) {
       case MUIV_InputMode_Immediate: set(obj, MUIA_Selected, TRUE); break;
       case MUIV_InputMode_Toggle: set(obj, MUIA_Selected, !(d->mad_Flags & MADF_SELECTED)); break;
       case MUIV_InputMode_RelVerify:
         SetAttrs(obj, MUIA_Selected, TRUE, MUIA_Pressed, TRUE, TAG_DONE);
-        changeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
+        ChangeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
         break;
     }
     return MUI_EventHandlerRC_Eat;
   }
   if (!tracking) return 0;
   if (im->Class == IDCMP_MOUSEMOVE) {
-    if (inside(obj, im) != ((d->mad_Flags & MADF_SELECTED) != 0)) nnset(obj, MUIA_Selected, inside(obj, im));
+    if (Inside(obj, im) != ((d->mad_Flags & MADF_SELECTED) != 0)) nnset(obj, MUIA_Selected, Inside(obj, im));
     return MUI_EventHandlerRC_Eat;
   }
   if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
-    changeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS);
-    if (inside(obj, im)) {  // a click: both notify
+    ChangeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS);
+    if (Inside(obj, im)) {  // a click: both notify
       set(obj, MUIA_Selected, FALSE);
       set(obj, MUIA_Pressed, FALSE);
     } else {
@@ -275,11 +264,7 @@ IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
   if (d->mad_ControlChar) AddKeyObject(_win(obj), obj);
   if (d->mad_InputMode != MUIV_InputMode_None) {
     auto *ehn = new MUI_EventHandlerNode{};
-    ehn->ehn_Priority = 0;
-    ehn->ehn_Flags = MUI_EHF_GUIMODE;
-    ehn->ehn_Object = obj;
-    ehn->ehn_Class = cl;
-    ehn->ehn_Events = IDCMP_MOUSEBUTTONS;
+    InitHandler(ehn, obj, cl);
     d->mad_InputHandler = ehn;
     DoMethod(_win(obj), MUIM_Window_AddEventHandler, ehn);
   }

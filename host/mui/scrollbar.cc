@@ -5,6 +5,7 @@
 
 #include "host/graphics.h"
 #include "host/mui/data.h"
+#include "host/mui/handler.h"
 
 namespace host::mui {
 
@@ -65,15 +66,11 @@ IPTR handle(Object *obj, ScrollbarData *b, MUIP_HandleEvent *m) {
   if (!im) return 0;
   LONG pos = b->horiz ? im->MouseX : im->MouseY;
   Knob k = knob(obj, b);
-  bool inside = im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) &&
-                im->MouseY <= _bottom(obj);
-  if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && inside) {
+  if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && Inside(obj, im)) {
     if (pos >= k.start && pos < k.start + k.length) {
       b->dragging = true;
       b->grabOffset = pos - k.start;
-      DoMethod(_win(obj), MUIM_Window_RemEventHandler, &b->ehn);
-      b->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
-      DoMethod(_win(obj), MUIM_Window_AddEventHandler, &b->ehn);
+      ChangeHandlerEvents(obj, &b->ehn, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
     } else {
       scrollContents(obj, b, b->first + (pos < k.start ? -b->visible : b->visible));
     }
@@ -88,9 +85,7 @@ IPTR handle(Object *obj, ScrollbarData *b, MUIP_HandleEvent *m) {
   }
   if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
     b->dragging = false;
-    DoMethod(_win(obj), MUIM_Window_RemEventHandler, &b->ehn);
-    b->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
-    DoMethod(_win(obj), MUIM_Window_AddEventHandler, &b->ehn);
+    ChangeHandlerEvents(obj, &b->ehn, IDCMP_MOUSEBUTTONS);
     return MUI_EventHandlerRC_Eat;
   }
   return 0;
@@ -106,10 +101,7 @@ IPTR ScrollbarDispatcher(IClass *cl, Object *obj, Msg msg) {
       if (!o) return 0;
       auto *d = new (INST_DATA(cl, o)) ScrollbarData{};
       d->horiz = GetTagData(MUIA_Scrollbar_Horiz, FALSE, reinterpret_cast<opSet *>(msg)->ops_AttrList);
-      d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
-      d->ehn.ehn_Object = o;
-      d->ehn.ehn_Class = cl;
-      d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
+      InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
     case OM_SET: return setProps(cl, obj, b(), reinterpret_cast<opSet *>(msg));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/mui/data.h"
+#include "host/mui/handler.h"
 
 namespace host::mui {
 
@@ -52,11 +53,7 @@ IPTR sgNew(IClass *cl, Object *obj, opSet *m) {
   if (hbar)
     DoMethod(hbar, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, contents, 3, MUIM_Set, MUIA_Virtgroup_Left,
              MUIV_TriggerValue);
-  d->wheel.ehn_Priority = 0;
-  d->wheel.ehn_Flags = MUI_EHF_GUIMODE;
-  d->wheel.ehn_Object = o;
-  d->wheel.ehn_Class = cl;
-  d->wheel.ehn_Events = IDCMP_RAWKEY;
+  InitHandler(&d->wheel, o, cl, IDCMP_RAWKEY);
   return reinterpret_cast<IPTR>(o);
 }
 

@@ -19,13 +19,11 @@ struct Data {
     int pagesnum;
     int prevwidth;
     DocumentLayoutDrag drag;
+    DocumentLayoutScale scale;
     int page;
     int columns;
-    ULONG scaling;
-    float zoom;
     int ispreview;
     int quiet;
-    int rotation;
 };
 
 struct MUI_CustomClass *continuousClass;
@@ -47,11 +45,11 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
     data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
     data->output = (APTR)GetTagData(MUIA_DocumentLayout_Output, 0, tags);
     data->columns = columns;
-    data->scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags);
-    data->rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
+    data->scale.scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags);
+    data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
     data->page = (int)GetTagData(MUIA_DocumentLayout_Page, 1, tags);
     data->ispreview = (int)GetTagData(MUIA_PageView_IsPreview, 0, tags);
-    data->zoom = 1.0f;
+    data->scale.zoom = 1.0f;
     if (!data->doc)
         return (IPTR)obj;
 
@@ -159,7 +157,7 @@ void gotoPage(Object *obj, Data *data, LONG page)
 // Box of one page view for the scaling mode; false when the mode leaves boxes alone.
 bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG *lw, LONG *lh)
 {
-    switch (scalingMode(data->scaling)) {
+    switch (scalingMode(data->scale.scaling)) {
     case SCALING_FITPAGE:
         *lw = fitW;
         *lh = fitH;
@@ -169,14 +167,14 @@ bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG
         *lh = (LONG)((float)width * (float)fitH / (float)fitW);
         return true;
     case SCALING_FIXEDWIDTH: {
-        int W = scalingFixedWidth(data->scaling);
+        int W = scalingFixedWidth(data->scale.scaling);
         *lw = W;
         *lh = (LONG)((float)W * (float)fitH / (float)fitW);
         return true;
     }
     case SCALING_ZOOM:
-        *lw = (LONG)(data->zoom * dw);
-        *lh = (LONG)(data->zoom * dh);
+        *lw = (LONG)(data->scale.zoom * dw);
+        *lh = (LONG)(data->scale.zoom * dh);
         return true;
     }
     return false;
@@ -189,7 +187,7 @@ IPTR relayout(Object *obj, Data *data)
     float dw = 0, dh = 0;
     if (data->doc)
         pdfGetDocumentDimensions(data->doc, &dw, &dh);
-    bool turned = data->rotation == 1 || data->rotation == 3;
+    bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
     if (turned) {
         float t = dw;
         dw = dh;
@@ -205,10 +203,10 @@ IPTR relayout(Object *obj, Data *data)
         if (!pageBox(data, width, fitW, fitH, dw, dh, &lw, &lh))
             continue;
         SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh, MUIA_PageView_Rotation,
-                 data->rotation, TAG_DONE);
+                 data->scale.rotation, TAG_DONE);
         // The zoom the page is shown at: its box width over its media width.
-        if (scalingMode(data->scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-            data->zoom = (float)lw / (float)mw;
+        if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
+            data->scale.zoom = (float)lw / (float)mw;
     }
     DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
     return 0;
@@ -226,9 +224,7 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
             // Scrolling may have made another page current: announce that one.
             tag->ti_Data = (IPTR)data->page;
             break;
-        case MUIA_DocumentLayout_Scaling: data->scaling = (ULONG)tag->ti_Data; again = true; break;
-        case MUIA_DocumentLayout_Zoom: data->zoom = zoomFromFixed(tag->ti_Data); again = true; break;
-        case MUIA_DocumentLayout_Rotation: data->rotation = (int)tag->ti_Data; again = true; break;
+        default: again |= documentlayoutSetScale(&data->scale, tag); break;
         }
     }
     if (again)
@@ -243,21 +239,10 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
     switch (msg->opg_AttrID) {
     case MUIA_DocumentLayout_Document: *store = (IPTR)data->doc; return TRUE;
     case MUIA_DocumentLayout_Page: *store = data->page; return TRUE;
-    case MUIA_DocumentLayout_Scaling: *store = data->scaling; return TRUE;
-    case MUIA_DocumentLayout_Zoom: *store = (IPTR)zoomToFixed(data->zoom); return TRUE;
-    case MUIA_PageView_RenderRequest:
-    case MUIA_PageView_GotoPage: return TRUE;
     }
+    if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+        return TRUE;
     return DoSuperMethodA(cl, obj, (Msg)msg);
-}
-
-IPTR mSetup(Class *cl, Object *obj, Msg msg)
-{
-    if (!DoSuperMethodA(cl, obj, msg))
-        return FALSE;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    documentlayoutAddHandler(cl, obj, &data->drag, IDCMP_MOUSEBUTTONS);
-    return TRUE;
 }
 
 DISPATCHER(ContinuousLayoutDispatcher)
@@ -268,7 +253,7 @@ DISPATCHER(ContinuousLayoutDispatcher)
     case OM_DISPOSE: return mDispose(cl, obj, msg);
     case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
     case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
-    case MUIM_Setup: return mSetup(cl, obj, msg);
+    case MUIM_Setup: return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS);
     case MUIM_Cleanup:
         documentlayoutRemHandler(obj, &data->drag);
         return DoSuperMethodA(cl, obj, msg);

@@ -1,14 +1,36 @@
 // What every page layout does alike: the column width, the relayout after a change of
-// width, the mouse handler and drag scrolling. Owns nothing.
+// width, the scaling attributes, the mouse handler and drag scrolling. Owns nothing.
 #include "mcc/documentlayout_class.h"
 
 #include "mcc/documentview_class.h"
+#include "mcc/pageview_class.h"
 
 int documentlayoutColumnWidth(int innerwidth, int columns)
 {
     if (columns < 1)
         columns = 1;
     return innerwidth / columns + 10 - 10 * columns;
+}
+
+BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagItem *tag)
+{
+    switch (tag->ti_Tag) {
+    case MUIA_DocumentLayout_Scaling: scale->scaling = (ULONG)tag->ti_Data; return TRUE;
+    case MUIA_DocumentLayout_Zoom: scale->zoom = zoomFromFixed(tag->ti_Data); return TRUE;
+    case MUIA_DocumentLayout_Rotation: scale->rotation = (int)tag->ti_Data; return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store)
+{
+    switch (attr) {
+    case MUIA_DocumentLayout_Scaling: *store = scale->scaling; return TRUE;
+    case MUIA_DocumentLayout_Zoom: *store = (IPTR)zoomToFixed(scale->zoom); return TRUE;
+    case MUIA_PageView_RenderRequest:
+    case MUIA_PageView_GotoPage: return TRUE;
+    }
+    return FALSE;
 }
 
 void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout)
@@ -28,6 +50,14 @@ void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag 
     drag->eh.ehn_Events = events;
     DoMethod(_win(obj), MUIM_Window_AddEventHandler, &drag->eh);
     drag->added = TRUE;
+}
+
+IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag, ULONG events)
+{
+    if (!DoSuperMethodA(cl, obj, msg))
+        return FALSE;
+    documentlayoutAddHandler(cl, obj, drag, events);
+    return TRUE;
 }
 
 void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag)
@@ -74,12 +104,18 @@ static LONG clampScroll(LONG v, LONG virt, LONG inner)
     return v < 0 ? 0 : v;
 }
 
+BOOL documentlayoutInside(Object *obj, const struct IntuiMessage *imsg)
+{
+    LONG x = imsg->MouseX, y = imsg->MouseY;
+    return x >= _left(obj) && x <= _left(obj) + _width(obj) && y >= _top(obj) && y <= _top(obj) + _height(obj);
+}
+
 void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag, struct IntuiMessage *imsg)
 {
     if (!imsg)
         return;
     LONG x = imsg->MouseX, y = imsg->MouseY;
-    BOOL inside = x >= _left(obj) && x <= _left(obj) + _width(obj) && y >= _top(obj) && y <= _top(obj) + _height(obj);
+    BOOL inside = documentlayoutInside(obj, imsg);
     if (!inside && !drag->tracking)
         return;
 

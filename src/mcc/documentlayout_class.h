@@ -40,6 +40,20 @@ static inline int scalingFixedWidth(ULONG scaling) { return (int)(int16_t)(scali
 static inline float zoomFromFixed(IPTR v) { return (float)(ULONG)v * (1.0f / 65536.0f); }
 static inline LONG zoomToFixed(float zoom) { return (LONG)(zoom * 65536.0f); }
 
+// The view settings every layout keeps alike.
+struct DocumentLayoutScale {
+    ULONG scaling;
+    float zoom;
+    int rotation;
+};
+
+// OM_SET: takes a Scaling, Zoom or Rotation tag into *scale; FALSE for any other tag.
+BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagItem *tag);
+
+// OM_GET: Scaling and Zoom from *scale, and the page views' notifications the layout
+// lets pass; FALSE for any other attribute.
+BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store);
+
 // Drag scrolling state of one layout.
 struct DocumentLayoutDrag {
     struct MUI_EventHandlerNode eh;
@@ -59,6 +73,12 @@ void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout);
 // Setup/Cleanup: install and remove the layout's input handler (events as given).
 void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag, ULONG events);
 void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag);
+
+// MUIM_Setup of a layout: the superclass's, then the input handler.
+IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag, ULONG events);
+
+// Whether the event's mouse position is on obj.
+BOOL documentlayoutInside(Object *obj, const struct IntuiMessage *imsg);
 
 // Drag scrolling for one input event; never eats it.
 void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag, struct IntuiMessage *imsg);

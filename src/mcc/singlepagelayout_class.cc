@@ -22,12 +22,10 @@ struct Data {
     int prevwidth;
     int prevheight;
     DocumentLayoutDrag drag;
+    DocumentLayoutScale scale;
     std::atomic<int> page; // the render process asks which pages are in the spread
     int columns;
     int pagesnum;
-    ULONG scaling;
-    int rotation;
-    float zoom;
 };
 
 struct MUI_CustomClass *singlePageClass;
@@ -60,10 +58,10 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         return 0;
     Data *data = new (INST_DATA(cl, obj)) Data{};
     data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
-    data->rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
+    data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
     data->columns = columns;
-    data->scaling = SCALING_FITPAGE;
-    data->zoom = 1.0f;
+    data->scale.scaling = SCALING_FITPAGE;
+    data->scale.zoom = 1.0f;
     data->page = 1;
     if (!data->doc)
         return (IPTR)obj;
@@ -140,7 +138,7 @@ struct Room {
 bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LONG *lh)
 {
     int w = 1, h = 1;
-    switch (scalingMode(data->scaling)) {
+    switch (scalingMode(data->scale.scaling)) {
     case SCALING_FITPAGE: scaleCoordsWithAspect(mw, mh, room.width, room.height, &w, &h); break;
     case SCALING_FITWIDTH:
         if (data->columns == 1)
@@ -149,8 +147,8 @@ bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LON
             w = room.spreadW, h = room.spreadH;
         break;
     case SCALING_ZOOM:
-        *lw = pixelsOf((float)mw * data->zoom);
-        *lh = pixelsOf((float)mh * data->zoom);
+        *lw = pixelsOf((float)mw * data->scale.zoom);
+        *lh = pixelsOf((float)mh * data->scale.zoom);
         return true;
     default: return false;
     }
@@ -161,7 +159,7 @@ bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LON
 
 IPTR relayout(Object *obj, Data *data)
 {
-    bool turned = data->rotation == 1 || data->rotation == 3;
+    bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
     Room room;
     room.width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
     room.height = _mheight(obj);
@@ -184,9 +182,9 @@ IPTR relayout(Object *obj, Data *data)
         if (!pageBox(data, room, mw, mh, &lw, &lh))
             continue;
         SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh, MUIA_PageView_Rotation,
-                 data->rotation, TAG_DONE);
-        if (scalingMode(data->scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-            data->zoom = (float)lw / (float)mw;
+                 data->scale.rotation, TAG_DONE);
+        if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
+            data->scale.zoom = (float)lw / (float)mw;
     }
     DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
     return 0;
@@ -196,7 +194,7 @@ IPTR relayout(Object *obj, Data *data)
 // fitted into the visible height.
 void show(Object *obj, Data *data)
 {
-    bool refit = scalingMode(data->scaling) == SCALING_FITPAGE && _mheight(obj) != data->prevheight &&
+    bool refit = scalingMode(data->scale.scaling) == SCALING_FITPAGE && _mheight(obj) != data->prevheight &&
                  _mwidth(obj) == data->prevwidth;
     data->prevheight = _mheight(obj);
     if (refit)
@@ -227,10 +225,7 @@ IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *m
 {
     struct IntuiMessage *imsg = msg->imsg;
     if (imsg && imsg->Class == IDCMP_RAWKEY) {
-        LONG x = imsg->MouseX, y = imsg->MouseY;
-        bool inside = x >= _left(obj) && x <= _left(obj) + _width(obj) && y >= _top(obj) &&
-                      y <= _top(obj) + _height(obj);
-        if ((inside || data->drag.tracking) && wheelTurn(obj, data, imsg->Code))
+        if ((documentlayoutInside(obj, imsg) || data->drag.tracking) && wheelTurn(obj, data, imsg->Code))
             return MUI_EventHandlerRC_Eat;
     } else {
         documentlayoutHandleDrag(obj, &data->drag, imsg);
@@ -246,9 +241,7 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
     while ((tag = NextTagItem(&tstate))) {
         switch (tag->ti_Tag) {
         case MUIA_DocumentLayout_Page: tag->ti_Data = (IPTR)gotoPage(obj, data, (LONG)tag->ti_Data); break;
-        case MUIA_DocumentLayout_Scaling: data->scaling = (ULONG)tag->ti_Data; again = true; break;
-        case MUIA_DocumentLayout_Zoom: data->zoom = zoomFromFixed(tag->ti_Data); again = true; break;
-        case MUIA_DocumentLayout_Rotation: data->rotation = (int)tag->ti_Data; again = true; break;
+        default: again |= documentlayoutSetScale(&data->scale, tag); break;
         }
     }
     if (again)
@@ -263,11 +256,9 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
     switch (msg->opg_AttrID) {
     case MUIA_DocumentLayout_Document: *store = (IPTR)data->doc; return TRUE;
     case MUIA_DocumentLayout_Page: *store = (IPTR)data->page.load(); return TRUE;
-    case MUIA_DocumentLayout_Scaling: *store = data->scaling; return TRUE;
-    case MUIA_DocumentLayout_Zoom: *store = (IPTR)zoomToFixed(data->zoom); return TRUE;
-    case MUIA_PageView_RenderRequest:
-    case MUIA_PageView_GotoPage: return TRUE;
     }
+    if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+        return TRUE;
     return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
@@ -278,15 +269,6 @@ IPTR isPageVisible(const Data *data, LONG page)
     return page > first && page <= first + data->columns;
 }
 
-IPTR mSetup(Class *cl, Object *obj, Msg msg)
-{
-    if (!DoSuperMethodA(cl, obj, msg))
-        return FALSE;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    documentlayoutAddHandler(cl, obj, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
-    return TRUE;
-}
-
 DISPATCHER(SinglePageLayoutDispatcher)
 {
     Data *data = (Data *)INST_DATA(cl, obj);
@@ -295,7 +277,7 @@ DISPATCHER(SinglePageLayoutDispatcher)
     case OM_DISPOSE: return mDispose(cl, obj, msg);
     case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
     case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
-    case MUIM_Setup: return mSetup(cl, obj, msg);
+    case MUIM_Setup: return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
     case MUIM_Cleanup:
         documentlayoutRemHandler(obj, &data->drag);
         return DoSuperMethodA(cl, obj, msg);

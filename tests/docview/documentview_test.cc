@@ -18,21 +18,15 @@ namespace {
 
 using qiro::display::HeadlessDisplay;
 
-class DocumentViewTest : public ::testing::Test
+class DocumentViewTest : public ViewTest
 {
 protected:
-    void SetUp() override
-    {
-        renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
-        ASSERT_TRUE(renderer);
-        file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
-    }
     void TearDown() override
     {
         DoMethod(renderer, MUIM_Renderer_Remove, -1, marker);
         MUI_DisposeObject(marker);
         pdfDelete(markerDoc);
-        MUI_DisposeObject(renderer);
+        ViewTest::TearDown();
     }
 
     // Until a request queued behind everything else has been served, and then one round
@@ -50,23 +44,6 @@ protected:
         screen.step();
     }
 
-    Object *makeView(LONG mode, ULONG scaling)
-    {
-        return NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                         MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, mode,
-                         MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
-    }
-
-    static Object *pageView(Object *view, int page)
-    {
-        return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, page);
-    }
-
-    static bool hasPixels(Object *pv) { return xget(pv, MUIA_PageView_ImageWidth) > 0; }
-
-    fixtures::TempDir dir;
-    std::string file;
-    Object *renderer = nullptr;
     void *markerDoc = nullptr;
     Object *marker = nullptr;
     int markerPage = 0;

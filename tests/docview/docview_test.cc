@@ -1,5 +1,8 @@
-// The test program's start, the classes it shares and the headless screen helper.
+// The test program's start, the classes it shares, the headless screen helper and the
+// view fixture.
 #include "docview_test.h"
+
+#include <algorithm>
 
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
@@ -92,6 +95,36 @@ uint32_t Screen::pixel(int x, int y) const { return HeadlessDisplay::pixel(windo
 bool Screen::savePng(const std::string &name) const
 {
     return HeadlessDisplay::savePng(window(), std::string(QIRO_TEST_OUTPUT_DIR) + "/" + name);
+}
+
+void ViewTest::SetUp()
+{
+    renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
+    ASSERT_TRUE(renderer);
+    file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
+}
+
+void ViewTest::TearDown() { MUI_DisposeObject(renderer); }
+
+Object *ViewTest::makeView(LONG mode, ULONG scaling)
+{
+    return NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                     MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, mode,
+                     MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
+}
+
+Object *pageView(Object *view, int page) { return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, page); }
+
+bool hasPixels(Object *pv) { return xget(pv, MUIA_PageView_ImageWidth) > 0; }
+
+LONG imageLeft(Object *pv)
+{
+    return _mleft(pv) + std::max<LONG>(_mwidth(pv) - (LONG)xget(pv, MUIA_PageView_ImageWidth), 0) / 2;
+}
+
+LONG imageTop(Object *pv)
+{
+    return _mtop(pv) + std::max<LONG>(_mheight(pv) - (LONG)xget(pv, MUIA_PageView_ImageHeight), 0) / 2;
 }
 
 } // namespace docview

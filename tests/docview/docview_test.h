@@ -1,6 +1,8 @@
 // Shared pieces of the document view tests: the classes made once for the whole run, a
-// headless window around a root object with a main loop to drive, and pixel access.
-// A Screen owns its application (and so its window and root object).
+// headless window around a root object with a main loop to drive, pixel access, and a
+// fixture with a render process and a document of five pages on disk.
+// A Screen owns its application (and so its window and root object); a ViewTest owns its
+// render process and the directory of its document.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 
 #include "host/display/headless/headless.h"
 #include "host/mui.h"
+#include "tests/fixtures/fixtures.h"
 
 namespace docview {
 
@@ -45,6 +48,28 @@ public:
     Object *app = nullptr;
     Object *win = nullptr;
 };
+
+// A render process and a document of five pages; the document views made over them.
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A document view in layout mode `mode` at `scaling`, its outline hidden.
+    Object *makeView(LONG mode, ULONG scaling);
+
+    fixtures::TempDir dir;
+    std::string file;
+    Object *renderer = nullptr;
+};
+
+// The page view of a document view (or thumbnail list) for a page.
+Object *pageView(Object *view, int page);
+// Whether the page view holds rendered pixels.
+bool hasPixels(Object *pv);
+// Where a page view draws its image in the window: centred in its box.
+LONG imageLeft(Object *pv);
+LONG imageTop(Object *pv);
 
 // Bytes of page pixels held in the guarded pool now.
 size_t poolBytesInUse();

@@ -23,18 +23,6 @@ using qiro::display::HeadlessDisplay;
 
 constexpr uint32_t kRed = 0xffff0000;
 
-// Where a page view draws its image in the window.
-LONG imageLeft(Object *pv)
-{
-    LONG w = (LONG)xget(pv, MUIA_PageView_ImageWidth);
-    return _mleft(pv) + (w < _mwidth(pv) ? (_mwidth(pv) - w) / 2 : 0);
-}
-LONG imageTop(Object *pv)
-{
-    LONG h = (LONG)xget(pv, MUIA_PageView_ImageHeight);
-    return _mtop(pv) + (h < _mheight(pv) ? (_mheight(pv) - h) / 2 : 0);
-}
-
 // ---- Markers on a bare page view ----
 
 class MarkerTest : public ::testing::Test

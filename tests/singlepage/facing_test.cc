@@ -3,7 +3,6 @@
 // the page keys and the wheel turning spreads, and a layout change into facing mode.
 #include "docview_test.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "mcc/documentview_class.h"
@@ -18,43 +17,23 @@ namespace {
 
 using qiro::display::HeadlessDisplay;
 
-class FacingTest : public ::testing::Test
+class FacingTest : public ViewTest
 {
 protected:
     void SetUp() override
     {
-        renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
-        ASSERT_TRUE(renderer);
-        file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
+        ViewTest::SetUp();
         doc = pdfNew(file.c_str());
         ASSERT_TRUE(doc);
     }
     void TearDown() override
     {
-        MUI_DisposeObject(renderer);
+        ViewTest::TearDown();
         pdfDelete(doc);
     }
 
-    Object *makeView(LONG mode, ULONG scaling)
-    {
-        return NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                         MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, mode,
-                         MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
-    }
-    static Object *pageView(Object *view, int page)
-    {
-        return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, page);
-    }
     static LONG imageWidth(Object *pv) { return (LONG)xget(pv, MUIA_PageView_ImageWidth); }
-    static bool hasPixels(Object *pv) { return imageWidth(pv) > 0; }
     static Object *layoutOf(Object *pv) { return (Object *)xget(pv, MUIA_Parent); }
-
-    // The image is drawn centred in the view.
-    static LONG imageLeft(Object *pv) { return _mleft(pv) + std::max<LONG>(_mwidth(pv) - imageWidth(pv), 0) / 2; }
-    static LONG imageTop(Object *pv)
-    {
-        return _mtop(pv) + std::max<LONG>(_mheight(pv) - (LONG)xget(pv, MUIA_PageView_ImageHeight), 0) / 2;
-    }
     // The current page's frame covers the image's outer two pixels; the page's own margin
     // is plain paper there.
     bool framed(const Screen &screen, Object *pv)
@@ -98,10 +77,7 @@ protected:
     // the render process is idle until a view asks again.
     void quiesce(Object *layout) { DoMethod(renderer, MUIM_Renderer_Remove, -1, layout); }
 
-    fixtures::TempDir dir;
-    std::string file;
     void *doc = nullptr;
-    Object *renderer = nullptr;
 };
 
 TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)

@@ -23,6 +23,7 @@
 namespace thumbnails {
 namespace {
 
+using docview::hasPixels;
 using docview::Screen;
 using qiro::display::HeadlessDisplay;
 
@@ -215,7 +216,6 @@ protected:
         return (Object *)DoMethod(list, MUIM_DocumentView_FindViewForPage, page);
     }
     static Object *layoutOf(Object *pageview) { return (Object *)xget(pageview, MUIA_Parent); }
-    static bool hasPixels(Object *pv) { return xget(pv, MUIA_PageView_ImageWidth) > 0; }
 
     fixtures::TempDir dir;
     std::string file;

@@ -3,6 +3,7 @@
 
 #include "host/graphics.h"
 #include "host/mui/group.h"
+#include "host/mui/handler.h"
 #include "host/mui/window.h"
 
 #include <algorithm>
@@ -52,9 +53,7 @@ LONG size(Object *o, bool horiz) { return horiz ? _width(o) : _height(o); }
 LONG minSize(Object *o, bool horiz) { return horiz ? _minwidth(o) : _minheight(o); }
 
 void setTracking(Object *obj, Data *d, bool on) {
-  DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-  d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0);
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
+  ChangeHandlerEvents(obj, &d->ehn, IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0));
   d->dragging = on;
 }
 
@@ -88,9 +87,7 @@ IPTR handleEvent(Object *obj, Data *d, MUIP_HandleEvent *msg) {
     setTracking(obj, d, false);
     return MUI_EventHandlerRC_Eat;
   }
-  const bool inside =
-      im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) && im->MouseY <= _bottom(obj);
-  if (im->Code != SELECTDOWN || !inside) return 0;
+  if (im->Code != SELECTDOWN || !Inside(obj, im)) return 0;
   neighbours(obj, &d->prev, &d->next);
   if (!d->prev || !d->next) return MUI_EventHandlerRC_Eat;
   d->start = pos;
@@ -145,15 +142,10 @@ DISPATCHER(BalanceDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Weight, 0, TAG_MORE, ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+      Object *o = DoSuperNew(cl, obj, MUIA_Weight, 0, TAG_MORE, ops->ops_AttrList);
       if (!o) return 0;
       Data *d = data(cl, o);
-      d->ehn.ehn_Object = o;
-      d->ehn.ehn_Class = cl;
-      d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
-      d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
+      InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
     case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
@@ -162,20 +154,13 @@ DISPATCHER(BalanceDispatcher) {
     case MUIM_Show: {
       Data *d = data(cl, obj);
       d->horiz = _height(obj) >= _width(obj);
-      if (!d->added) {
-        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | (d->dragging ? IDCMP_MOUSEMOVE : 0);
-        DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
-        d->added = TRUE;
-      }
+      AddHandler(obj, &d->ehn, &d->added);
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_Cleanup: {
       Data *d = data(cl, obj);
-      if (d->added) {
-        DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-        d->added = FALSE;
-        d->dragging = FALSE;
-      }
+      RemHandler(obj, &d->ehn, &d->added);
+      d->dragging = FALSE;
       return DoSuperMethodA(cl, obj, msg);
     }
   }

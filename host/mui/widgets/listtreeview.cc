@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/graphics.h"
+#include "host/mui/handler.h"
 #include "host/mui/window.h"
 
 namespace host::mui {
@@ -139,10 +140,7 @@ IPTR create(IClass *cl, Object *obj, Msg msg) {
   if (!o) return 0;
   auto *d = static_cast<Data *>(INST_DATA(cl, o));
   d->s = reinterpret_cast<ListtreeState *>(GetTagData(kStateTag, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
-  d->ehn.ehn_Object = o;
-  d->ehn.ehn_Class = cl;
-  d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY;
-  d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
+  InitHandler(&d->ehn, o, cl, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
   return reinterpret_cast<IPTR>(o);
 }
 

@@ -2,6 +2,7 @@
 #include "host/mui/widgets/slider.h"
 
 #include "host/graphics.h"
+#include "host/mui/handler.h"
 #include "host/mui/widgets/bevel.h"
 #include "host/mui/window.h"
 
@@ -104,9 +105,7 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
 void setTracking(IClass *cl, Object *obj, bool on) {
   Data *d = data(cl, obj);
   if (!d->added) return;
-  DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-  d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0);
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
+  ChangeHandlerEvents(obj, &d->ehn, IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0));
   d->dragging = on;
 }
 
@@ -150,17 +149,11 @@ DISPATCHER(SliderDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Frame, MUIV_Frame_Slider, TAG_MORE, ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Slider, TAG_MORE, ops->ops_AttrList);
       if (!o) return 0;
       Data *d = data(cl, o);
       d->horiz = BOOL(GetTagData(MUIA_Slider_Horiz, TRUE, ops->ops_AttrList));
-      d->ehn.ehn_Object = o;
-      d->ehn.ehn_Class = cl;
-      d->ehn.ehn_Priority = 0;
-      d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
-      d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
+      InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
     case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
@@ -168,20 +161,13 @@ DISPATCHER(SliderDispatcher) {
     case MUIM_HandleEvent: return handleEvent(cl, obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
     case MUIM_Show: {
       Data *d = data(cl, obj);
-      if (!d->added) {
-        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
-        DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
-        d->added = TRUE;
-      }
+      AddHandler(obj, &d->ehn, &d->added);
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_Hide: {
       Data *d = data(cl, obj);
-      if (d->added) {
-        DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-        d->added = FALSE;
-        d->dragging = FALSE;
-      }
+      RemHandler(obj, &d->ehn, &d->added);
+      d->dragging = FALSE;
       return DoSuperMethodA(cl, obj, msg);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "host/display/display.h"
 #include "host/graphics.h"
+#include "host/mui/handler.h"
 #include "host/mui/window.h"
 
 #include <algorithm>
@@ -128,9 +129,7 @@ IPTR handleEvent(Object *obj, StringState &s, MUIP_HandleEvent *msg) {
   if (!im) return 0;
   if (im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY) return s.active ? keys(obj, s, im) : 0;
   if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN) return 0;
-  const bool inside = im->MouseX >= _left(obj) && im->MouseX <= _right(obj) && im->MouseY >= _top(obj) &&
-                      im->MouseY <= _bottom(obj);
-  if (!inside) return 0;
+  if (!Inside(obj, im)) return 0;
   s.cursor = columnAt(obj, s, im->MouseX);
   set(_win(obj), MUIA_Window_ActiveObject, obj);
   redraw(obj);
@@ -196,14 +195,6 @@ void apply(Object *obj, StringState &s, TagItem *tags) {
   }
 }
 
-void initHandler(MUI_EventHandlerNode &n, Object *obj, IClass *cl, BYTE pri, ULONG events) {
-  n.ehn_Object = obj;
-  n.ehn_Class = cl;
-  n.ehn_Priority = pri;
-  n.ehn_Flags = MUI_EHF_GUIMODE;
-  n.ehn_Events = events;
-}
-
 }  // namespace
 
 const ULONG StringDataSize = sizeof(Data);
@@ -212,15 +203,13 @@ DISPATCHER(StringDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Frame, MUIV_Frame_String, MUIA_Background, MUII_TextBack, TAG_MORE,
+      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_String, MUIA_Background, MUII_TextBack, TAG_MORE,
                              ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
       if (!o) return 0;
       auto *s = new StringState;
       static_cast<Data *>(INST_DATA(cl, o))->s = s;
       s->maxlen = size_t(GetTagData(MUIA_String_MaxLen, 0, ops->ops_AttrList));
-      initHandler(s->mouse, o, cl, 0, IDCMP_MOUSEBUTTONS);
+      InitHandler(&s->mouse, o, cl);
       apply(o, *s, ops->ops_AttrList);
       return reinterpret_cast<IPTR>(o);
     }

@@ -2,6 +2,7 @@
 #include "host/mui/widgets/title.h"
 
 #include "host/graphics.h"
+#include "host/mui/handler.h"
 #include "host/mui/window.h"
 
 namespace host::mui {
@@ -64,15 +65,10 @@ DISPATCHER(TitleDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      auto tags = host::Tags(MUIA_Group_Horiz, TRUE, MUIA_Group_SameWidth, TRUE, TAG_MORE, ops->ops_AttrList);
-      opSet m = {OM_NEW, tags.data(), ops->ops_GInfo};
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+      Object *o = DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_SameWidth, TRUE, TAG_MORE, ops->ops_AttrList);
       if (!o) return 0;
       Data *d = data(cl, o);
-      d->ehn.ehn_Object = o;
-      d->ehn.ehn_Class = cl;
-      d->ehn.ehn_Flags = MUI_EHF_GUIMODE;
-      d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS;
+      InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
     case MUIM_Setup: {
@@ -80,14 +76,12 @@ DISPATCHER(TitleDispatcher) {
       Data *d = data(cl, obj);
       d->watched = parentOf(obj);
       DoMethod(d->watched, MUIM_Notify, MUIA_Group_ActivePage, MUIV_EveryTime, obj, 1, MUIM_Title_Refresh);
-      DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
-      d->added = TRUE;
+      AddHandler(obj, &d->ehn, &d->added);
       return TRUE;
     }
     case MUIM_Cleanup: {
       Data *d = data(cl, obj);
-      if (d->added) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-      d->added = FALSE;
+      RemHandler(obj, &d->ehn, &d->added);
       DoMethod(d->watched, MUIM_KillNotifyObj, MUIA_Group_ActivePage, obj);
       d->watched = nullptr;
       return DoSuperMethodA(cl, obj, msg);
