@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/mui/widgets/balance.h"
+#include "host/mui/widgets/cycle.h"
 #include "host/mui/widgets/image.h"
 #include "host/mui/widgets/numeric.h"
 #include "host/mui/widgets/rawimage.h"
