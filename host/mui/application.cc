@@ -23,7 +23,8 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
   if (!o) {
     TagItem *state = m->ops_AttrList;
     while (TagItem *t = NextTagItem(&state))
-      if (t->ti_Tag == MUIA_Application_Window) DisposeObject(reinterpret_cast<Object *>(t->ti_Data));
+      if (t->ti_Tag == MUIA_Application_Window || t->ti_Tag == MUIA_Application_Menustrip)
+        DisposeObject(reinterpret_cast<Object *>(t->ti_Data));
     return 0;
   }
   auto *a = new (INST_DATA(cl, o)) ApplicationData{};
@@ -32,6 +33,7 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
     if (t->ti_Tag == MUIA_Application_Window) addWindow(o, a, reinterpret_cast<Object *>(t->ti_Data));
     if (t->ti_Tag == MUIA_Application_Title && t->ti_Data) a->title = reinterpret_cast<const char *>(t->ti_Data);
     if (t->ti_Tag == MUIA_Application_Base && t->ti_Data) a->base = reinterpret_cast<const char *>(t->ti_Data);
+    if (t->ti_Tag == MUIA_Application_Menustrip) a->menustrip = reinterpret_cast<Object *>(t->ti_Data);
   }
   a->task = FindTask(nullptr);
   a->pushSignal = AllocSignal(-1);
@@ -47,6 +49,7 @@ void appDispose(ApplicationData *a) {
     Window(w)->app = nullptr;
     DisposeObject(w);
   }
+  DisposeObject(a->menustrip);
   PushQueue::get().setWaker(nullptr, 0);
   if (a->pushSignal >= 0) FreeSignal(a->pushSignal);
   a->~ApplicationData();
@@ -99,6 +102,7 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Application_Title) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->title.c_str()), TRUE;
       if (m->opg_AttrID == MUIA_Application_Base) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->base.c_str()), TRUE;
+      if (m->opg_AttrID == MUIA_Application_Menustrip) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_Application_NewInput: return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));

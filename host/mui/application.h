@@ -10,6 +10,8 @@
 #define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
 #define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
+#define MUIA_Application_Menustrip 0x80473222    // IG: the menus of every window without its own, owned
+#define MUIA_Application_MenuAction 0x80473223   // notifies: the user data of the menu item just chosen
 
 // signals (ULONG *): handles what is pending and answers 0 or a return id;
 // *signals is then the set to Wait for.

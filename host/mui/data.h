@@ -111,6 +111,7 @@ struct WindowData {
   std::vector<Object *> keyObjects;  // set-up objects with a control character
   Object *active;
   Object *defaultObject;
+  Object *menustrip;
   bool open, sleep, closeRequest;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
@@ -133,6 +134,7 @@ struct ApplicationData {
   Task *task;
   BYTE pushSignal;
   std::string title, base;
+  Object *menustrip;
 };
 
 // The queue of pushed methods, one for the whole program.
