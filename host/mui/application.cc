@@ -78,6 +78,12 @@ IPTR newInput(ApplicationData *a, MUIP_Application_NewInput *m) {
 
 }  // namespace
 
+std::vector<Object *> ApplicationWindows(Object *app) {
+  static IClass *cl = MUI_GetClass(MUIC_Application);
+  if (!IsInstanceOf(app, cl)) return {};
+  return static_cast<ApplicationData *>(INST_DATA(cl, app))->windowList;
+}
+
 IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto a = [&] { return static_cast<ApplicationData *>(INST_DATA(cl, obj)); };
   switch (msg->MethodID) {

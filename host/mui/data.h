@@ -137,6 +137,9 @@ struct ApplicationData {
   Object *menustrip;
 };
 
+// The application's windows, in order of addition (empty for anything else).
+std::vector<Object *> ApplicationWindows(Object *app);
+
 // The queue of pushed methods, one for the whole program.
 void ForgetPushesOf(Object *obj);
 
