@@ -29,6 +29,7 @@ const BuiltinClass kClasses[] = {
     {MUIC_Rawimage, MUIC_Area, RawimageDataSize, RawimageDispatcher},
     {MUIC_Cycle, MUIC_Area, CycleDataSize, CycleDispatcher},
     {MUIC_Gauge, MUIC_Area, GaugeDataSize, GaugeDispatcher},
+    {MUIC_List, MUIC_Area, ListDataSize, ListDispatcher},
     {MUIC_Rectangle, MUIC_Area, RectangleDataSize, RectangleDispatcher},
     {MUIC_Balance, MUIC_Area, BalanceDataSize, BalanceDispatcher},
     {MUIC_Title, MUIC_Group, TitleDataSize, TitleDispatcher},
