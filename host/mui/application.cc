@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/display/display.h"
+#include "host/mui/appdata.h"
 #include "host/mui/data.h"
 #include "host/mui/pushqueue.h"
 
@@ -126,6 +127,10 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       return 0;
     }
     case MUIM_Application_Method80429954: return 0;
+    case MUIM_Application_Load:
+      return LoadApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
+    case MUIM_Application_Save:
+      return SaveApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/mui/data.h"
+#include "host/mui/dataspace.h"
 #include "host/mui/widgets/listtree.h"
 #include "host/mui/widgets/menustrip.h"
 #include "host/mui/widgets/widgets.h"
@@ -20,6 +21,7 @@ const BuiltinClass kClasses[] = {
     {MUIC_Scrollbar, MUIC_Area, sizeof(ScrollbarData), ScrollbarDispatcher},
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
     {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
+    {MUIC_Dataspace, MUIC_Notify, DataspaceDataSize, DataspaceDispatcher},
     {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
     {MUIC_Text, MUIC_Area, TextDataSize, TextDispatcher},
     {MUIC_String, MUIC_Area, StringDataSize, StringDispatcher},
