@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/mui/data.h"
+#include "host/mui/requesters/aboutbox.h"
 #include "host/mui/dataspace.h"
 #include "host/mui/widgets/listtree.h"
 #include "host/mui/widgets/menustrip.h"
@@ -20,6 +21,7 @@ const BuiltinClass kClasses[] = {
     {MUIC_Scrollgroup, MUIC_Group, sizeof(ScrollgroupData), ScrollgroupDispatcher},
     {MUIC_Scrollbar, MUIC_Area, sizeof(ScrollbarData), ScrollbarDispatcher},
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
+    {MUIC_Aboutbox, MUIC_Window, AboutboxDataSize, AboutboxDispatcher},
     {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
     {MUIC_Dataspace, MUIC_Notify, DataspaceDataSize, DataspaceDispatcher},
     {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
