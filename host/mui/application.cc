@@ -39,10 +39,13 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
   a->task = FindTask(nullptr);
   a->pushSignal = AllocSignal(-1);
   if (a->pushSignal >= 0) PushQueue::get().setWaker(a->task, 1UL << a->pushSignal);
+  auto *commands = reinterpret_cast<MUI_Command *>(GetTagData(MUIA_Application_Commands, 0, m->ops_AttrList));
+  if (a->pushSignal >= 0) a->port = ApplicationPort::Open(a->base, commands, a->task, 1UL << a->pushSignal);
   return reinterpret_cast<IPTR>(o);
 }
 
 void appDispose(ApplicationData *a) {
+  a->port.reset();
   std::vector<Object *> wins;
   wins.swap(a->windowList);
   for (Object *w : wins) {
@@ -109,10 +112,16 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Application_Title) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->title.c_str()), TRUE;
       if (m->opg_AttrID == MUIA_Application_Base) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->base.c_str()), TRUE;
+      if (m->opg_AttrID == MUIA_Application_RexxPort) {
+        static const std::string none;
+        return *m->opg_Storage = reinterpret_cast<IPTR>((a()->port ? a()->port->name() : none).c_str()), TRUE;
+      }
       if (m->opg_AttrID == MUIA_Application_Menustrip) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
       return DoSuperMethodA(cl, obj, msg);
     }
-    case MUIM_Application_NewInput: return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));
+    case MUIM_Application_NewInput:
+      if (a()->port) a()->port->Serve(obj);
+      return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));
     case MUIM_Application_ReturnID:
       a()->returnID = reinterpret_cast<MUIP_Application_ReturnID *>(msg)->retid;
       a()->hasReturn = true;

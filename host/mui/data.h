@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/mui.h"
+#include "host/mui/arexx.h"
 
 namespace qiro::display {
 class Window;
@@ -135,6 +136,7 @@ struct ApplicationData {
   BYTE pushSignal;
   std::string title, base;
   Object *menustrip;
+  std::unique_ptr<ApplicationPort> port;
 };
 
 // The application's windows, in order of addition (empty for anything else).
