@@ -6,6 +6,7 @@
 #include "host/mui/application.h"
 #include "host/mui/area.h"
 #include "host/mui/classes.h"
+#include "host/mui/dataspace.h"
 #include "host/mui/group.h"
 #include "host/mui/notify.h"
 #include "host/mui/process.h"

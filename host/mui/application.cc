@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/display/display.h"
+#include "host/mui/appdata.h"
 #include "host/mui/data.h"
 #include "host/mui/pushqueue.h"
 
@@ -23,7 +24,8 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
   if (!o) {
     TagItem *state = m->ops_AttrList;
     while (TagItem *t = NextTagItem(&state))
-      if (t->ti_Tag == MUIA_Application_Window) DisposeObject(reinterpret_cast<Object *>(t->ti_Data));
+      if (t->ti_Tag == MUIA_Application_Window || t->ti_Tag == MUIA_Application_Menustrip)
+        DisposeObject(reinterpret_cast<Object *>(t->ti_Data));
     return 0;
   }
   auto *a = new (INST_DATA(cl, o)) ApplicationData{};
@@ -32,14 +34,18 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
     if (t->ti_Tag == MUIA_Application_Window) addWindow(o, a, reinterpret_cast<Object *>(t->ti_Data));
     if (t->ti_Tag == MUIA_Application_Title && t->ti_Data) a->title = reinterpret_cast<const char *>(t->ti_Data);
     if (t->ti_Tag == MUIA_Application_Base && t->ti_Data) a->base = reinterpret_cast<const char *>(t->ti_Data);
+    if (t->ti_Tag == MUIA_Application_Menustrip) a->menustrip = reinterpret_cast<Object *>(t->ti_Data);
   }
   a->task = FindTask(nullptr);
   a->pushSignal = AllocSignal(-1);
   if (a->pushSignal >= 0) PushQueue::get().setWaker(a->task, 1UL << a->pushSignal);
+  auto *commands = reinterpret_cast<MUI_Command *>(GetTagData(MUIA_Application_Commands, 0, m->ops_AttrList));
+  if (a->pushSignal >= 0) a->port = ApplicationPort::Open(a->base, commands, a->task, 1UL << a->pushSignal);
   return reinterpret_cast<IPTR>(o);
 }
 
 void appDispose(ApplicationData *a) {
+  a->port.reset();
   std::vector<Object *> wins;
   wins.swap(a->windowList);
   for (Object *w : wins) {
@@ -47,6 +53,7 @@ void appDispose(ApplicationData *a) {
     Window(w)->app = nullptr;
     DisposeObject(w);
   }
+  DisposeObject(a->menustrip);
   PushQueue::get().setWaker(nullptr, 0);
   if (a->pushSignal >= 0) FreeSignal(a->pushSignal);
   a->~ApplicationData();
@@ -75,6 +82,12 @@ IPTR newInput(ApplicationData *a, MUIP_Application_NewInput *m) {
 
 }  // namespace
 
+std::vector<Object *> ApplicationWindows(Object *app) {
+  static IClass *cl = MUI_GetClass(MUIC_Application);
+  if (!IsInstanceOf(app, cl)) return {};
+  return static_cast<ApplicationData *>(INST_DATA(cl, app))->windowList;
+}
+
 IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto a = [&] { return static_cast<ApplicationData *>(INST_DATA(cl, obj)); };
   switch (msg->MethodID) {
@@ -99,9 +112,16 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Application_Title) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->title.c_str()), TRUE;
       if (m->opg_AttrID == MUIA_Application_Base) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->base.c_str()), TRUE;
+      if (m->opg_AttrID == MUIA_Application_RexxPort) {
+        static const std::string none;
+        return *m->opg_Storage = reinterpret_cast<IPTR>((a()->port ? a()->port->name() : none).c_str()), TRUE;
+      }
+      if (m->opg_AttrID == MUIA_Application_Menustrip) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
       return DoSuperMethodA(cl, obj, msg);
     }
-    case MUIM_Application_NewInput: return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));
+    case MUIM_Application_NewInput:
+      if (a()->port) a()->port->Serve(obj);
+      return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));
     case MUIM_Application_ReturnID:
       a()->returnID = reinterpret_cast<MUIP_Application_ReturnID *>(msg)->retid;
       a()->hasReturn = true;
@@ -116,6 +136,10 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       return 0;
     }
     case MUIM_Application_Method80429954: return 0;
+    case MUIM_Application_Load:
+      return LoadApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
+    case MUIM_Application_Save:
+      return SaveApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
   }
   return DoSuperMethodA(cl, obj, msg);
 }

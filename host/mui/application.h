@@ -10,6 +10,8 @@
 #define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
 #define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
+#define MUIA_Application_Menustrip 0x80473222    // IG: the menus of every window without its own, owned
+#define MUIA_Application_MenuAction 0x80473223   // notifies: the user data of the menu item just chosen
 
 // signals (ULONG *): handles what is pending and answers 0 or a return id;
 // *signals is then the set to Wait for.
@@ -21,8 +23,24 @@
 #define MUIM_Application_UnpushMethod 0x804211dd  // target (0: any), id (0: all of target), method (0: any)
 #define MUIM_Application_Method80429954 0x80429954  // (object, 0, 0): accepted, does nothing
 
+// name: the application's data (what MUIM_Export gives) read into MUIM_Import, or written.
+// MUIV_Application_Load_ENV/_ENVARC (and _Save_) stand for ENV:<base>.appdata and ENVARC:<base>.appdata;
+// any other name is a file. Answers TRUE when the file was read or written.
+#define MUIM_Application_Load 0x80473621
+#define MUIM_Application_Save 0x80473622
+#define MUIV_Application_Load_ENV ((CONST_STRPTR)0)
+#define MUIV_Application_Load_ENVARC ((CONST_STRPTR)(IPTR)-1)
+#define MUIV_Application_Save_ENV MUIV_Application_Load_ENV
+#define MUIV_Application_Save_ENVARC MUIV_Application_Load_ENVARC
+
 #define MUIV_Application_ReturnID_Quit ((ULONG)-1)
 #define MUIV_PushMethod_Delay(ms) ((ULONG)(ms) << 8)
+
+struct MUIP_Application_Load {
+  STACKED ULONG MethodID;
+  STACKED CONST_STRPTR name;
+};
+#define MUIP_Application_Save MUIP_Application_Load
 
 struct MUIP_Application_NewInput {
   STACKED ULONG MethodID;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/mui/data.h"
+#include "host/mui/requesters/aboutbox.h"
+#include "host/mui/dataspace.h"
 #include "host/mui/widgets/listtree.h"
 #include "host/mui/widgets/menustrip.h"
 #include "host/mui/widgets/widgets.h"
@@ -19,7 +21,9 @@ const BuiltinClass kClasses[] = {
     {MUIC_Scrollgroup, MUIC_Group, sizeof(ScrollgroupData), ScrollgroupDispatcher},
     {MUIC_Scrollbar, MUIC_Area, sizeof(ScrollbarData), ScrollbarDispatcher},
     {MUIC_Window, MUIC_Notify, sizeof(WindowData), WindowDispatcher},
+    {MUIC_Aboutbox, MUIC_Window, AboutboxDataSize, AboutboxDispatcher},
     {MUIC_Application, MUIC_Notify, sizeof(ApplicationData), ApplicationDispatcher},
+    {MUIC_Dataspace, MUIC_Notify, DataspaceDataSize, DataspaceDispatcher},
     {MUIC_Process, MUIC_Notify, sizeof(ProcessData), ProcessDispatcher},
     {MUIC_Text, MUIC_Area, TextDataSize, TextDispatcher},
     {MUIC_String, MUIC_Area, StringDataSize, StringDispatcher},
@@ -27,6 +31,9 @@ const BuiltinClass kClasses[] = {
     {MUIC_Slider, MUIC_Numeric, SliderDataSize, SliderDispatcher},
     {MUIC_Image, MUIC_Area, ImageDataSize, ImageDispatcher},
     {MUIC_Rawimage, MUIC_Area, RawimageDataSize, RawimageDispatcher},
+    {MUIC_Cycle, MUIC_Area, CycleDataSize, CycleDispatcher},
+    {MUIC_Gauge, MUIC_Area, GaugeDataSize, GaugeDispatcher},
+    {MUIC_List, MUIC_Area, ListDataSize, ListDispatcher},
     {MUIC_Rectangle, MUIC_Area, RectangleDataSize, RectangleDispatcher},
     {MUIC_Balance, MUIC_Area, BalanceDataSize, BalanceDispatcher},
     {MUIC_Title, MUIC_Group, TitleDataSize, TitleDispatcher},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/mui.h"
+#include "host/mui/arexx.h"
 
 namespace qiro::display {
 class Window;
@@ -111,6 +112,7 @@ struct WindowData {
   std::vector<Object *> keyObjects;  // set-up objects with a control character
   Object *active;
   Object *defaultObject;
+  Object *menustrip;
   bool open, sleep, closeRequest;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
@@ -133,7 +135,12 @@ struct ApplicationData {
   Task *task;
   BYTE pushSignal;
   std::string title, base;
+  Object *menustrip;
+  std::unique_ptr<ApplicationPort> port;
 };
+
+// The application's windows, in order of addition (empty for anything else).
+std::vector<Object *> ApplicationWindows(Object *app);
 
 // The queue of pushed methods, one for the whole program.
 void ForgetPushesOf(Object *obj);

@@ -7,6 +7,7 @@
 #include "host/display/display.h"
 #include "host/graphics.h"
 #include "host/mui/data.h"
+#include "host/mui/windowmenu.h"
 
 namespace host::mui {
 
@@ -130,6 +131,7 @@ void dispatch(WindowData *w, IntuiMessage &im) {
     if ((h->ehn_Flags & MUI_EHF_GUIMODE) && !usable(h->ehn_Object)) continue;
     if (callHandler(h, &im, key) & MUI_EventHandlerRC_Eat) return;
   }
+  if (HandleWindowMenuInput(w->mri.mri_WindowObject, im)) return;
   if (im.Class == IDCMP_VANILLAKEY) pressByKey(w, im.Code);
 }
 
@@ -166,6 +168,7 @@ IPTR windowNew(IClass *cl, Object *obj, opSet *m) {
   Object *root = reinterpret_cast<Object *>(GetTagData(MUIA_Window_RootObject, 0, m->ops_AttrList));
   if (!o) {
     DisposeObject(root);
+    DisposeObject(reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList)));
     return 0;
   }
   auto *w = new (INST_DATA(cl, o)) WindowData{};
@@ -175,6 +178,7 @@ IPTR windowNew(IClass *cl, Object *obj, opSet *m) {
   w->width = static_cast<LONG>(GetTagData(MUIA_Window_Width, 0, m->ops_AttrList));
   w->height = static_cast<LONG>(GetTagData(MUIA_Window_Height, 0, m->ops_AttrList));
   w->defaultObject = reinterpret_cast<Object *>(GetTagData(MUIA_Window_DefaultObject, 0, m->ops_AttrList));
+  w->menustrip = reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList));
   w->damageX1 = w->damageY1 = 1;
   return reinterpret_cast<IPTR>(o);
 }
@@ -214,6 +218,7 @@ IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
     case MUIA_Window_CloseRequest: *s = w->closeRequest; return TRUE;
     case MUIA_Window_DefaultObject: *s = reinterpret_cast<IPTR>(w->defaultObject); return TRUE;
     case MUIA_Window_Window: *s = reinterpret_cast<IPTR>(w->window.get()); return TRUE;
+    case MUIA_Window_Menustrip: *s = reinterpret_cast<IPTR>(w->menustrip); return TRUE;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
@@ -315,6 +320,7 @@ IPTR WindowDispatcher(IClass *cl, Object *obj, Msg msg) {
         SetParent(w()->root, nullptr);
         DisposeObject(w()->root);
       }
+      DisposeObject(w()->menustrip);
       w()->~WindowData();
       return DoSuperMethodA(cl, obj, msg);
     }

@@ -14,6 +14,7 @@
 #define MUIA_Window_Sleep 0x80470908       // SG: while TRUE, input is ignored
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c      // G: the display's window (qiro::display::Window *)
+#define MUIA_Window_Menustrip 0x80473221   // IG: the window's own menus, owned; else the application's
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *

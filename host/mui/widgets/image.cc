@@ -1,4 +1,4 @@
-// Image.mui: sizes from the font when asked, and the arrow pictures drawn as triangles.
+// Image.mui: sizes from the font when asked, the arrow pictures drawn as triangles, the tick box.
 #include "host/mui/widgets/image.h"
 
 #include "host/graphics.h"
@@ -44,6 +44,14 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   return 0;
 }
 
+// Two strokes, thick enough to read at small font sizes.
+void drawTick(RastPort *rp, LONG x, LONG y, LONG side) {
+  const LONG t = std::max<LONG>(1, side / 6);
+  for (LONG i = 0; i < side / 3; ++i) RectFill(rp, x + side / 6 + i, y + side / 2 + i, x + side / 6 + i + t, y + side / 2 + i + t);
+  const LONG bx = x + side / 6 + side / 3, by = y + side / 2 + side / 3;
+  for (LONG i = 0; i < side / 2; ++i) RectFill(rp, bx + i, by - 2 * i - 1, bx + i + t, by - 2 * i + t - 1);
+}
+
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
@@ -62,6 +70,9 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
     case MUII_Cycle: DrawTriangle(rp, x, y, side, side, Pointing::Down); break;
     case MUII_ArrowLeft: DrawTriangle(rp, x, y, side, side, Pointing::Left); break;
     case MUII_ArrowRight: DrawTriangle(rp, x, y, side, side, Pointing::Right); break;
+    case MUII_CheckMark:  // a tick while selected
+      if (_flags(obj) & MADF_SELECTED) drawTick(rp, x, y, side);
+      break;
     default: break;  // backgrounds and unknown specs: the area's background only
   }
   return 0;

@@ -1,9 +1,12 @@
-// Menustrip.mui: turns its menus into pop-up rows (each menu's title, then its items) and maps
-// the chosen row back to its item.
+// Menustrip.mui: turns its menus into pop-up rows (each menu's title, then its items; a
+// submenu's title, then its items indented) and maps the chosen row back to its item.
 #include "host/mui/widgets/menustrip.h"
 
+#include <cctype>
+#include <functional>
 #include <vector>
 
+#include "host/mui/application.h"
 #include "host/mui/area.h"
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/window.h"
@@ -25,33 +28,81 @@ qiro::display::Window *displayWindow(Object *parent, TextFont **font) {
 
 CONST_STRPTR title(Object *entry, ULONG attr) {
   auto s = reinterpret_cast<CONST_STRPTR>(xget(entry, attr));
-  return s ? s : "";
+  return s && s != NM_BARLABEL ? s : "";
+}
+
+bool isBar(Object *item) { return reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Title)) == NM_BARLABEL; }
+
+// Every item in menu order with its depth (0: in a menu, 1: in a submenu); bars are left out.
+void forEachItem(Object *strip, const std::function<void(Object *menu, Object *item, int depth)> &fn) {
+  for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i) {
+    fn(menu, nullptr, 0);
+    for (ULONG j = 0; Object *item = FamilyMember(menu, j); ++j) {
+      if (isBar(item)) continue;
+      fn(menu, item, 0);
+      for (ULONG k = 0; Object *sub = FamilyMember(item, k); ++k)
+        if (!isBar(sub)) fn(menu, sub, 1);
+    }
+  }
 }
 
 IPTR popup(Object *strip, MUIP_Menustrip_Popup *m) {
   TextFont *font = nullptr;
   qiro::display::Window *w = displayWindow(m->parent, &font);
   if (!w) return 0;
-  std::vector<MenuPopupRow> rows;
-  std::vector<Object *> items;  // per row; NULL for titles
-  for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i) {
-    if (*title(menu, MUIA_Menu_Title)) {
-      rows.push_back({title(menu, MUIA_Menu_Title), true});
-      items.push_back(nullptr);
-    }
-    for (ULONG j = 0; Object *item = FamilyMember(menu, j); ++j) {
-      rows.push_back({title(item, MUIA_Menuitem_Title), false});
-      items.push_back(item);
-    }
-  }
-  const LONG row = RunMenuPopup(w, font, rows, m->x, m->y);
-  return row < 0 ? 0 : xget(items[row], MUIA_UserData);
+  Object *item = RunMenustrip(strip, w, font, m->x, m->y);
+  if (!item) return 0;
+  ChooseMenuitem(nullptr, item);
+  return xget(item, MUIA_UserData);
 }
 
 }  // namespace
 
+Object *RunMenustrip(Object *strip, qiro::display::Window *window, TextFont *font, LONG x, LONG y) {
+  std::vector<MenuPopupRow> rows;
+  std::vector<Object *> items;  // per row; NULL for titles and what cannot be chosen
+  forEachItem(strip, [&](Object *menu, Object *item, int depth) {
+    if (!item) {
+      if (*title(menu, MUIA_Menu_Title)) {
+        rows.push_back({title(menu, MUIA_Menu_Title), true});
+        items.push_back(nullptr);
+      }
+      return;
+    }
+    const bool submenu = FamilyMember(item, 0) != nullptr;
+    std::string text = std::string(depth ? "  " : "") + title(item, MUIA_Menuitem_Title);
+    if (auto key = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut))) text += std::string("   Ctrl+") + key;
+    const bool choosable = !submenu && xget(item, MUIA_Menuitem_Enabled);
+    rows.push_back({text, !choosable});
+    items.push_back(choosable ? item : nullptr);
+  });
+  const LONG row = RunMenuPopup(window, font, rows, x, y);
+  return row < 0 ? nullptr : items[size_t(row)];
+}
+
+Object *FindMenuShortcut(Object *strip, char key) {
+  Object *found = nullptr;
+  forEachItem(strip, [&](Object *, Object *item, int) {
+    auto s = item ? reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)) : nullptr;
+    if (!found && s && std::tolower(static_cast<unsigned char>(*s)) == std::tolower(static_cast<unsigned char>(key)) &&
+        xget(item, MUIA_Menuitem_Enabled))
+      found = item;
+  });
+  return found;
+}
+
+void ChooseMenuitem(Object *app, Object *item) {
+  const IPTR userData = xget(item, MUIA_UserData);
+  set(item, MUIA_Menuitem_Trigger, item);
+  if (app) set(app, MUIA_Application_MenuAction, userData);
+}
+
 IPTR MenustripDispatcher(IClass *cl, Object *obj, Msg msg) {
-  if (msg->MethodID == MUIM_Menustrip_Popup) return popup(obj, reinterpret_cast<MUIP_Menustrip_Popup *>(msg));
+  switch (msg->MethodID) {
+    case MUIM_Menustrip_Popup: return popup(obj, reinterpret_cast<MUIP_Menustrip_Popup *>(msg));
+    case MUIM_Menustrip_InitChange:
+    case MUIM_Menustrip_ExitChange: return 0;
+  }
   return DoSuperMethodA(cl, obj, msg);
 }
 

@@ -1,6 +1,7 @@
 // Rectangle.mui and MUI_MakeObject.
 #include "host/mui/widgets/rectangle.h"
 
+#include "host/mui/widgets/image.h"
 #include "host/mui/widgets/text.h"
 
 #include <cctype>
@@ -49,6 +50,14 @@ Object *button(const char *text) {
                        MUIA_Text_SetMax, FALSE, TAG_DONE);
 }
 
+Object *checkmark(const char *text) {
+  const KeyLabel k = keyLabel(text);
+  return MUI_NewObject(MUIC_Image, MUIA_Image_Spec, MUII_CheckMark, MUIA_Image_FontMatchWidth, TRUE,
+                       MUIA_Image_FontMatchHeight, TRUE, MUIA_Frame, MUIV_Frame_ImageButton, MUIA_Background,
+                       MUII_ButtonBack, MUIA_InputMode, MUIV_InputMode_Toggle, MUIA_ControlChar, k.key,
+                       MUIA_CycleChain, 1, TAG_DONE);
+}
+
 Object *space(bool horiz, LONG size) {
   if (size > 0)
     return MUI_NewObject(MUIC_Rectangle, horiz ? MUIA_FixWidth : MUIA_FixHeight, size,
@@ -65,6 +74,7 @@ Object *MUI_MakeObjectA(LONG type, IPTR *params) {
   switch (type) {
     case MUIO_Label: return label(reinterpret_cast<const char *>(params[0]), params[1]);
     case MUIO_Button: return button(reinterpret_cast<const char *>(params[0]));
+    case MUIO_Checkmark: return checkmark(reinterpret_cast<const char *>(params[0]));
     case MUIO_HSpace: return space(true, LONG(params[0]));
     case MUIO_VSpace: return space(false, LONG(params[0]));
   }

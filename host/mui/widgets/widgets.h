@@ -3,7 +3,10 @@
 #pragma once
 
 #include "host/mui/widgets/balance.h"
+#include "host/mui/widgets/cycle.h"
+#include "host/mui/widgets/gauge.h"
 #include "host/mui/widgets/image.h"
+#include "host/mui/widgets/list.h"
 #include "host/mui/widgets/numeric.h"
 #include "host/mui/widgets/rawimage.h"
 #include "host/mui/widgets/rectangle.h"

@@ -1,0 +1,66 @@
+// Load: the file into a new dataspace, then MUIM_Import. Save: MUIM_Export into a new dataspace,
+// then the file, written beside its place and renamed over it so a reader never sees half.
+#include "host/mui/appdata.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "host/dos/assigns.h"
+#include "host/mui/application.h"
+#include "host/mui/dataspace.h"
+
+namespace host::mui {
+
+namespace {
+
+struct Dataspace {
+  Object *obj = MUI_NewObject(MUIC_Dataspace, TAG_DONE);
+  ~Dataspace() { MUI_DisposeObject(obj); }
+};
+
+}  // namespace
+
+std::string ApplicationDataPath(const std::string &base, CONST_STRPTR name) {
+  if (name != MUIV_Application_Load_ENV && name != MUIV_Application_Load_ENVARC) return ResolvePath(name);
+  if (base.empty() || base.find('/') != std::string::npos || base.find(':') != std::string::npos) return "";
+  const std::string volume = name == MUIV_Application_Load_ENV ? "ENV:" : "ENVARC:";
+  return ResolvePath((volume + base + ".appdata").c_str());
+}
+
+BOOL LoadApplicationData(Object *app, const std::string &base, CONST_STRPTR name) {
+  const std::string path = ApplicationDataPath(base, name);
+  if (path.empty()) return FALSE;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FALSE;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Dataspace ds;
+  if (!ds.obj || !DataspaceFromBytes(ds.obj, bytes)) return FALSE;
+  DoMethod(app, MUIM_Import, ds.obj);
+  return TRUE;
+}
+
+BOOL SaveApplicationData(Object *app, const std::string &base, CONST_STRPTR name) {
+  const std::string path = ApplicationDataPath(base, name);
+  if (path.empty()) return FALSE;
+  Dataspace ds;
+  if (!ds.obj) return FALSE;
+  DoMethod(app, MUIM_Export, ds.obj);
+  const std::string bytes = DataspaceBytes(ds.obj), part = path + ".part";
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+      std::remove(part.c_str());
+      return FALSE;
+    }
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) std::remove(part.c_str());
+  return !ec;
+}
+
+}  // namespace host::mui

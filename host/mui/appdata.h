@@ -1,0 +1,14 @@
+// The application's data file: MUIM_Application_Load and _Save through a dataspace.
+#pragma once
+
+#include <string>
+
+#include "host/intuition.h"
+
+namespace host::mui {
+// The Linux path of the data file for base under name (see MUIM_Application_Load); "" when
+// there is no base name to store it under.
+std::string ApplicationDataPath(const std::string &base, CONST_STRPTR name);
+BOOL LoadApplicationData(Object *app, const std::string &base, CONST_STRPTR name);
+BOOL SaveApplicationData(Object *app, const std::string &base, CONST_STRPTR name);
+}  // namespace host::mui
