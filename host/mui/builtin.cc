@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/mui/data.h"
+#include "host/mui/widgets/listtree.h"
+#include "host/mui/widgets/menustrip.h"
 #include "host/mui/widgets/widgets.h"
 
 namespace host::mui {
@@ -28,6 +30,11 @@ const BuiltinClass kClasses[] = {
     {MUIC_Rectangle, MUIC_Area, RectangleDataSize, RectangleDispatcher},
     {MUIC_Balance, MUIC_Area, BalanceDataSize, BalanceDispatcher},
     {MUIC_Title, MUIC_Group, TitleDataSize, TitleDispatcher},
+    {MUIC_Family, MUIC_Notify, FamilyDataSize, FamilyDispatcher},
+    {MUIC_Menustrip, MUIC_Family, 0, MenustripDispatcher},
+    {MUIC_Menu, MUIC_Family, MenuEntryDataSize, MenuDispatcher},
+    {MUIC_Menuitem, MUIC_Family, MenuEntryDataSize, MenuitemDispatcher},
+    {MUIC_Listtree, MUIC_Group, ListtreeDataSize, ListtreeDispatcher},
 };
 }  // namespace
 
