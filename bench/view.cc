@@ -15,8 +15,10 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/lay_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/search_class.h"
 #include "poppler.h"
 #include "system/system.h"
 
@@ -30,10 +32,13 @@ constexpr uint64_t kFrameMs = 16;
 
 struct Classes {
     bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
-                create_PageViewClass() && create_DocumentViewClass();
+                create_PageViewClass() && create_SearchClass() && create_OutlineViewClass() &&
+                create_DocumentViewClass();
     ~Classes()
     {
         delete_DocumentViewClass();
+        delete_OutlineViewClass();
+        delete_SearchClass();
         delete_PageViewClass();
         delete_ContinuousLayoutClass();
         delete_LayClass();

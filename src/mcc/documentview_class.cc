@@ -10,8 +10,10 @@
 #include "clipboard.h"
 #include "host/mui/widgets/widgets.h"
 #include "mcc/continuouslayout_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/search_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -74,11 +76,13 @@ void installLayoutNotifications(Object *obj, Data *data)
              MUIA_Numeric_Value, MUIV_TriggerValue);
 }
 
-// The side panel: a page group that will hold the outline tree and the thumbnails.
-Object *buildSidePanel(BOOL visible)
+// The side panel: a page group under a row of page titles, for the outline tree and the
+// thumbnails.
+Object *buildSidePanel(BOOL visible, Object *title)
 {
     return (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_PageMode, TRUE,
+        MUIA_Group_Child, title,
         MUIA_Frame, MUIV_Frame_Group,
         MUIA_Weight, 30,
         MUIA_ShowMe, visible,
@@ -98,6 +102,23 @@ Object *buildSlider(void)
         TAG_DONE);
 }
 
+// The outline tree joins the side panel when the document has an outline; without one the
+// panel shows no page titles.
+void addOutline(Data *data, Object *title)
+{
+    Object *outline = (Object *)NewObject(getOutlineViewClass(), NULL, MUIA_OutlineView_Document, data->doc, TAG_DONE);
+    if (outline && !xget(outline, MUIA_OutlineView_IsEmpty)) {
+        DoMethod(data->grpOutline, OM_ADDMEMBER, outline);
+        DoMethod(title, OM_ADDMEMBER, MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Tree", TAG_DONE));
+        DoMethod(outline, MUIM_Notify, MUIA_OutlineView_Page, MUIV_EveryTime, data->sldPage, 3, MUIM_Set,
+                 MUIA_Numeric_Value, MUIV_TriggerValue);
+        return;
+    }
+    MUI_DisposeObject(outline);
+    DoMethod(data->grpOutline, OM_REMMEMBER, title);
+    MUI_DisposeObject(title);
+}
+
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
 {
     struct TagItem *tags = msg->ops_AttrList;
@@ -106,7 +127,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         return 0;
     BOOL visible = (BOOL)GetTagData(MUIA_DocumentView_OutlineVisible, TRUE, tags);
     Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
-    Object *grpOutline = buildSidePanel(visible);
+    Object *title = (Object *)MUI_NewObject(MUIC_Title, TAG_DONE);
+    Object *grpOutline = buildSidePanel(visible, title);
     Object *mainRow = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, grpDisplay,
@@ -114,13 +136,15 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         MUIA_Group_Child, grpOutline,
         TAG_DONE);
     Object *sldPage = buildSlider();
-    // The search bar joins the slider in this row, and the toolbar goes below it.
+    Object *search = (Object *)NewObject(getSearchClass(), NULL, TAG_DONE);
+    // The toolbar goes below this row.
     Object *bottomBar = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, MUI_NewObject(MUIC_Group,
             MUIA_Group_Horiz, TRUE,
             MUIA_Group_Child, sldPage,
             MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE),
+            MUIA_Group_Child, search,
             TAG_DONE),
         TAG_DONE);
     obj = (Object *)DoSuperNew(cl, obj,
@@ -144,6 +168,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         CoerceMethod(cl, obj, OM_DISPOSE);
         return 0;
     }
+    SetAttrs(search, MUIA_Search_DocumentView, obj, TAG_DONE);
     SetAttrs(sldPage, MUIA_Numeric_Max, pdfGetPagesNum(data->doc), TAG_DONE);
 
     Object *layout = buildLayoutObject(data, data->layoutmode);
@@ -157,6 +182,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         scaling = SCALING_ZOOM;
     SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
+    addOutline(data, title);
 
     DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,
              MUIV_TriggerValue);

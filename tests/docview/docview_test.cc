@@ -4,8 +4,10 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/lay_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
+#include "mcc/search_class.h"
 #include "system/system.h"
 
 namespace docview {
@@ -24,12 +26,16 @@ void Environment::SetUp()
     ASSERT_TRUE(create_ContinuousLayoutClass());
     ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
     ASSERT_TRUE(create_PageViewClass());
+    ASSERT_TRUE(create_SearchClass());
+    ASSERT_TRUE(create_OutlineViewClass());
     ASSERT_TRUE(create_DocumentViewClass());
 }
 
 void Environment::TearDown()
 {
     delete_DocumentViewClass();
+    delete_OutlineViewClass();
+    delete_SearchClass();
     delete_PageViewClass();
     delete_ContinuousDynamicLayoutClass();
     delete_ContinuousLayoutClass();
