@@ -90,6 +90,18 @@ TEST_F(SearchTest, ReturnFindsTheFirstHitAndNextStepsThroughThePagesAndWraps)
     EXPECT_EQ(infoText(), "");
 }
 
+// The field has the keys: a space is part of the phrase and does not turn the page.
+TEST_F(SearchTest, APhraseOfTwoWordsIsTypedWhole)
+{
+    open(fixtures::writeSearchText(dir / "search.pdf"));
+    click(phrase);
+    HeadlessDisplay::get().type(screen->window(), "alpha once");
+    HeadlessDisplay::get().key(screen->window(), 0x44);
+    screen->step();
+    EXPECT_STREQ((const char *)xget(phrase, MUIA_String_Contents), "alpha once");
+    EXPECT_EQ(page(), 3);
+}
+
 TEST_F(SearchTest, PrevGoesBackwardAndWrapsFromTheFirstPageToTheLast)
 {
     open(fixtures::writeSearchText(dir / "search.pdf"));
