@@ -3,11 +3,14 @@
 #include "docview_test.h"
 
 #include <cmath>
+#include <thread>
 
+#include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "poppler.h"
+#include "system/system.h"
 #include "tests/fixtures/fixtures.h"
 
 namespace docview {
@@ -24,7 +27,28 @@ protected:
         ASSERT_TRUE(renderer);
         file = fixtures::writeMultiPage(dir / "pages.pdf", 5).string();
     }
-    void TearDown() override { MUI_DisposeObject(renderer); }
+    void TearDown() override
+    {
+        DoMethod(renderer, MUIM_Renderer_Remove, -1, marker);
+        MUI_DisposeObject(marker);
+        pdfDelete(markerDoc);
+        MUI_DisposeObject(renderer);
+    }
+
+    // Until a request queued behind everything else has been served, and then one round
+    // of the main loop: nothing the views asked for waits any more.
+    void drain(Screen &screen)
+    {
+        if (!marker) {
+            markerDoc = pdfNew(file.c_str());
+            marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document, markerDoc, TAG_DONE);
+        }
+        Object *markerView = (Object *)DoMethod(marker, MUIM_DocumentLayout_FindViewForPage, ++markerPage);
+        DoMethod(renderer, MUIM_Renderer_Enqueue, markerPage, marker, -100);
+        while (!hasPixels(markerView)) // outside any window: nothing wakes the main loop for it
+            std::this_thread::yield();
+        screen.step();
+    }
 
     Object *makeView(LONG mode, ULONG scaling)
     {
@@ -43,6 +67,9 @@ protected:
     fixtures::TempDir dir;
     std::string file;
     Object *renderer = nullptr;
+    void *markerDoc = nullptr;
+    Object *marker = nullptr;
+    int markerPage = 0;
 };
 
 TEST_F(DocumentViewTest, CreationFailsWithoutADocument)
@@ -61,7 +88,7 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt)
     Screen screen(view, 640, 480);
     Object *first = pageView(view, 1);
     screen.runUntil([&] { return hasPixels(first); });
-    screen.step(); // the pushed Ready and Refresh
+    drain(screen);
     EXPECT_TRUE(screen.savePng("documentview.png"));
 
     // The bridge's own render of page 1 at the scale the render process uses.
@@ -92,6 +119,38 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt)
     pdfDelete(doc);
     EXPECT_GT(compared, 10000);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(DocumentViewTest, PagesWaitingTogetherAreRenderedOnceEach)
+{
+    Object *view = makeView(3, SCALING_FITWIDTH);
+    ASSERT_TRUE(view);
+    Screen screen(view, 800, 1200);
+    screen.step();
+    std::vector<Object *> shown;
+    for (int p = 1; p <= 5; p++)
+        if (_flags(pageView(view, p)) & MADF_SHOWN)
+            shown.push_back(pageView(view, p));
+    ASSERT_GE(shown.size(), 4u);
+    auto settle = [&] {
+        screen.runUntil([&] {
+            for (Object *pv : shown)
+                if (!hasPixels(pv))
+                    return false;
+            return true;
+        });
+        drain(screen);
+    };
+    settle();
+
+    // All pages in sight lose their pixels at once and wait together; each refresh after a
+    // render redraws the ones still waiting.
+    uint64_t before = memoryStats().allocations; // one pixel copy a render
+    for (Object *pv : shown)
+        DoMethod(pv, MUIM_PageView_Flush);
+    DoMethod((Object *)xget(shown[0], MUIA_Parent), MUIM_DocumentLayout_Refresh);
+    settle();
+    EXPECT_EQ(memoryStats().allocations - before, shown.size() + 1); // and the one behind
 }
 
 TEST_F(DocumentViewTest, ModesAndScalingAtCreation)
