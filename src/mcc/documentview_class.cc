@@ -1,6 +1,7 @@
 // DocumentViewClass: shows one document. The view owns the document handle (closed at
-// disposal), its copy of the file name, and through its group the layout group with its
-// page views, the slider and the side panel; the render object is shared, not owned.
+// disposal), its copy of the file name, the annotation lists fetched from the bridge (freed
+// at disposal), and through its group the layout group with its page views and annotation
+// pop-ups, the slider and the side panel; the render object is shared, not owned.
 #include "mcc/documentview_class.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "qiro_locale.h"
 #include "clipboard.h"
 #include "host/mui/widgets/widgets.h"
+#include "mcc/annotation_class.h"
 #include "mcc/continuouslayout_class.h"
 #include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
@@ -34,7 +36,11 @@ struct Data {
     LONG rotation;
     struct MUI_EventHandlerNode eh;
     BOOL ehadded;
+    // Per page (index page - 1): NULL not fetched yet, NO_ANNOTATIONS none, else the list.
+    MinList **annotationLists;
 };
+
+MinList *const NO_ANNOTATIONS = (MinList *)-1;
 
 struct MUI_CustomClass *documentViewClass;
 
@@ -170,6 +176,12 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
     }
     SetAttrs(search, MUIA_Search_DocumentView, obj, TAG_DONE);
     SetAttrs(sldPage, MUIA_Numeric_Max, pdfGetPagesNum(data->doc), TAG_DONE);
+    int pages = pdfGetPagesNum(data->doc);
+    data->annotationLists = (MinList **)calloc(pages > 0 ? (size_t)pages : 1, sizeof(MinList *));
+    if (!data->annotationLists) {
+        CoerceMethod(cl, obj, OM_DISPOSE);
+        return 0;
+    }
 
     Object *layout = buildLayoutObject(data, data->layoutmode);
     if (!layout) {
@@ -190,13 +202,25 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
     return (IPTR)obj;
 }
 
+void freeAnnotationLists(void *doc, MinList **lists)
+{
+    if (!lists)
+        return;
+    for (int p = 0, n = pdfGetPagesNum(doc); p < n; p++)
+        if (lists[p] && lists[p] != NO_ANNOTATIONS)
+            pdfFreeAnnotations(doc, lists[p]);
+    free(lists);
+}
+
 IPTR mDispose(Class *cl, Object *obj, Msg msg)
 {
     Data *data = (Data *)INST_DATA(cl, obj);
     // The children go first: the page views and layouts must not outlive the handle.
     void *doc = data->doc;
     char *filename = data->filename;
+    MinList **lists = data->annotationLists;
     IPTR rc = DoSuperMethodA(cl, obj, msg);
+    freeAnnotationLists(doc, lists);
     if (doc)
         pdfDelete(doc);
     free(filename);
@@ -243,6 +267,95 @@ IPTR mEnqueueRender(Object *obj, Data *data, LONG page)
     return 0;
 }
 
+void forgetPopups(Data *data)
+{
+    for (int p = 0, n = pdfGetPagesNum(data->doc); p < n; p++) {
+        MinList *list = data->annotationLists[p];
+        if (!list || list == NO_ANNOTATIONS)
+            continue;
+        for (MinNode *node = GetHead(list); node; node = GetSucc(node))
+            ((pdfAnnotation *)node)->obj = NULL;
+    }
+}
+
+// The run of visible pages around page.
+void visibleRun(Data *data, LONG page, LONG pages, LONG *first, LONG *last)
+{
+    Object *lg = data->layoutgroup;
+    LONG f = page, l;
+    while (f > 1 && DoMethod(lg, MUIM_DocumentLayout_IsPageVisible, f - 1))
+        f--;
+    for (l = f; l < pages && DoMethod(lg, MUIM_DocumentLayout_IsPageVisible, l + 1);)
+        l++;
+    *first = f;
+    *last = l;
+}
+
+// Gives every annotation of the list without a pop-up one over its page view.
+void addPopups(Data *data, MinList *list, Object *view, bool *changing)
+{
+    for (MinNode *node = GetHead(list); node; node = GetSucc(node)) {
+        pdfAnnotation *a = (pdfAnnotation *)node;
+        if (a->obj)
+            continue;
+        Object *popup = (Object *)NewObject(getAnnotationClass(), NULL, MUIA_Annotation_Contents, a->contents,
+                                            MUIA_Annotation_RefObject, view, TAG_DONE);
+        if (!popup)
+            continue; // the next update tries again
+        if (!*changing)
+            DoMethod(data->layoutgroup, MUIM_Group_InitChange);
+        *changing = true;
+        a->obj = popup;
+        DoMethod(data->layoutgroup, OM_ADDMEMBER, popup);
+        float coords[4] = {(float)a->x1, (float)a->y1, (float)a->x2, (float)a->y2};
+        DoMethod(view, MUIM_PageView_AddAnnotation, popup, coords);
+    }
+}
+
+void removePopups(Data *data, MinList *list, Object *view, bool *changing)
+{
+    for (MinNode *node = GetHead(list); node; node = GetSucc(node)) {
+        pdfAnnotation *a = (pdfAnnotation *)node;
+        if (!a->obj)
+            continue;
+        if (!*changing)
+            DoMethod(data->layoutgroup, MUIM_Group_InitChange);
+        *changing = true;
+        DoMethod(data->layoutgroup, OM_REMMEMBER, a->obj);
+        DoMethod(view, MUIM_PageView_RemoveAnnotation, a->obj);
+        MUI_DisposeObject((Object *)a->obj);
+        a->obj = NULL;
+    }
+}
+
+// Keeps a pop-up on every annotation with text of the pages in sight, and on no other page.
+IPTR mUpdateAnnotations(Data *data, LONG page)
+{
+    LONG pages = pdfGetPagesNum(data->doc), first, last;
+    if (page < 1 || page > pages)
+        return 1;
+    visibleRun(data, page, pages, &first, &last);
+    for (LONG p = first; p <= last; p++)
+        if (!data->annotationLists[p - 1]) {
+            MinList *list = pdfGetAnnotations(data->doc, (int)p);
+            data->annotationLists[p - 1] = list ? list : NO_ANNOTATIONS;
+        }
+    bool changing = false;
+    for (LONG p = pages; p >= 1; p--) {
+        MinList *list = data->annotationLists[p - 1];
+        if (!list || list == NO_ANNOTATIONS)
+            continue;
+        Object *view = (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p);
+        if (first <= p && p <= last)
+            addPopups(data, list, view, &changing);
+        else
+            removePopups(data, list, view, &changing);
+    }
+    if (changing)
+        DoMethod(data->layoutgroup, MUIM_Group_ExitChange);
+    return 1;
+}
+
 // Replaces the layout group by one for the new mode, keeping page, scaling, zoom and rotation.
 IPTR mLayout(Object *obj, Data *data, LONG mode)
 {
@@ -258,6 +371,7 @@ IPTR mLayout(Object *obj, Data *data, LONG mode)
     DoMethod(data->grpDisplay, MUIM_Group_InitChange);
     DoMethod(data->grpDisplay, OM_REMMEMBER, data->scrollgroup);
     MUI_DisposeObject(data->scrollgroup);
+    forgetPopups(data); // they went with the old layout group
     data->layoutmode = mode;
     SetAttrs(layout, MUIA_DocumentLayout_Zoom, zoom, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
@@ -360,8 +474,8 @@ DISPATCHER(DocumentViewDispatcher)
                         ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
     case MUIM_DocumentView_RotateRight: return mRotate(data, 1);
     case MUIM_DocumentView_RotateLeft: return mRotate(data, -1);
-    // The annotation pop-ups of the pages in sight plug in here.
-    case MUIM_DocumentView_UpdateAnnotations: return 1;
+    case MUIM_DocumentView_UpdateAnnotations:
+        return mUpdateAnnotations(data, (LONG)((struct MUIP_DocumentView_UpdateAnnotations *)msg)->page);
     case MUIM_DocumentView_ClearSelection: return mClearSelection(data);
     case MUIM_DocumentView_SelectionCopy: return mSelectionCopy(data);
     }

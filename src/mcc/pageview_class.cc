@@ -1,6 +1,8 @@
 // PageViewClass: draws one rendered page of a document inside its page layout. The view
-// owns its copy of the pixels (guarded pool, released 150 ms after the view is hidden)
-// and the pixel record (general heap, freed at disposal).
+// owns its copy of the pixels (guarded pool, released 150 ms after the view is hidden),
+// the pixel record, its markers and annotation hot spots (general heap, freed at disposal)
+// and the selection region the bridge gave it; the annotation pop-ups are the document
+// view's.
 #include "mcc/pageview_class.h"
 
 #include <atomic>
@@ -11,7 +13,9 @@
 #include <new>
 
 #include "host/graphics.h"
+#include "mcc/annotation_class.h"
 #include "mcc/documentlayout_class.h"
+#include "mcc/documentview_class.h"
 #include "poppler.h"
 #include "system/system.h"
 
@@ -26,6 +30,34 @@ struct ThbImage {
 
 struct Rect32 {
     int32_t MinX, MinY, MaxX, MaxY;
+};
+
+// A rectangle as fractions (x1, y1, x2, y2) and in pixels of the current bitmap: ux1 left,
+// ux2 right, uy1 bottom, uy2 top.
+struct PageRect {
+    float x1, y1, x2, y2;
+    int32_t ux1, uy1, ux2, uy2;
+};
+
+struct markernode {
+    struct MinNode n;
+    PageRect r; // fractions of the unrotated page
+    int32_t valid;
+    int32_t id;
+    ULONG color;
+};
+
+struct annotationnode {
+    struct MinNode n;
+    PageRect r; // fractions of the unrotated page
+    Object *obj;
+};
+
+// The selection drag: press point (x1, y1) and drag point (x2, y2) as fractions of the bitmap.
+struct Lasso {
+    int32_t enabled;
+    PageRect marker;
+    pdfSelectionRegion *oldregion;
 };
 
 struct Data {
@@ -50,6 +82,10 @@ struct Data {
     int32_t ispreview;
     int32_t quiet;
     struct SignalSemaphore sema;
+    struct MinList markerlist;
+    struct MinList annotationlist;
+    Lasso lasso;
+    int32_t mousedown;
 };
 
 struct MUI_CustomClass *pageViewClass;
@@ -98,6 +134,9 @@ void releasePixels(Data *data)
     }
 }
 
+void updateMarkers(Data *data);
+void invertRegion(Data *data, const pdfSelectionRegion *region);
+
 // The tags the render process sets: handled apart from the main process's machinery.
 bool fromRenderProcess(Tag tag) { return tag == MUIA_PageView_Image || tag == MUIA_PageView_RequestEnded; }
 
@@ -131,7 +170,367 @@ void setImage(Data *data, const pdfBitmap *bm)
         if (img->data)
             copyPixels(img, bm);
     }
+    updateMarkers(data);
+    invertRegion(data, data->lasso.oldregion); // the highlight survives the new render
     ReleaseSemaphore(&data->sema);
+}
+
+// ---- Markers, annotation hot spots, the text selection and clicks ----
+
+Data *instData(Class *cl, Object *obj) { return (Data *)INST_DATA(cl, obj); }
+
+// Fractions of the unrotated page to fractions of the bitmap rendered rotation quarter
+// turns clockwise, around the page centre.
+void turnPoint(int rotation, float x, float y, float *bx, float *by)
+{
+    switch (rotation & 3) {
+    case 1: *bx = 1.0f - y; *by = x; break;
+    case 2: *bx = 1.0f - x; *by = 1.0f - y; break;
+    case 3: *bx = y; *by = 1.0f - x; break;
+    default: *bx = x; *by = y; break;
+    }
+}
+
+// The way back: a quarter turn undone is three more.
+void unturnPoint(int rotation, float bx, float by, float *x, float *y) { turnPoint(4 - (rotation & 3), bx, by, x, y); }
+
+// The pixel rectangle of two corners given as fractions of a W x H bitmap.
+void placeRect(PageRect *r, float ax, float ay, float bx, float by, int32_t W, int32_t H)
+{
+    float left = ax < bx ? ax : bx, right = ax < bx ? bx : ax;
+    float top = ay < by ? ay : by, bottom = ay < by ? by : ay;
+    r->ux1 = (int32_t)(left * (float)W);
+    r->ux2 = (int32_t)(right * (float)W);
+    r->uy1 = (int32_t)(bottom * (float)H);
+    r->uy2 = (int32_t)(top * (float)H);
+}
+
+void placeTurned(PageRect *r, int rotation, int32_t W, int32_t H)
+{
+    float ax, ay, bx, by;
+    turnPoint(rotation, r->x1, r->y1, &ax, &ay);
+    turnPoint(rotation, r->x2, r->y2, &bx, &by);
+    placeRect(r, ax, ay, bx, by, W, H);
+}
+
+// Recomputes every pixel rectangle for the current bitmap and moves the pop-ups to their
+// hot spots' lower left corners. The caller holds sema.
+void updateMarkers(Data *data)
+{
+    if (!data->image || !data->image->data)
+        return;
+    int32_t W = data->image->width, H = data->image->height;
+    int rotation = data->rotation;
+    for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n)) {
+        markernode *m = (markernode *)n;
+        placeTurned(&m->r, rotation, W, H);
+        m->valid = 1;
+    }
+    for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
+        annotationnode *a = (annotationnode *)n;
+        placeTurned(&a->r, rotation, W, H);
+        SetAttrs(a->obj, MUIA_Annotation_X, a->r.ux1, MUIA_Annotation_Y, a->r.uy1, TAG_DONE);
+    }
+    PageRect *l = &data->lasso.marker;
+    placeRect(l, l->x1, l->y1, l->x2, l->y2, W, H);
+}
+
+// Inverts the region's pixels in the copy; a second call restores them. The caller holds sema.
+void invertRegion(Data *data, const pdfSelectionRegion *region)
+{
+    ThbImage *img = data->image;
+    if (!region || !img || !img->data)
+        return;
+    double W = img->width, H = img->height;
+    for (int i = 0; i < region->numrects; i++) {
+        const pdfSelectionRectangle &pr = region->rectangles[i];
+        float ax, ay, bx, by;
+        turnPoint(data->rotation, (float)pr.x1, (float)pr.y1, &ax, &ay);
+        turnPoint(data->rotation, (float)pr.x2, (float)pr.y2, &bx, &by);
+        double x1 = ax < bx ? ax : bx, x2 = ax < bx ? bx : ax, y1 = ay < by ? ay : by, y2 = ay < by ? by : ay;
+        for (int y = (int)(H * y1); y <= H * y2; y++) {
+            if (y < 0 || y >= img->height)
+                continue;
+            uint8_t *row = img->data + (size_t)y * img->width * img->bpp;
+            for (int x = (int)(W * x1); x <= W * x2; x++) {
+                if (x < 0 || x >= img->width)
+                    continue;
+                if (img->bpp == 4)
+                    ((uint32_t *)row)[x] ^= 0x00FFFFFF;
+                else
+                    row[x] = (uint8_t)~row[x];
+            }
+        }
+    }
+}
+
+WORD toWord(LONG v) { return (WORD)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// A frame two pixels wide just outside the rectangle, in the current pen.
+void drawOutline(struct RastPort *rp, LONG x0, LONG y0, const PageRect &r)
+{
+    LONG left = x0 + r.ux1, right = x0 + r.ux2, top = y0 + r.uy2, bottom = y0 + r.uy1;
+    RectFill(rp, toWord(left - 2), toWord(top - 2), toWord(right + 2), toWord(top - 1));
+    RectFill(rp, toWord(left - 2), toWord(bottom + 1), toWord(right + 2), toWord(bottom + 2));
+    RectFill(rp, toWord(left - 2), toWord(top), toWord(left - 1), toWord(bottom));
+    RectFill(rp, toWord(right + 1), toWord(top), toWord(right + 2), toWord(bottom));
+}
+
+// The search markers and, while the mouse drags, the selection rectangle. The caller holds sema.
+void drawMarkers(Object *obj, Data *data, LONG x0, LONG y0)
+{
+    for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n))
+        drawOutline(_rp(obj), x0, y0, ((markernode *)n)->r);
+    if (data->lasso.enabled)
+        drawOutline(_rp(obj), x0, y0, data->lasso.marker);
+}
+
+void dropRegion(Data *data)
+{
+    if (!data->lasso.oldregion)
+        return;
+    invertRegion(data, data->lasso.oldregion);
+    pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
+    data->lasso.oldregion = NULL;
+}
+
+void freeList(struct MinList *list)
+{
+    while (MinNode *n = RemHead(list))
+        free(n);
+}
+
+// At disposal: the region goes back to the bridge, the nodes are freed. The caller holds sema.
+void freeInteraction(Data *data)
+{
+    if (data->lasso.oldregion)
+        pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
+    data->lasso.oldregion = NULL;
+    freeList(&data->markerlist);
+    freeList(&data->annotationlist);
+}
+
+void setFractions(PageRect *r, const float *coords)
+{
+    r->x1 = coords[0];
+    r->y1 = coords[1];
+    r->x2 = coords[2];
+    r->y2 = coords[3];
+}
+
+IPTR mAddMarker(Data *data, struct MUIP_PageView_AddMarker *msg)
+{
+    ObtainSemaphore(&data->sema);
+    markernode *m = NULL;
+    if (msg->id == -1) {
+        m = (markernode *)calloc(1, sizeof(markernode));
+        if (m)
+            AddTail(&data->markerlist, &m->n);
+    } else {
+        for (MinNode *n = GetHead(&data->markerlist); n && !m; n = GetSucc(n))
+            if (((markernode *)n)->id == msg->id)
+                m = (markernode *)n;
+    }
+    IPTR id = 0;
+    if (m) {
+        setFractions(&m->r, msg->coords);
+        m->color = msg->color;
+        id = (IPTR)m->id;
+        updateMarkers(data);
+    }
+    ReleaseSemaphore(&data->sema);
+    return id;
+}
+
+IPTR mRemoveMarker(Data *data)
+{
+    ObtainSemaphore(&data->sema);
+    freeList(&data->markerlist);
+    ReleaseSemaphore(&data->sema);
+    return 0;
+}
+
+IPTR mAddAnnotation(Data *data, struct MUIP_PageView_AddAnnotation *msg)
+{
+    annotationnode *a = (annotationnode *)calloc(1, sizeof(annotationnode));
+    if (!a)
+        return FALSE;
+    setFractions(&a->r, msg->coords);
+    a->obj = msg->obj;
+    ObtainSemaphore(&data->sema);
+    AddTail(&data->annotationlist, &a->n);
+    updateMarkers(data);
+    ReleaseSemaphore(&data->sema);
+    return TRUE;
+}
+
+IPTR mRemoveAnnotation(Data *data, struct MUIP_PageView_RemoveAnnotation *msg)
+{
+    ObtainSemaphore(&data->sema);
+    for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
+        if (((annotationnode *)n)->obj == msg->obj) {
+            Remove(n);
+            free(n);
+            break;
+        }
+    }
+    ReleaseSemaphore(&data->sema);
+    return TRUE;
+}
+
+IPTR mClearSelection(Object *obj, Data *data)
+{
+    ObtainSemaphore(&data->sema);
+    bool redraw = data->lasso.oldregion && data->image && data->image->data;
+    dropRegion(data);
+    data->lasso.marker.x2 = data->lasso.marker.x1;
+    data->lasso.marker.y2 = data->lasso.marker.y1;
+    ReleaseSemaphore(&data->sema);
+    if (redraw)
+        MUI_Redraw(obj, MADF_DRAWUPDATE);
+    return TRUE;
+}
+
+// The press and drag points as fractions of the unrotated page, as the bridge takes them.
+void selectionOnPage(Data *data, float *x1, float *y1, float *x2, float *y2)
+{
+    const PageRect &l = data->lasso.marker;
+    unturnPoint(data->rotation, l.x1, l.y1, x1, y1);
+    unturnPoint(data->rotation, l.x2, l.y2, x2, y2);
+}
+
+IPTR mGetSelection(Data *data, struct MUIP_PageView_GetSelection *msg)
+{
+    ObtainSemaphore(&data->sema);
+    bool held = data->lasso.oldregion != NULL;
+    if (held) {
+        PageViewSelectionRegion *r = msg->region;
+        selectionOnPage(data, &r->x1, &r->y1, &r->x2, &r->y2);
+    }
+    ReleaseSemaphore(&data->sema);
+    return held;
+}
+
+// The first ancestor that answers a read of the drag action.
+Object *getDocumentViewObject(Object *obj)
+{
+    for (Object *o = (Object *)xget(obj, MUIA_Parent); o; o = (Object *)xget(o, MUIA_Parent)) {
+        IPTR v = 0;
+        if (GetAttr(MUIA_DocumentView_DragAction, o, &v))
+            return o;
+    }
+    return NULL;
+}
+
+bool insideArea(Object *obj, LONG x, LONG y)
+{
+    return x >= _mleft(obj) && x <= _mleft(obj) + _mwidth(obj) && y >= _mtop(obj) && y <= _mtop(obj) + _mheight(obj);
+}
+
+void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py)
+{
+    if (mx < _mleft(obj) + data->offsetx || mx > _mright(obj) + 1 - data->offsetx ||
+        my < _mtop(obj) + data->offsety || my > _mbottom(obj) + 1 - data->offsety)
+        return;
+    data->mousedown = 1;
+    if (data->ispreview || data->lasso.enabled || !data->image || data->image->width <= 0 ||
+        data->image->height <= 0)
+        return;
+    Object *docview = getDocumentViewObject(obj);
+    if (!docview || xget(docview, MUIA_DocumentView_DragAction) != 1)
+        return;
+    DoMethod(docview, MUIM_DocumentView_ClearSelection);
+    ObtainSemaphore(&data->sema);
+    PageRect &l = data->lasso.marker;
+    l.x1 = l.x2 = (float)px / (float)data->image->width;
+    l.y1 = l.y2 = (float)py / (float)data->image->height;
+    data->lasso.enabled = 1;
+    ReleaseSemaphore(&data->sema);
+}
+
+// The link under a pixel of this view's own rendering, at the scale it was rendered at.
+int linkTarget(Data *data, LONG px, LONG py)
+{
+    bool turned = data->rotation == 1 || data->rotation == 3;
+    LONG media = turned ? data->mediaheight : data->mediawidth;
+    ObtainSemaphore(&data->sema);
+    LONG W = data->image ? data->image->width : 0;
+    ReleaseSemaphore(&data->sema);
+    if (media <= 0 || W <= 0)
+        return 0;
+    void *link = pdfFindLink(data->doc, data->page, px, py, (double)W / media, data->rotation * 90);
+    return link ? pdfGetActionPageFromLink(data->doc, link) : 0;
+}
+
+Object *hotSpotAt(Data *data, LONG px, LONG py)
+{
+    Object *hit = NULL;
+    ObtainSemaphore(&data->sema);
+    for (MinNode *n = GetHead(&data->annotationlist); n && !hit; n = GetSucc(n)) {
+        const annotationnode *a = (const annotationnode *)n;
+        if (a->r.ux1 <= px && px <= a->r.ux2 && a->r.uy2 <= py && py <= a->r.uy1)
+            hit = a->obj;
+    }
+    ReleaseSemaphore(&data->sema);
+    return hit;
+}
+
+void released(Object *obj, Data *data, LONG px, LONG py)
+{
+    Object *parent = (Object *)xget(obj, MUIA_Parent);
+    if (data->lasso.enabled) {
+        data->lasso.enabled = 0;
+    } else if (data->ispreview) {
+        if (data->mousedown)
+            SetAttrs(parent, MUIA_PageView_GotoPage, data->page, TAG_DONE);
+    } else if (data->ready) {
+        int target = linkTarget(data, px, py);
+        if (target > 0)
+            SetAttrs(parent, MUIA_PageView_GotoPage, target, TAG_DONE);
+        if (Object *popup = hotSpotAt(data, px, py))
+            DoMethod(popup, MUIM_Annotation_Toggle);
+    }
+    data->mousedown = 0;
+}
+
+void dragged(Object *obj, Data *data, LONG px, LONG py)
+{
+    ObtainSemaphore(&data->sema);
+    if (data->image && data->image->width > 0 && data->image->height > 0) {
+        PageRect &l = data->lasso.marker;
+        float fx = (float)px / (float)data->image->width, fy = (float)py / (float)data->image->height;
+        l.x2 = fx < 1.0f ? fx : 1.0f;
+        l.y2 = fy < 1.0f ? fy : 1.0f;
+        dropRegion(data);
+        float x1, y1, x2, y2;
+        selectionOnPage(data, &x1, &y1, &x2, &y2);
+        data->lasso.oldregion = pdfBuildRegionForSelection(data->doc, data->page, x1, y1, x2, y2, NULL);
+        invertRegion(data, data->lasso.oldregion);
+        updateMarkers(data);
+    }
+    ReleaseSemaphore(&data->sema);
+    MUI_Redraw(obj, MADF_DRAWUPDATE);
+}
+
+// Presses, releases and drags inside the view's area; the rest goes on untouched.
+IPTR mHandleEvent(Class *cl, Object *obj, struct MUIP_HandleEvent *msg)
+{
+    Data *d = instData(cl, obj);
+    struct IntuiMessage *im = msg->imsg;
+    if (!im || !insideArea(obj, im->MouseX, im->MouseY))
+        return DoSuperMethodA(cl, obj, (Msg)msg);
+    LONG px = im->MouseX - _left(obj) - d->offsetx, py = im->MouseY - _top(obj) - d->offsety;
+    px = px < 0 ? 0 : px;
+    py = py < 0 ? 0 : py;
+    if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN) {
+        pressed(obj, d, im->MouseX, im->MouseY, px, py);
+    } else if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
+        released(obj, d, px, py);
+    } else if (im->Class == IDCMP_MOUSEMOVE && d->lasso.enabled) {
+        dragged(obj, d, px, py);
+        return MUI_EventHandlerRC_Eat;
+    }
+    return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
@@ -141,6 +540,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         return 0;
     Data *data = new (INST_DATA(cl, obj)) Data();
     InitSemaphore(&data->sema);
+    NewList(&data->markerlist);
+    NewList(&data->annotationlist);
     data->refreshrect.MinX = -1;
     data->layoutwidth = 128;
     data->layoutheight = 128;
@@ -162,6 +563,7 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg)
     releasePixels(data);
     free(data->image);
     data->image = NULL;
+    freeInteraction(data);
     ReleaseSemaphore(&data->sema);
     return DoSuperMethodA(cl, obj, msg);
 }
@@ -304,6 +706,7 @@ void drawImage(Object *obj, Data *data, LONG layoutpage)
         drawPageNumber(obj, data, L, T, W, H);
     if (data->page == layoutpage)
         drawFrame(obj, x0, y0, dw, dh);
+    drawMarkers(obj, data, x0, y0);
 }
 
 IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg)
@@ -411,6 +814,16 @@ DISPATCHER(PageViewDispatcher)
     case MUIM_Backfill: return 0;
     case MUIM_PageView_Update: return mUpdate(cl, obj, (struct MUIP_PageView_Update *)msg);
     case MUIM_PageView_Flush: return mFlush(cl, obj);
+    case MUIM_HandleEvent: return mHandleEvent(cl, obj, (struct MUIP_HandleEvent *)msg);
+    case MUIM_PageView_AddMarker: return mAddMarker(instData(cl, obj), (struct MUIP_PageView_AddMarker *)msg);
+    case MUIM_PageView_RemoveMarker: return mRemoveMarker(instData(cl, obj));
+    case MUIM_PageView_AddAnnotation:
+        return mAddAnnotation(instData(cl, obj), (struct MUIP_PageView_AddAnnotation *)msg);
+    case MUIM_PageView_RemoveAnnotation:
+        return mRemoveAnnotation(instData(cl, obj), (struct MUIP_PageView_RemoveAnnotation *)msg);
+    case MUIM_PageView_ClearSelection: return mClearSelection(obj, instData(cl, obj));
+    case MUIM_PageView_GetSelection:
+        return mGetSelection(instData(cl, obj), (struct MUIP_PageView_GetSelection *)msg);
     }
     return DoSuperMethodA(cl, obj, msg);
 }
