@@ -7,8 +7,10 @@
 
 #include "host/mui/widgets/widgets.h"
 #include "mcc/documentview_class.h"
+#include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/search_class.h"
+#include "poppler.h"
 #include "tests/fixtures/text_fixtures.h"
 #include "tests/searchoutline/objects.h"
 
@@ -33,14 +35,15 @@ protected:
     }
 
     // Opens the document in a view of its own window and finds the bar's gadgets.
-    void open(const fixtures::fs::path &file)
+    void open(const fixtures::fs::path &file, int width = 800, int height = 480)
     {
         path = file.string();
         view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, path.c_str(),
                          MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                         MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
+                         MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, MUIA_DocumentView_OutlineVisible, FALSE,
+                         TAG_DONE);
         ASSERT_TRUE(view);
-        screen = std::make_unique<Screen>(view, 800, 480);
+        screen = std::make_unique<Screen>(view, width, height);
         bar = findObject(view, getSearchClass());
         ASSERT_TRUE(bar);
         std::vector<Object *> kids = children(bar);
@@ -73,6 +76,64 @@ protected:
     Object *phrase = nullptr, *prev = nullptr, *next = nullptr, *info = nullptr;
     std::unique_ptr<Screen> screen;
 };
+
+// A hit as the bridge reports it, fractions of the page.
+struct Hit {
+    int page;
+    double x1, y1, x2, y2;
+};
+
+// The hits of the phrase from the first page on, in the order Next visits them.
+std::vector<Hit> bridgeHits(const std::string &file, const char *phrase, int count)
+{
+    std::vector<Hit> hits;
+    void *doc = pdfNew(file.c_str());
+    for (int page = 1, tries = 0; (int)hits.size() < count && tries < 100; tries++) {
+        Hit h{ page, 0, 0, 0, 0 };
+        if (pdfSearch(doc, &page, phrase, 1, &h.x1, &h.y1, &h.x2, &h.y2) == PDFSEARCH_FOUND)
+            hits.push_back(h);
+        else
+            page = page % pdfGetPagesNum(doc) + 1;
+    }
+    pdfDelete(doc);
+    return hits;
+}
+
+// Where the page view's image lies in the window, and its size.
+struct Image {
+    LONG x0, y0, w, h;
+};
+Image imageOf(Object *pv)
+{
+    LONG w = (LONG)xget(pv, MUIA_PageView_ImageWidth), h = (LONG)xget(pv, MUIA_PageView_ImageHeight);
+    return { _mleft(pv) + (w < _mwidth(pv) ? (_mwidth(pv) - w) / 2 : 0),
+             _mtop(pv) + (h < _mheight(pv) ? (_mheight(pv) - h) / 2 : 0), w, h };
+}
+
+// TRUE when the window shows an outline just outside the hit's rectangle on its page view:
+// above and below its middle column, and left and right of its middle row.
+bool outlined(Screen &screen, Object *view, const Hit &hit)
+{
+    Image im = imageOf((Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, hit.page));
+    LONG left = (LONG)(hit.x1 * im.w), right = (LONG)(hit.x2 * im.w);
+    LONG top = (LONG)(hit.y2 * im.h), bottom = (LONG)(hit.y1 * im.h);
+    LONG midx = (left + right) / 2, midy = (top + bottom) / 2;
+    auto ink = [&](LONG x, LONG y) { return docview::rgb(screen.pixel(im.x0 + x, im.y0 + y)) != 0xffffff; };
+    return ink(midx, top - 2) && ink(midx, bottom + 2) && ink(left - 2, midy) && ink(right + 2, midy);
+}
+
+// Runs the main loop until the white of every page's image shows in the window.
+void waitUntilDrawn(Screen &screen, Object *view, int pages)
+{
+    screen.runUntil([&] {
+        for (int p = 1; p <= pages; p++) {
+            Image im = imageOf((Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, p));
+            if (!im.w || docview::rgb(screen.pixel(im.x0 + im.w / 2, im.y0 + im.h - 5)) != 0xffffff)
+                return false;
+        }
+        return true;
+    });
+}
 
 // Page 1: "alpha beta alpha", "gamma alpha délta"; page 2: "beta only"; page 3: "alpha once".
 TEST_F(SearchTest, ReturnFindsTheFirstHitAndNextStepsThroughThePagesAndWraps)
@@ -174,16 +235,48 @@ TEST_F(SearchTest, AnEmptyPhraseSearchesNothing)
 // found again from the first, and a phrase it lacks is still not found.
 TEST_F(SearchTest, OnePageDocumentWrapsToItsFirstHit)
 {
-    open(fixtures::writeCairoPdf(dir / "one.pdf", { { 400, 300, "alpha alpha" } }));
+    open(fixtures::writeCairoPdf(dir / "one.pdf", { { 400, 300, "alpha alpha" } }), 640, 700);
+    std::vector<Hit> hits = bridgeHits(path, "alpha", 2);
+    ASSERT_EQ(hits.size(), 2u);
+    waitUntilDrawn(*screen, view, 1);
     set(phrase, MUIA_String_Contents, "alpha");
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(search(NULL, 1), 1u);
         EXPECT_EQ(infoText(), "");
+        screen->step();
+        EXPECT_TRUE(outlined(*screen, view, hits[i % 2]));
+        EXPECT_FALSE(outlined(*screen, view, hits[1 - i % 2]));
     }
     EXPECT_EQ(search("zeta", 1), 0u);
     EXPECT_EQ(infoText(), "Not Found");
     EXPECT_EQ(search(NULL, -1), 1u);
+}
+
+// Every page in sight at once, so that a marker left behind would show.
+TEST_F(SearchTest, MarksEachHitAndTakesTheMarkOffTheHitBefore)
+{
+    open(fixtures::writeSearchText(dir / "search.pdf"), 640, 1700);
+    std::vector<Hit> hits = bridgeHits(path, "alpha", 5); // three on page 1, one on 3, the first again
+    ASSERT_EQ(hits.size(), 5u);
+    ASSERT_EQ(hits[3].page, 3);
+    waitUntilDrawn(*screen, view, 3);
+    for (const Hit &h : hits)
+        ASSERT_FALSE(outlined(*screen, view, h));
+    set(phrase, MUIA_String_Contents, "alpha");
+    for (size_t i = 0; i < hits.size(); i++) {
+        SCOPED_TRACE(i);
+        if (i == 3) { // the user moves on to page 2: the search goes on from there
+            set(view, MUIA_DocumentView_Page, 2);
+            screen->step();
+        }
+        EXPECT_EQ(search(NULL, 1), 1u);
+        screen->step();
+        EXPECT_EQ(page(), hits[i].page);
+        for (size_t j = 0; j < 4; j++)
+            EXPECT_EQ(outlined(*screen, view, hits[j]), j == i % 4) << j;
+    }
+    EXPECT_TRUE(screen->savePng("search.png"));
 }
 
 } // namespace
