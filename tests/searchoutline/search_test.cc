@@ -1,5 +1,6 @@
 // The search bar inside a document view in a headless window: the phrase typed and
-// Return, the buttons, forward and backward with wrap-around, not found, empty phrases.
+// Return, the buttons, forward and backward with wrap-around, the hits outlined on their
+// pages, not found, empty phrases.
 #include "tests/docview/docview_test.h"
 
 #include <string>
