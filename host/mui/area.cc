@@ -1,6 +1,7 @@
 // Area.mui: geometry, sizes, frames, backgrounds, the set-up/show/draw life cycle and the
 // button input modes. The short-help text is an owned copy freed at disposal.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 

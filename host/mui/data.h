@@ -99,7 +99,6 @@ struct ScrollbarData {
 };
 
 // ---- Window ----
-struct Clip;
 struct WindowData {
   Object *root;
   Object *app;

@@ -63,14 +63,13 @@ void closeWindow(WindowData *w) {
   w->open = false;
 }
 
-void setActive(Object *obj, WindowData *w, Object *active) {
+void setActive(WindowData *w, Object *active) {
   if (active == w->active) return;
   Object *old = w->active;
   w->active = nullptr;
   DoMethod(old, MUIM_GoInactive);
   w->active = active;
   DoMethod(active, MUIM_GoActive);
-  (void)obj;
 }
 
 LONG muiKey(const IntuiMessage &im) {
@@ -134,7 +133,7 @@ void dispatch(WindowData *w, IntuiMessage &im) {
   if (im.Class == IDCMP_VANILLAKEY) pressByKey(w, im.Code);
 }
 
-void input(Object *obj, WindowData *w, const qiro::display::Event &ev) {
+void input(WindowData *w, const qiro::display::Event &ev) {
   using Kind = qiro::display::Event::Kind;
   IntuiMessage im{};
   im.Qualifier = ev.qualifier;
@@ -146,7 +145,7 @@ void input(Object *obj, WindowData *w, const qiro::display::Event &ev) {
       if (ev.code == SELECTDOWN && w->active && usable(w->active) &&
           (ev.x < _left(w->active) || ev.x > _right(w->active) || ev.y < _top(w->active) ||
            ev.y > _bottom(w->active)))
-        setActive(obj, w, nullptr);
+        setActive(w, nullptr);
       break;
     case Kind::MouseMove: im.Class = IDCMP_MOUSEMOVE, im.Code = IECODE_NOBUTTON; break;
     case Kind::RawKey: im.Class = IDCMP_RAWKEY, im.Code = ev.code; break;
@@ -193,7 +192,7 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
         w->title = v ? reinterpret_cast<const char *>(v) : "";
         if (w->window) w->window->setTitle(Latin1ToUtf8(w->title));
         break;
-      case MUIA_Window_ActiveObject: setActive(obj, w, reinterpret_cast<Object *>(v)); break;
+      case MUIA_Window_ActiveObject: setActive(w, reinterpret_cast<Object *>(v)); break;
       case MUIA_Window_Sleep: w->sleep = v; break;
       case MUIA_Window_CloseRequest: w->closeRequest = v; break;
       case MUIA_Window_DefaultObject: w->defaultObject = reinterpret_cast<Object *>(v); break;
@@ -283,7 +282,7 @@ void HandleDisplayEvent(Object *win, const void *event) {
       if (ev.width != w->width || ev.height != w->height) RelayoutWindow(win);
       return;
     default:
-      if (!w->sleep) input(win, w, ev);
+      if (!w->sleep) input(w, ev);
   }
 }
 

@@ -129,6 +129,12 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   set(b.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(big), 20000);
   EXPECT_EQ(xget(root, MUIA_Virtgroup_Height), 20000u);
+  Object *odd = Probe("odd", -5, 12000);  // a negative minimum counts as 0; the maximum follows the minimum
+  App c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100);
+  set(c.win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(_minwidth(odd), 0);
+  EXPECT_EQ(_minheight(odd), 12000);
+  EXPECT_GE(_maxheight(odd), 12000);
 }
 
 TEST(Drawing, RedrawDrawsAtOnceAndPresents) {

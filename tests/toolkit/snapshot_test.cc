@@ -2,6 +2,8 @@
 // the background of a parent painted under a child that does not fill itself.
 #include <cairo.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "fixture.h"
@@ -28,7 +30,8 @@ TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
   // the window background in the gaps
   EXPECT_EQ(HeadlessDisplay::pixel(w, _right(label) + 2, _mtop(root) + 1), PenColor(MPEN_BACKGROUND));
 
-  std::string path = (std::filesystem::temp_directory_path() / "toolkit_snapshot.png").string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("toolkit_snapshot_" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(HeadlessDisplay::savePng(w, path));
   cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
@@ -57,4 +60,42 @@ TEST(Snapshot, DrawBackgroundPaintsTheParentsBackgroundOrItsCustomFill) {
   DoMethod(child, MUIM_DrawBackground, _mleft(child), _mtop(child), 10, 10, 0, 0, 0);
   EXPECT_EQ(fills, before + 1);  // through the parent's custom fill
   EXPECT_EQ(HeadlessDisplay::pixel(a.window(), _mleft(child) + 1, _mtop(child) + 1), PenColor(MPEN_SHADOW));
+}
+
+TEST(Drawing, ClipRegionsLimitDrawingUntilRemoved) {
+  Object *o = MUI_NewObject(MUIC_Area, MUIA_Background, MUII_SHINE, TAG_DONE);
+  App a(o, 40, 20);
+  set(a.win, MUIA_Window_Open, TRUE);
+  Region *left = NewRegion();
+  Rectangle r{0, 0, 19, 19};
+  OrRectRegion(left, &r);
+  APTR clip = MUI_AddClipRegion(muiRenderInfo(o), left);
+  ASSERT_TRUE(clip);
+  SetAPen(_rp(o), MPEN_SHADOW);
+  RectFill(_rp(o), 0, 0, 39, 19);
+  MUI_RemoveClipRegion(muiRenderInfo(o), clip);  // also disposes of the region
+  EXPECT_EQ(HeadlessDisplay::pixel(a.window(), 10, 10), PenColor(MPEN_SHADOW));
+  EXPECT_EQ(HeadlessDisplay::pixel(a.window(), 30, 10), PenColor(MPEN_SHINE));
+  RectFill(_rp(o), 0, 0, 39, 19);
+  EXPECT_EQ(HeadlessDisplay::pixel(a.window(), 30, 10), PenColor(MPEN_SHADOW));
+}
+
+TEST(Drawing, TextDimMeasuresAndTextDrawsInItsBand) {
+  Object *o = MUI_NewObject(MUIC_Area, MUIA_Background, MUII_SHINE, TAG_DONE);
+  App a(o, 120, 40);
+  set(a.win, MUIA_Window_Open, TRUE);
+  IPTR dim = DoMethod(o, MUIM_TextDim, "123", 3, 0, 0);
+  LONG width = static_cast<LONG>(dim & 0xffff);
+  EXPECT_EQ(width, FontTextLength(_font(o), "123"));
+  EXPECT_EQ(static_cast<LONG>(dim >> 16), _font(o)->tf_YSize);
+  DoMethod(o, MUIM_Text, 10, 5, width, _font(o)->tf_YSize + 2, "123", 3, 0, 0);
+  int ink = 0, outside = 0;
+  for (LONG y = 0; y < 40; ++y)
+    for (LONG x = 0; x < 120; ++x) {
+      bool inBand = x >= 10 && x < 10 + width && y >= 5 && y < 5 + _font(o)->tf_YSize + 2;
+      bool drawn = HeadlessDisplay::pixel(a.window(), x, y) != PenColor(MPEN_SHINE);
+      (inBand ? ink : outside) += drawn;
+    }
+  EXPECT_GT(ink, 10);
+  EXPECT_EQ(outside, 0);
 }

@@ -21,7 +21,9 @@ inline Object* gadgets() {
                                 MUIA_Image_FreeVert, TRUE, MUIA_InputMode, MUIV_InputMode_RelVerify, TAG_DONE);
   Object* bar = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, zoom, MUIA_Group_Child, popup,
                               MUIA_Group_Child, MUI_MakeObject(MUIO_HSpace, 0), TAG_DONE);
-  return MUI_NewObject(MUIC_Group, MUIA_Group_Child, row, MUIA_Group_Child, bar, TAG_DONE);
+  // Both rows keep their heights; the free space below lets the window be taller.
+  return MUI_NewObject(MUIC_Group, MUIA_Group_Child, row, MUIA_Group_Child, bar, MUIA_Group_Child,
+                       MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
 }
 
 }  // namespace widgets_test

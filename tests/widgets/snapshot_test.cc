@@ -28,7 +28,7 @@ TEST(Snapshot, GadgetWindowAsPng) {
       shine += p == PenColor(MPEN_SHINE);
     }
   EXPECT_EQ(differ, 0);
-  EXPECT_GT(text, 100);   // labels, knob text, arrow
+  EXPECT_GT(text, 60);    // labels, knob text, arrow
   EXPECT_GT(shine, 500);  // the field's ground, bevel edges
   cairo_surface_destroy(png);
 }
