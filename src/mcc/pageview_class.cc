@@ -378,6 +378,16 @@ IPTR mRemoveAnnotation(Data *data, struct MUIP_PageView_RemoveAnnotation *msg)
     return TRUE;
 }
 
+// Redraws the view and then the open pop-ups over it, which the view's drawing covered.
+void redrawWithPopups(Object *obj, Data *data)
+{
+    MUI_Redraw(obj, MADF_DRAWUPDATE);
+    ObtainSemaphore(&data->sema);
+    for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n))
+        MUI_Redraw(((annotationnode *)n)->obj, MADF_DRAWOBJECT);
+    ReleaseSemaphore(&data->sema);
+}
+
 IPTR mClearSelection(Object *obj, Data *data)
 {
     ObtainSemaphore(&data->sema);
@@ -387,7 +397,7 @@ IPTR mClearSelection(Object *obj, Data *data)
     data->lasso.marker.y2 = data->lasso.marker.y1;
     ReleaseSemaphore(&data->sema);
     if (redraw)
-        MUI_Redraw(obj, MADF_DRAWUPDATE);
+        redrawWithPopups(obj, data);
     return TRUE;
 }
 
@@ -509,7 +519,7 @@ void dragged(Object *obj, Data *data, LONG px, LONG py)
         updateMarkers(data);
     }
     ReleaseSemaphore(&data->sema);
-    MUI_Redraw(obj, MADF_DRAWUPDATE);
+    redrawWithPopups(obj, data);
 }
 
 // Presses, releases and drags inside the view's area; the rest goes on untouched.
@@ -793,7 +803,7 @@ IPTR mUpdate(Class *cl, Object *obj, struct MUIP_PageView_Update *msg)
     Data *data = (Data *)INST_DATA(cl, obj);
     data->refreshrect = {(int32_t)msg->x, (int32_t)msg->y, (int32_t)(msg->x + msg->width),
                          (int32_t)(msg->y + msg->height)};
-    MUI_Redraw(obj, MADF_DRAWUPDATE);
+    redrawWithPopups(obj, data);
     data->refreshrect.MinX = -1;
     return 0;
 }

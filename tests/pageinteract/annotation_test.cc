@@ -39,15 +39,24 @@ protected:
         view = NewObject(getPageViewClass(), NULL, MUIA_PageView_Page, 1, TAG_DONE);
         SetAttrs(view, MUIA_PageView_LayoutWidth, 400, MUIA_PageView_LayoutHeight, 600, TAG_DONE);
         popup = NewObject(getAnnotationClass(), NULL, MUIA_Annotation_RefObject, view, TAG_MORE, popupTags);
-        ASSERT_TRUE(popup);
-        Object *group = MUI_NewObject(MUIC_Group, MUIA_Group_Child, view, MUIA_Group_Child, popup, TAG_DONE);
+        second = NewObject(getAnnotationClass(), NULL, MUIA_Annotation_RefObject, view, TAG_DONE);
+        ASSERT_TRUE(popup && second);
+        Object *group = MUI_NewObject(MUIC_Group, MUIA_Group_Child, view, MUIA_Group_Child, popup, MUIA_Group_Child,
+                                      second, TAG_DONE);
         screen = std::make_unique<Screen>(group, 400, 600);
         SetAttrs(view, MUIA_PageView_Image, &bm, TAG_DONE);
+        MUI_Redraw(view, MADF_DRAWOBJECT);
     }
 
     std::vector<uint32_t> pixels;
     pdfBitmap bm{};
-    Object *view = nullptr, *popup = nullptr;
+    void click(LONG x, LONG y)
+    {
+        qiro::display::HeadlessDisplay::get().click(screen->window(), _mleft(view) + 50 + x, _mtop(view) + y);
+        screen->step();
+    }
+
+    Object *view = nullptr, *popup = nullptr, *second = nullptr;
     std::unique_ptr<Screen> screen;
 };
 
@@ -84,6 +93,33 @@ TEST_F(AnnotationTest, ToggleShowsAndHidesAgain)
     EXPECT_TRUE(xget(popup, MUIA_ShowMe));
     DoMethod(popup, MUIM_Annotation_Toggle);
     EXPECT_FALSE(xget(popup, MUIA_ShowMe));
+}
+
+TEST_F(AnnotationTest, TheFirstOfOverlappingHotSpotsTogglesOnceTheViewIsReady)
+{
+    open();
+    float a[4] = {0.1f, 0.1f, 0.5f, 0.2f}, b[4] = {0.3f, 0.15f, 0.9f, 0.3f};
+    EXPECT_TRUE(DoMethod(view, MUIM_PageView_AddAnnotation, popup, a));
+    EXPECT_TRUE(DoMethod(view, MUIM_PageView_AddAnnotation, second, b));
+    // Each pop-up hangs from its hot spot's lower left corner: (30, 120) and (90, 180).
+    DoMethod(popup, MUIM_Layout, 0, 0, 100, 20, 0);
+    DoMethod(second, MUIM_Layout, 0, 0, 100, 20, 0);
+    EXPECT_EQ(_left(popup), _mleft(view) + 50 + 30);
+    EXPECT_EQ(_top(popup), _mtop(view) + 120);
+    EXPECT_EQ(_left(second), _mleft(view) + 50 + 90);
+    EXPECT_EQ(_top(second), _mtop(view) + 180);
+
+    click(120, 100); // inside both, before any render was delivered
+    EXPECT_FALSE(xget(popup, MUIA_ShowMe));
+    SetAttrs(view, MUIA_PageView_Ready, 1, TAG_DONE);
+    click(120, 100);
+    EXPECT_TRUE(xget(popup, MUIA_ShowMe));
+    EXPECT_FALSE(xget(second, MUIA_ShowMe));
+    click(200, 150); // only in the second
+    EXPECT_TRUE(xget(second, MUIA_ShowMe));
+    DoMethod(view, MUIM_PageView_RemoveAnnotation, second);
+    click(200, 150);
+    EXPECT_TRUE(xget(second, MUIA_ShowMe)); // its hot spot is gone
 }
 
 } // namespace

@@ -150,19 +150,36 @@ protected:
         screen.reset();
         MUI_DisposeObject(renderer);
     }
-    // A document view fitting the width of 640 x 480, with page 1 rendered and ready.
-    void open(const std::filesystem::path &file)
+    // A document view of 640 x 480 (fitting the width unless told), with page 1 rendered and ready.
+    void open(const std::filesystem::path &file, ULONG scaling = SCALING_FITWIDTH)
     {
         path = file.string();
         view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, path.c_str(),
                          MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                         MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, MUIA_DocumentView_OutlineVisible, FALSE,
+                         MUIA_DocumentLayout_Scaling, scaling, MUIA_DocumentView_OutlineVisible, FALSE,
                          TAG_DONE);
         ASSERT_TRUE(view);
         screen = std::make_unique<Screen>(view, 640, 480);
         first = (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
-        screen->runUntil([&] { return xget(first, MUIA_PageView_ImageWidth) > 0; });
-        screen->step(); // the pushed Ready, Refresh and annotation update
+        screen->runUntil([&] {
+            return xget(first, MUIA_PageView_ImageWidth) > 0 && rgb(screen->pixel(wx(0.5), wy(0.5))) == 0xffffff;
+        });
+        settle();
+    }
+    // Stops the render process between requests, then runs what its last render pushed
+    // (the page's Ready among them).
+    void settle()
+    {
+        DoMethod(renderer, MUIM_Renderer_Remove, -1, xget(first, MUIA_Parent));
+        screen->step();
+    }
+    void drag(double fx1, double fy1, double fx2, double fy2)
+    {
+        auto &hd = HeadlessDisplay::get();
+        hd.press(screen->window(), wx(fx1), wy(fy1));
+        hd.move(screen->window(), wx((fx1 + fx2) / 2), wy((fy1 + fy2) / 2));
+        hd.move(screen->window(), wx(fx2), wy(fy2));
+        hd.release(screen->window(), wx(fx2), wy(fy2));
         screen->step();
     }
     // A window point at fractions of page 1's image.
@@ -201,13 +218,8 @@ TEST_F(DocumentTest, ADragSelectsInvertsAndCopiesTheText)
     open(fixtures::writeAnnotations(dir / "annots.pdf"));
     SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
     std::vector<uint32_t> before = imagePixels();
-    auto &hd = HeadlessDisplay::get();
     // "Hello" lies at about x 0.125-0.27, y 0.4-0.5 of the page.
-    hd.press(screen->window(), wx(0.05), wy(0.3));
-    hd.move(screen->window(), wx(0.2), wy(0.45));
-    hd.move(screen->window(), wx(0.45), wy(0.55));
-    hd.release(screen->window(), wx(0.45), wy(0.55));
-    screen->step();
+    drag(0.05, 0.3, 0.45, 0.55);
     std::vector<uint32_t> selected = imagePixels();
     EXPECT_GT(countInverted(before, selected), 500u);
     EXPECT_EQ(rgb(selected[0]), rgb(before[0])); // the corner is outside the text
@@ -221,16 +233,48 @@ TEST_F(DocumentTest, ADragSelectsInvertsAndCopiesTheText)
     EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 0u);
 }
 
+TEST_F(DocumentTest, ADragBeyondTheImageStopsAtItsEdges)
+{
+    // The page fits the window's height: background lies left and right of it.
+    open(fixtures::writeAnnotations(dir / "annots.pdf"), SCALING_FITPAGE);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+    ASSERT_LT(wx(1) + 10, _mright(first));
+    auto &hd = HeadlessDisplay::get();
+    hd.press(screen->window(), wx(0.5), wy(0.3));
+    hd.move(screen->window(), wx(1) + 10, wy(0.6));
+    hd.release(screen->window(), wx(1) + 10, wy(0.6));
+    screen->step();
+    PageViewSelectionRegion r{};
+    ASSERT_TRUE(DoMethod(first, MUIM_PageView_GetSelection, &r));
+    EXPECT_FLOAT_EQ(r.x2, 1.0f);
+    EXPECT_NEAR(r.y2, 0.6, 0.01);
+    EXPECT_NEAR(r.x1, 0.5, 0.01);
+}
+
 TEST_F(DocumentTest, ADragInScrollModeSelectsNothing)
 {
     open(fixtures::writeAnnotations(dir / "annots.pdf"));
-    std::vector<uint32_t> before = imagePixels();
-    auto &hd = HeadlessDisplay::get();
-    hd.press(screen->window(), wx(0.05), wy(0.3));
-    hd.move(screen->window(), wx(0.45), wy(0.55));
-    hd.release(screen->window(), wx(0.45), wy(0.55));
-    screen->step();
+    drag(0.05, 0.3, 0.45, 0.55);
     EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 0u);
+}
+
+TEST_F(DocumentTest, ASelectionOnATurnedPageTakesTheTextUnderTheMouse)
+{
+    open(fixtures::writeAnnotations(dir / "annots.pdf"), SCALING_FITPAGE);
+    DoMethod(view, MUIM_DocumentView_RotateRight);
+    // Drawn turned: the page now reaches down where the upright one left background.
+    screen->runUntil([&] {
+        return xget(first, MUIA_PageView_ImageHeight) > xget(first, MUIA_PageView_ImageWidth) &&
+               rgb(screen->pixel(wx(0.5), wy(0.95))) == 0xffffff;
+    });
+    settle();
+    SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+    std::vector<uint32_t> before = imagePixels();
+    // A quarter turn puts "Hello" at about x 0.5-0.6, y 0.125-0.27 of the image.
+    drag(0.3, 0.05, 0.7, 0.45);
+    EXPECT_GT(countInverted(before, imagePixels()), 300u);
+    EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 1u);
+    EXPECT_EQ(host::ClipText(host::ClipboardContents(0)), "Hello");
 }
 
 TEST_F(DocumentTest, AClickOnALinkGoesToItsPage)
@@ -275,8 +319,58 @@ TEST_F(DocumentTest, AClickOnAnAnnotationOpensItsPopupAndASecondClosesIt)
     EXPECT_NEAR(_top(note), wy(0.6), 1);
     EXPECT_LE(_width(note), 200);
     EXPECT_TRUE(screen->savePng("annotation.png"));
+    // A selection dragged over the page leaves the open pop-up in sight.
+    LONG fx = _mleft(note) + 1, fy = _mtop(note) + 1;
+    uint32_t frame = screen->pixel(fx, fy);
+    ASSERT_NE(rgb(frame), 0xffffffu);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+    drag(0.5, 0.1, 0.9, 0.9);
+    EXPECT_EQ(screen->pixel(fx, fy), frame);
+    DoMethod(view, MUIM_DocumentView_ClearSelection);
+    EXPECT_EQ(screen->pixel(fx, fy), frame);
+    SetAttrs(view, MUIA_DocumentView_DragAction, 0, TAG_DONE);
     click(0.25, 0.45);
     EXPECT_FALSE(xget(note, MUIA_ShowMe));
+}
+
+// The number of annotations with text on the pages the layout shows.
+size_t annotationsInSight(Object *layout, const std::string &path)
+{
+    void *doc = pdfNew(path.c_str());
+    size_t n = 0;
+    for (int p = 1; p <= pdfGetPagesNum(doc); p++) {
+        if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, p))
+            continue;
+        MinList *list = pdfGetAnnotations(doc, p);
+        for (MinNode *node = list ? GetHead(list) : nullptr; node; node = GetSucc(node))
+            n++;
+        pdfFreeAnnotations(doc, list);
+    }
+    pdfDelete(doc);
+    return n;
+}
+
+TEST_F(DocumentTest, PopupsFollowThePagesInSightAndTheLayout)
+{
+    open(fixtures::writeAnnotations(dir / "annots.pdf"));
+    Object *layout = (Object *)xget(first, MUIA_Parent);
+    size_t atStart = popups(first).size();
+    EXPECT_GE(atStart, 2u);
+    EXPECT_EQ(atStart, annotationsInSight(layout, path));
+
+    SetAttrs(view, MUIA_DocumentView_Page, 5, TAG_DONE);
+    screen->step();
+    EXPECT_FALSE(DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, 1));
+    EXPECT_EQ(popups(first).size(), annotationsInSight(layout, path));
+
+    // A new layout group starts without pop-ups; the next update makes those in sight.
+    DoMethod(view, MUIM_DocumentView_Layout, 3);
+    screen->runUntil([&] { return (LONG)xget(view, MUIA_DocumentView_Page) == 5; });
+    first = (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
+    DoMethod(view, MUIM_DocumentView_UpdateAnnotations, 5);
+    layout = (Object *)xget(first, MUIA_Parent);
+    EXPECT_GT(popups(first).size(), 0u);
+    EXPECT_EQ(popups(first).size(), annotationsInSight(layout, path));
 }
 
 } // namespace
