@@ -15,9 +15,11 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/lay_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/toolbar_class.h"
+#include "mcc/search_class.h"
 #include "poppler.h"
 #include "system/system.h"
 
@@ -31,10 +33,13 @@ constexpr uint64_t kFrameMs = 16;
 
 struct Classes {
     bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
-                create_PageViewClass() && create_ToolbarClass() && create_DocumentViewClass();
+                create_PageViewClass() && create_ToolbarClass() && create_SearchClass() &&
+                create_OutlineViewClass() && create_DocumentViewClass();
     ~Classes()
     {
         delete_DocumentViewClass();
+        delete_OutlineViewClass();
+        delete_SearchClass();
         delete_ToolbarClass();
         delete_PageViewClass();
         delete_ContinuousLayoutClass();

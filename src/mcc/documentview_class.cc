@@ -12,11 +12,13 @@
 #include "host/mui/widgets/widgets.h"
 #include "mcc/annotation_class.h"
 #include "mcc/continuouslayout_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/singlepagelayout_class.h"
 #include "mcc/thumbnaillist_class.h"
 #include "mcc/toolbar_class.h"
+#include "mcc/search_class.h"
 #include "poppler.h"
 #include "system/functions.h"
 
@@ -83,25 +85,30 @@ void installLayoutNotifications(Object *obj, Data *data)
              MUIA_Numeric_Value, MUIV_TriggerValue);
 }
 
-// The side panel: a page group that will hold the outline tree and the thumbnails.
-Object *buildSidePanel(BOOL visible)
+// The side panel: a page group under a row of page titles, for the outline tree and the
+// thumbnails.
+Object *buildSidePanel(BOOL visible, Object *title)
 {
     return (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_PageMode, TRUE,
+        MUIA_Group_Child, title,
         MUIA_Frame, MUIV_Frame_Group,
         MUIA_Weight, 30,
         MUIA_ShowMe, visible,
         TAG_DONE);
 }
 
-// The thumbnails page of the side panel; a page chosen there moves the slider, and so the view.
-void addThumbnails(Data *data)
+// The thumbnails page of the side panel, titled when the panel has page titles; a page chosen
+// there moves the slider, and so the view.
+void addThumbnails(Data *data, Object *title)
 {
     Object *list = (Object *)NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, data->doc,
                                        MUIA_ThumbnailList_Renderer, data->renderer, TAG_DONE);
     if (!list)
         return;
     DoMethod(data->grpOutline, OM_ADDMEMBER, list);
+    if (title)
+        DoMethod(title, OM_ADDMEMBER, MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Thumbnails", TAG_DONE));
     DoMethod(list, MUIM_Notify, MUIA_OutlineView_Page, MUIV_EveryTime, data->sldPage, 3, MUIM_Set,
              MUIA_Numeric_Value, MUIV_TriggerValue);
 }
@@ -119,6 +126,24 @@ Object *buildSlider(void)
         TAG_DONE);
 }
 
+// The outline tree joins the side panel when the document has an outline; without one the
+// panel shows no page titles. Answers the title object while it stays.
+Object *addOutline(Data *data, Object *title)
+{
+    Object *outline = (Object *)NewObject(getOutlineViewClass(), NULL, MUIA_OutlineView_Document, data->doc, TAG_DONE);
+    if (outline && !xget(outline, MUIA_OutlineView_IsEmpty)) {
+        DoMethod(data->grpOutline, OM_ADDMEMBER, outline);
+        DoMethod(title, OM_ADDMEMBER, MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Tree", TAG_DONE));
+        DoMethod(outline, MUIM_Notify, MUIA_OutlineView_Page, MUIV_EveryTime, data->sldPage, 3, MUIM_Set,
+                 MUIA_Numeric_Value, MUIV_TriggerValue);
+        return title;
+    }
+    MUI_DisposeObject(outline);
+    DoMethod(data->grpOutline, OM_REMMEMBER, title);
+    MUI_DisposeObject(title);
+    return NULL;
+}
+
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
 {
     struct TagItem *tags = msg->ops_AttrList;
@@ -127,7 +152,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         return 0;
     BOOL visible = (BOOL)GetTagData(MUIA_DocumentView_OutlineVisible, TRUE, tags);
     Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
-    Object *grpOutline = buildSidePanel(visible);
+    Object *title = (Object *)MUI_NewObject(MUIC_Title, TAG_DONE);
+    Object *grpOutline = buildSidePanel(visible, title);
     Object *mainRow = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, grpDisplay,
@@ -135,13 +161,15 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         MUIA_Group_Child, grpOutline,
         TAG_DONE);
     Object *sldPage = buildSlider();
-    // The search bar joins the slider in this row.
+    Object *search = (Object *)NewObject(getSearchClass(), NULL, TAG_DONE);
+    // The toolbar goes below this row.
     Object *bottomBar = (Object *)MUI_NewObject(MUIC_Group,
         MUIA_Group_Horiz, TRUE,
         MUIA_Group_Child, MUI_NewObject(MUIC_Group,
             MUIA_Group_Horiz, TRUE,
             MUIA_Group_Child, sldPage,
             MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE),
+            MUIA_Group_Child, search,
             TAG_DONE),
         TAG_DONE);
     Object *grpToolbar = NewObject(getToolbarClass(), NULL, MUIA_DocumentView_OutlineVisible, visible, TAG_DONE);
@@ -167,6 +195,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         CoerceMethod(cl, obj, OM_DISPOSE);
         return 0;
     }
+    SetAttrs(search, MUIA_Search_DocumentView, obj, TAG_DONE);
     SetAttrs(sldPage, MUIA_Numeric_Max, pdfGetPagesNum(data->doc), TAG_DONE);
     int pages = pdfGetPagesNum(data->doc);
     data->annotationLists = (MinList **)calloc(pages > 0 ? (size_t)pages : 1, sizeof(MinList *));
@@ -186,7 +215,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
         scaling = SCALING_ZOOM;
     SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
     showLayout(data, layout);
-    addThumbnails(data);
+    addThumbnails(data, addOutline(data, title));
     SetAttrs(grpToolbar, MUIA_Toolbar_DocumentView, obj, TAG_DONE);
 
     DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set, MUIA_DocumentView_Page,

@@ -7,10 +7,12 @@
 #include "mcc/continuouslayout_class.h"
 #include "mcc/documentview_class.h"
 #include "mcc/lay_class.h"
+#include "mcc/outlineview_class.h"
 #include "mcc/pageview_class.h"
 #include "mcc/renderer_class.h"
 #include "mcc/singlepagelayout_class.h"
 #include "mcc/toolbar_class.h"
+#include "mcc/search_class.h"
 #include "system/system.h"
 
 namespace docview {
@@ -31,6 +33,8 @@ void Environment::SetUp()
     ASSERT_TRUE(create_SinglePageLayoutClass());
     ASSERT_TRUE(create_PageViewClass());
     ASSERT_TRUE(create_ToolbarClass());
+    ASSERT_TRUE(create_SearchClass());
+    ASSERT_TRUE(create_OutlineViewClass());
     ASSERT_TRUE(create_DocumentViewClass());
 }
 
@@ -38,6 +42,8 @@ void Environment::TearDown()
 {
     delete_DocumentViewClass();
     delete_ToolbarClass();
+    delete_OutlineViewClass();
+    delete_SearchClass();
     delete_PageViewClass();
     delete_SinglePageLayoutClass();
     delete_ContinuousDynamicLayoutClass();

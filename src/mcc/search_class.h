@@ -1,0 +1,20 @@
+// The search bar of a document view: a phrase field, previous and next buttons and an info
+// text. It finds the phrase page by page and marks the hit on its page view. The bar owns
+// its gadgets; the document view it searches is not owned.
+#pragma once
+
+#include "host/mui.h"
+
+#define MUIA_Search_DocumentView 0x80008001 // S: Object *, the document view to search
+#define MUIA_Search_Info 0x80008002         // S: STRPTR, the info text (ISO-8859-1)
+
+// phrase: ISO-8859-1 as the toolkit's texts, NULL for the phrase field's text; direction 1
+// forward, -1 backward. Answers 1 when a hit was marked, 0 otherwise.
+#define MUIM_Search_Search 0x8101
+
+struct MUIP_Search_Search { STACKED ULONG MethodID; STACKED STRPTR phrase; STACKED SIPTR direction; };
+
+ULONG create_SearchClass(void);
+void delete_SearchClass(void);
+Class *getSearchClass(void);
+struct MUI_CustomClass *getSearchClassroot(void);
