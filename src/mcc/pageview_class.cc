@@ -443,8 +443,13 @@ void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py)
         my < _mtop(obj) + data->offsety || my > _mbottom(obj) + 1 - data->offsety)
         return;
     data->mousedown = 1;
-    if (data->ispreview || data->lasso.enabled || !data->image || data->image->width <= 0 ||
-        data->image->height <= 0)
+    if (data->ispreview || data->lasso.enabled)
+        return;
+    // The render process replaces the image under the semaphore.
+    ObtainSemaphore(&data->sema);
+    LONG width = data->image ? data->image->width : 0, height = data->image ? data->image->height : 0;
+    ReleaseSemaphore(&data->sema);
+    if (width <= 0 || height <= 0)
         return;
     Object *docview = getDocumentViewObject(obj);
     if (!docview || xget(docview, MUIA_DocumentView_DragAction) != 1)
@@ -452,8 +457,8 @@ void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py)
     DoMethod(docview, MUIM_DocumentView_ClearSelection);
     ObtainSemaphore(&data->sema);
     PageRect &l = data->lasso.marker;
-    l.x1 = l.x2 = (float)px / (float)data->image->width;
-    l.y1 = l.y2 = (float)py / (float)data->image->height;
+    l.x1 = l.x2 = (float)px / (float)width;
+    l.y1 = l.y2 = (float)py / (float)height;
     data->lasso.enabled = 1;
     ReleaseSemaphore(&data->sema);
 }
