@@ -19,6 +19,7 @@
 #include "mcc/thumbnaillist_class.h"
 #include "poppler.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/fixtures/text_fixtures.h"
 
 namespace thumbnails {
 namespace {
@@ -224,6 +225,47 @@ protected:
     Object *gate = nullptr;
     Spy watch;
 };
+
+// The members of a group, in order.
+std::vector<Object *> members(Object *group)
+{
+    std::vector<Object *> out;
+    struct MinList *children = NULL;
+    if (!GetAttr(MUIA_Group_ChildList, group, (IPTR *)&children) || !children)
+        return out;
+    Object *cstate = (Object *)children->mlh_Head, *child;
+    while ((child = NextObject(&cstate)))
+        out.push_back(child);
+    return out;
+}
+
+// With an outline the side panel titles its two pages "Tree" and "Thumbnails"; without one it
+// holds the thumbnail list alone.
+TEST_F(ThumbnailListTest, TheSidePanelTitlesTreeAndThumbnails)
+{
+    for (bool outline : {true, false}) {
+        SCOPED_TRACE(outline);
+        std::string name = outline ? fixtures::writeLinks(dir / "outline.pdf").string() : file;
+        Object *view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, name.c_str(),
+                                 MUIA_DocumentView_Renderer, renderer, TAG_DONE);
+        ASSERT_TRUE(view);
+        Object *list = findThumbnailList(view);
+        ASSERT_TRUE(list);
+        Object *panel = (Object *)xget(list, MUIA_Parent);
+        std::vector<Object *> pages = members(panel);
+        if (!outline) {
+            EXPECT_EQ(pages, std::vector<Object *>{list});
+        } else {
+            ASSERT_EQ(pages.size(), 3u);
+            EXPECT_EQ(pages[2], list);
+            std::vector<std::string> titles;
+            for (Object *text : members(pages[0]))
+                titles.push_back((const char *)xget(text, MUIA_Text_Contents));
+            EXPECT_EQ(titles, (std::vector<std::string>{"Tree", "Thumbnails"}));
+        }
+        MUI_DisposeObject(view);
+    }
+}
 
 TEST_F(ThumbnailListTest, CreationNeedsADocument)
 {
