@@ -3,7 +3,7 @@
 // page (origin top left, y1 the lower edge).
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 

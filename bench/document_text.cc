@@ -1,7 +1,7 @@
 // JSON text, number arguments and document opening for the document text subcommands.
 #include "document_text.h"
 
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cerrno>
 #include <cmath>

@@ -6,7 +6,7 @@
 // render_ms / peer_ms). matches: every non-embedded font of the first page and the file our
 // lookup answered with (null when it found none).
 #include "bench.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +19,9 @@
 #include <PDFDoc.h>
 #include <goo/GooString.h>
 
-#include "GlobalParamsSystemFonts.h"
-#include "fontcache.h"
-#include "tests/fixtures/font_fixtures.h"
+#include "engine/GlobalParamsSystemFonts.h"
+#include "engine/fontcache.h"
+#include "tests/harness/font_fixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // qiro-bench info FILE: the page count, the document dimensions and every page's size in
 // points (rotation applied), as one JSON object.
 #include "bench.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // order of their first pixel, row by row.
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <algorithm>
 #include <cstdio>

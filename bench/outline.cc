@@ -2,7 +2,7 @@
 // [{"title":"...","page":N,"children":[...]},...] (page 0: no target).
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // one JSON line per page and a summary line, optionally timing pdftocairo and mutool on the
 // same pages in the same run.
 #include "bench.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cairo.h>
 

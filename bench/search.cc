@@ -6,7 +6,7 @@
 // {"hits":N,"ms":T,"peer_ms":P,"peer_hits":M,"ratio":R}.
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <fcntl.h>
 #include <spawn.h>

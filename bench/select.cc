@@ -2,7 +2,7 @@
 // fractions of the page, and the number of rectangles of its region: {"text":"...","rects":N}.
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 

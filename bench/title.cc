@@ -2,7 +2,7 @@
 // ("" when there is none).
 #include "bench.h"
 #include "document_text.h"
-#include "poppler.h"
+#include "engine/poppler.h"
 
 #include <cstdio>
 

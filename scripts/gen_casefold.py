@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/fontcache_casefold.h, the case-folding data of the font cache's
+"""Writes src/engine/fontcache_casefold.h, the case-folding data of the font cache's
 text comparison, from Unicode's CaseFolding.txt (Debian: unicode-data).
 
 Usage: scripts/gen_casefold.py [CaseFolding.txt] [output]
@@ -13,7 +13,7 @@ folds to several characters gets its folding as UTF-8 bytes in a side table.
 import sys
 
 SOURCE = sys.argv[1] if len(sys.argv) > 1 else '/usr/share/unicode/CaseFolding.txt'
-OUTPUT = sys.argv[2] if len(sys.argv) > 2 else 'src/fontcache_casefold.h'
+OUTPUT = sys.argv[2] if len(sys.argv) > 2 else 'src/engine/fontcache_casefold.h'
 WALKER_BYTES = 6  # the walker's pending buffer holds 6 bytes and a NUL
 
 

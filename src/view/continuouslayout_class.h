@@ -1,0 +1,25 @@
+// The continuous layouts: all pages of a document one below the other in one or two
+// columns (ContinuousLayoutClass, over a virtual group) or in a grid of equal cells
+// (ContinuousDynamicLayoutClass, over LayClass). One dispatcher serves both. The layout
+// owns its array of page views; the views are its members and go with the group.
+#pragma once
+
+#include "host/mui.h"
+#include "view/documentlayout_class.h"
+
+#define MUIM_ContinuousLayout_Relayout 0x510a
+#define MUIM_ContinuousLayout_SetupPage 0x510c
+#define MUIM_ContinuousLayout_ClippedPageOffset 0x510d
+
+struct MUIP_ContinuousLayout_ClippedPageOffset { STACKED ULONG MethodID; SIPTR page; };
+
+ULONG create_ContinuousLayoutClass(void);
+void delete_ContinuousLayoutClass(void);
+Class *getContinuousLayoutClass(void);
+struct MUI_CustomClass *getContinuousLayoutClassroot(void);
+
+// Needs LayClass to exist.
+ULONG create_ContinuousDynamicLayoutClass(void);
+void delete_ContinuousDynamicLayoutClass(void);
+Class *getContinuousDynamicLayoutClass(void);
+struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void);
