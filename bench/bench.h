@@ -12,44 +12,46 @@ namespace bench {
 
 // Parsed command line of one subcommand: positional words and "--name value" options;
 // options named in flags take no value.
-class Args
-{
-public:
-    Args(int argc, char **argv, const std::vector<std::string> &flags);
+class Args {
+ public:
+  Args(int argc, char **argv, const std::vector<std::string> &flags);
 
-    const std::vector<std::string> &positional() const { return words; }
-    bool has(const std::string &name) const { return options.count(name) != 0; }
-    std::string text(const std::string &name, const std::string &fallback) const;
-    int integer(const std::string &name, int fallback) const;
-    double number(const std::string &name, double fallback) const;
-    // The first malformed or unknown part, empty when all is well.
-    const std::string &error() const { return problem; }
+  const std::vector<std::string> &positional() const { return words; }
+  bool has(const std::string &name) const { return options.count(name) != 0; }
+  std::string text(const std::string &name, const std::string &fallback) const;
+  int integer(const std::string &name, int fallback) const;
+  double number(const std::string &name, double fallback) const;
+  // The first malformed or unknown part, empty when all is well.
+  const std::string &error() const { return problem; }
 
-private:
-    std::vector<std::string> words;
-    std::map<std::string, std::string> options;
-    mutable std::string problem;
+ private:
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+  mutable std::string problem;
 };
 
 using Command = int (*)(const Args &args);
 
-struct CommandInfo
-{
-    Command run;
-    std::string usage;               // shown after "qiro-bench NAME "
-    std::vector<std::string> options = {}; // "--name" options it takes, with or without a value
-    std::vector<std::string> flags = {};   // those that take no value
+struct CommandInfo {
+  Command run;
+  std::string usage;                      // shown after "qiro-bench NAME "
+  std::vector<std::string> options = {};  // "--name" options it takes, with or without a value
+  std::vector<std::string> flags = {};    // those that take no value
 };
 
 std::map<std::string, CommandInfo> &commands();
 
 // A static object of this type registers a subcommand.
-struct Register
-{
-    Register(const std::string &name, CommandInfo info) { commands()[name] = std::move(info); }
+struct Register {
+  Register(const std::string &name, CommandInfo info) { commands()[name] = std::move(info); }
 };
 
-#define QIRO_BENCH_COMMAND(name, ...) static const bench::Register benchRegistration_##name { #name, { __VA_ARGS__ } }
+#define QIRO_BENCH_COMMAND(name, ...)                     \
+  static const bench::Register benchRegistration_##name { \
+#name, {                                              \
+      __VA_ARGS__                                         \
+    }                                                     \
+  }
 
 // Milliseconds since start.
 double elapsedMs(std::chrono::steady_clock::time_point start);
@@ -64,4 +66,4 @@ bool haveProgram(const std::string &name);
 // A number for JSON output (fixed, three decimals).
 std::string ms(double value);
 
-}
+}  // namespace bench

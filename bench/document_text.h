@@ -23,4 +23,4 @@ void *openDocument(const char *command, const std::string &file);
 // Whether page lies in the document; otherwise says so on stderr.
 bool checkPage(const char *command, void *doc, int page);
 
-}
+}  // namespace bench

@@ -5,38 +5,37 @@
 
 #include <cstdio>
 
-static std::string points(double value)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%.6g", value);
-    return text;
+static std::string points(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.6g", value);
+  return text;
 }
 
-static int info(const bench::Args &args)
-{
-    if (args.positional().size() != 1) {
-        fprintf(stderr, "usage: qiro-bench info FILE\n");
-        return 2;
-    }
-    const std::string &file = args.positional()[0];
-    void *doc = pdfNew(file.c_str());
-    if (!doc) {
-        fprintf(stderr, "qiro-bench info: cannot open %s\n", file.c_str());
-        return 1;
-    }
-    float width, height;
-    pdfGetDocumentDimensions(doc, &width, &height);
-    int pages = pdfGetPagesNum(doc);
-    std::string json = "{\"pages\":" + std::to_string(pages) + ",\"width\":" + points(width) +
-                       ",\"height\":" + points(height) + ",\"sizes\":[";
-    for (int page = 1; page <= pages; page++) {
-        json += page > 1 ? "," : "";
-        json += "[" + points(pdfGetPageMediaWidth(doc, page)) + "," + points(pdfGetPageMediaHeight(doc, page)) + "]";
-    }
-    json += "]}";
-    printf("%s\n", json.c_str());
-    pdfDelete(doc);
-    return 0;
+static int info(const bench::Args &args) {
+  if (args.positional().size() != 1) {
+    fprintf(stderr, "usage: qiro-bench info FILE\n");
+    return 2;
+  }
+  const std::string &file = args.positional()[0];
+  void *doc = pdfNew(file.c_str());
+  if (!doc) {
+    fprintf(stderr, "qiro-bench info: cannot open %s\n", file.c_str());
+    return 1;
+  }
+  float width, height;
+  pdfGetDocumentDimensions(doc, &width, &height);
+  int pages = pdfGetPagesNum(doc);
+  std::string json = "{\"pages\":" + std::to_string(pages) + ",\"width\":" + points(width) +
+                     ",\"height\":" + points(height) + ",\"sizes\":[";
+  for (int page = 1; page <= pages; page++) {
+    json += page > 1 ? "," : "";
+    json += "[" + points(pdfGetPageMediaWidth(doc, page)) + "," +
+            points(pdfGetPageMediaHeight(doc, page)) + "]";
+  }
+  json += "]}";
+  printf("%s\n", json.c_str());
+  pdfDelete(doc);
+  return 0;
 }
 
 QIRO_BENCH_COMMAND(info, info, "FILE");

@@ -10,66 +10,64 @@
 #include <cstdio>
 #include <vector>
 
-struct FoundLink
-{
-    void *link;
-    int x1, y1, x2, y2;
+struct FoundLink {
+  void *link;
+  int x1, y1, x2, y2;
 };
 
-static std::vector<FoundLink> probeLinks(void *doc, int page, double scale)
-{
-    std::vector<FoundLink> found;
-    int width = pdfGetBitmapWidth(doc), height = pdfGetBitmapHeight(doc);
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            void *link = pdfFindLink(doc, page, x, y, scale, 0);
-            if (!link)
-                continue;
-            auto known = std::find_if(found.begin(), found.end(), [link](const FoundLink &f) { return f.link == link; });
-            if (known == found.end()) {
-                found.push_back({ link, x, y, x, y });
-                continue;
-            }
-            known->x1 = std::min(known->x1, x);
-            known->x2 = std::max(known->x2, x);
-            known->y2 = y;
-        }
+static std::vector<FoundLink> probeLinks(void *doc, int page, double scale) {
+  std::vector<FoundLink> found;
+  int width = pdfGetBitmapWidth(doc), height = pdfGetBitmapHeight(doc);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      void *link = pdfFindLink(doc, page, x, y, scale, 0);
+      if (!link)
+        continue;
+      auto known = std::find_if(found.begin(), found.end(),
+                                [link](const FoundLink &f) { return f.link == link; });
+      if (known == found.end()) {
+        found.push_back({link, x, y, x, y});
+        continue;
+      }
+      known->x1 = std::min(known->x1, x);
+      known->x2 = std::max(known->x2, x);
+      known->y2 = y;
     }
-    return found;
+  }
+  return found;
 }
 
-static int links(const bench::Args &args)
-{
-    std::optional<int> pageArgument =
-        args.positional().size() == 2 ? bench::wholeNumber(args.positional()[1]) : std::nullopt;
-    double scale = args.number("scale", 1.0);
-    if (!pageArgument || !args.error().empty() || !(scale > 0)) {
-        fprintf(stderr, "usage: qiro-bench links FILE PAGE [--scale S]\n");
-        return 2;
-    }
-    const int page = *pageArgument;
-    void *doc = bench::openDocument("links", args.positional()[0]);
-    if (!doc)
-        return 1;
-    if (!bench::checkPage("links", doc, page)) {
-        pdfDelete(doc);
-        return 2;
-    }
-    if (!pdfDisplayPageSlice(doc, page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
-        fprintf(stderr, "qiro-bench links: page %d could not be rendered\n", page);
-        pdfDelete(doc);
-        return 1;
-    }
-    std::string json = "{\"links\":[";
-    for (const FoundLink &f : probeLinks(doc, page, scale)) {
-        json += json.back() == '[' ? "{" : ",{";
-        json += "\"x1\":" + std::to_string(f.x1) + ",\"y1\":" + std::to_string(f.y1) + ",\"x2\":" +
-                std::to_string(f.x2) + ",\"y2\":" + std::to_string(f.y2) +
-                ",\"page\":" + std::to_string(pdfGetActionPageFromLink(doc, f.link)) + "}";
-    }
-    printf("%s]}\n", json.c_str());
+static int links(const bench::Args &args) {
+  std::optional<int> pageArgument =
+      args.positional().size() == 2 ? bench::wholeNumber(args.positional()[1]) : std::nullopt;
+  double scale = args.number("scale", 1.0);
+  if (!pageArgument || !args.error().empty() || !(scale > 0)) {
+    fprintf(stderr, "usage: qiro-bench links FILE PAGE [--scale S]\n");
+    return 2;
+  }
+  const int page = *pageArgument;
+  void *doc = bench::openDocument("links", args.positional()[0]);
+  if (!doc)
+    return 1;
+  if (!bench::checkPage("links", doc, page)) {
     pdfDelete(doc);
-    return 0;
+    return 2;
+  }
+  if (!pdfDisplayPageSlice(doc, page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
+    fprintf(stderr, "qiro-bench links: page %d could not be rendered\n", page);
+    pdfDelete(doc);
+    return 1;
+  }
+  std::string json = "{\"links\":[";
+  for (const FoundLink &f : probeLinks(doc, page, scale)) {
+    json += json.back() == '[' ? "{" : ",{";
+    json += "\"x1\":" + std::to_string(f.x1) + ",\"y1\":" + std::to_string(f.y1) +
+            ",\"x2\":" + std::to_string(f.x2) + ",\"y2\":" + std::to_string(f.y2) +
+            ",\"page\":" + std::to_string(pdfGetActionPageFromLink(doc, f.link)) + "}";
+  }
+  printf("%s]}\n", json.c_str());
+  pdfDelete(doc);
+  return 0;
 }
 
-QIRO_BENCH_COMMAND(links, links, "FILE PAGE [--scale S]", { "--scale" });
+QIRO_BENCH_COMMAND(links, links, "FILE PAGE [--scale S]", {"--scale"});

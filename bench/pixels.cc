@@ -27,7 +27,8 @@ int pixels(const bench::Args &args) {
   const int range = std::max(1, height - winH);
   auto run = [&](auto &&frame) {
     const auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < frames; ++f) frame(-(f * 37 % range));
+    for (int f = 0; f < frames; ++f)
+      frame(-(f * 37 % range));
     return bench::elapsedMs(start);
   };
   const double argbMs = run([&](int y) {
@@ -41,17 +42,21 @@ int pixels(const bench::Args &args) {
   const int stride = cairo_image_surface_get_stride(win);
   const double peerMs = run([&](int y) {
     for (int row = 0; row < winH; ++row)
-      std::memcpy(dst + size_t(row) * stride, argb.data() + size_t(row - y) * width, 4 * size_t(std::min(winW, width)));
+      std::memcpy(dst + size_t(row) * stride, argb.data() + size_t(row - y) * width,
+                  4 * size_t(std::min(winW, width)));
   });
   cairo_surface_mark_dirty(win);
   cairo_surface_destroy(win);
-  printf("{\"frames\":%d,\"argb_ms\":%s,\"grey_ms\":%s,\"memcpy_ms\":%s,\"argb_ratio\":%.2f,\"grey_ratio\":%.2f}\n",
-         frames, bench::ms(argbMs).c_str(), bench::ms(greyMs).c_str(), bench::ms(peerMs).c_str(),
-         argbMs / std::max(peerMs, 1e-3), greyMs / std::max(peerMs, 1e-3));
+  printf(
+      "{\"frames\":%d,\"argb_ms\":%s,\"grey_ms\":%s,\"memcpy_ms\":%s,\"argb_ratio\":%.2f,\"grey_"
+      "ratio\":%.2f}\n",
+      frames, bench::ms(argbMs).c_str(), bench::ms(greyMs).c_str(), bench::ms(peerMs).c_str(),
+      argbMs / std::max(peerMs, 1e-3), greyMs / std::max(peerMs, 1e-3));
   return 0;
 }
 
 }  // namespace
 
-QIRO_BENCH_COMMAND(pixels, pixels, "[--width N] [--height N] [--window-width N] [--window-height N] [--frames N]",
+QIRO_BENCH_COMMAND(pixels, pixels,
+                   "[--width N] [--height N] [--window-width N] [--window-height N] [--frames N]",
                    {"--width", "--height", "--window-width", "--window-height", "--frames"});

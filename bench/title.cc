@@ -6,20 +6,19 @@
 
 #include <cstdio>
 
-static int title(const bench::Args &args)
-{
-    if (args.positional().size() != 1) {
-        fprintf(stderr, "usage: qiro-bench title FILE\n");
-        return 2;
-    }
-    void *doc = bench::openDocument("title", args.positional()[0]);
-    if (!doc)
-        return 1;
-    pdfAttribute *attr = pdfGetAttr(doc, PDFATTR_TITLE);
-    printf("{\"title\":%s}\n", bench::jsonString(attr ? attr->value.s : nullptr).c_str());
-    pdfFreeAttr(doc, attr);
-    pdfDelete(doc);
-    return 0;
+static int title(const bench::Args &args) {
+  if (args.positional().size() != 1) {
+    fprintf(stderr, "usage: qiro-bench title FILE\n");
+    return 2;
+  }
+  void *doc = bench::openDocument("title", args.positional()[0]);
+  if (!doc)
+    return 1;
+  pdfAttribute *attr = pdfGetAttr(doc, PDFATTR_TITLE);
+  printf("{\"title\":%s}\n", bench::jsonString(attr ? attr->value.s : nullptr).c_str());
+  pdfFreeAttr(doc, attr);
+  pdfDelete(doc);
+  return 0;
 }
 
 QIRO_BENCH_COMMAND(title, title, "FILE");

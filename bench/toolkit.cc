@@ -22,9 +22,10 @@ DISPATCHER(pageDispatcher) {
   if (msg->MethodID == MUIM_Draw) {
     g_counts.draws++;
     Object *vg = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
-    bool visible = _bottom(obj) >= _mtop(vg) && _top(obj) <= _mbottom(vg) && _right(obj) >= _mleft(vg) &&
-                   _left(obj) <= _mright(vg);
-    if (!visible) g_counts.hiddenDraws++;
+    bool visible = _bottom(obj) >= _mtop(vg) && _top(obj) <= _mbottom(vg) &&
+                   _right(obj) >= _mleft(vg) && _left(obj) <= _mright(vg);
+    if (!visible)
+      g_counts.hiddenDraws++;
     DoSuperMethodA(cl, obj, msg);
     SetAPen(_rp(obj), MPEN_SHADOW);
     RectFill(_rp(obj), _mleft(obj), _mtop(obj), _mright(obj), _mtop(obj) + 1);
@@ -41,7 +42,8 @@ int toolkit(const bench::Args &args) {
   Object *vg = MUI_NewObject(MUIC_Virtgroup, TAG_DONE);
   for (int i = 0; i < children; ++i)
     DoMethod(vg, OM_ADDMEMBER,
-             NewObject(page->mcc_Class, nullptr, MUIA_FixHeight, 780, MUIA_Background, MUII_SHINE, TAG_DONE));
+             NewObject(page->mcc_Class, nullptr, MUIA_FixHeight, 780, MUIA_Background, MUII_SHINE,
+                       TAG_DONE));
   Object *sg = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, vg, TAG_DONE);
   Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Width, 800, MUIA_Window_Height, 600,
                               MUIA_Window_RootObject, sg, TAG_DONE);
@@ -57,7 +59,8 @@ int toolkit(const bench::Args &args) {
   g_counts = {};
   int frames = 0;
   auto start = std::chrono::steady_clock::now();
-  for (LONG top = step; top + _mheight(vg) <= height; top += step, ++frames) set(vg, MUIA_Virtgroup_Top, top);
+  for (LONG top = step; top + _mheight(vg) <= height; top += step, ++frames)
+    set(vg, MUIA_Virtgroup_Top, top);
   double scrollMs = bench::elapsedMs(start);
 
   // Peer: repainting the whole window each step with the same drawing calls.
@@ -73,13 +76,15 @@ int toolkit(const bench::Args &args) {
   const int rounds = 10000;
   ULONG sigs = 0;
   start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  for (int i = 0; i < rounds; ++i)
+    DoMethod(app, MUIM_Application_NewInput, &sigs);
   double roundUs = bench::elapsedMs(start) * 1000.0 / rounds;
 
   double fps = frames / (scrollMs / 1000.0), peerFps = frames / (peerMs / 1000.0);
-  printf("{\"children\":%d,\"frames\":%d,\"fps\":%.1f,\"peer_fps\":%.1f,\"fps_ratio\":%.3f,"
-         "\"newinput_us\":%.3f,\"draws\":%ld,\"hidden_child_draws\":%ld}\n",
-         children, frames, fps, peerFps, fps / peerFps, roundUs, g_counts.draws, g_counts.hiddenDraws);
+  printf(
+      "{\"children\":%d,\"frames\":%d,\"fps\":%.1f,\"peer_fps\":%.1f,\"fps_ratio\":%.3f,"
+      "\"newinput_us\":%.3f,\"draws\":%ld,\"hidden_child_draws\":%ld}\n",
+      children, frames, fps, peerFps, fps / peerFps, roundUs, g_counts.draws, g_counts.hiddenDraws);
   MUI_DisposeObject(app);
   MUI_DeleteCustomClass(page);
   return 0;

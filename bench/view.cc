@@ -32,180 +32,182 @@ constexpr int kStepsPerScreen = 8;
 constexpr uint64_t kFrameMs = 16;
 
 struct Classes {
-    bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
-                create_PageViewClass() && create_ToolbarClass() && create_SearchClass() &&
-                create_OutlineViewClass() && create_DocumentViewClass();
-    ~Classes()
-    {
-        delete_DocumentViewClass();
-        delete_OutlineViewClass();
-        delete_SearchClass();
-        delete_ToolbarClass();
-        delete_PageViewClass();
-        delete_ContinuousLayoutClass();
-        delete_LayClass();
-        delete_RendererClass();
-    }
+  bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
+              create_PageViewClass() && create_ToolbarClass() && create_SearchClass() &&
+              create_OutlineViewClass() && create_DocumentViewClass();
+  ~Classes() {
+    delete_DocumentViewClass();
+    delete_OutlineViewClass();
+    delete_SearchClass();
+    delete_ToolbarClass();
+    delete_PageViewClass();
+    delete_ContinuousLayoutClass();
+    delete_LayClass();
+    delete_RendererClass();
+  }
 };
 
 struct Run {
-    Object *app = nullptr, *win = nullptr, *view = nullptr, *layout = nullptr;
-    int pages = 0;
+  Object *app = nullptr, *win = nullptr, *view = nullptr, *layout = nullptr;
+  int pages = 0;
 
-    Object *pageView(int p) { return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, p); }
-    bool hasPixels(int p) { return xget(pageView(p), MUIA_PageView_ImageWidth) > 0; }
-    void round()
-    {
-        ULONG signals = 0;
-        DoMethod(app, MUIM_Application_NewInput, &signals);
+  Object *pageView(int p) { return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, p); }
+  bool hasPixels(int p) { return xget(pageView(p), MUIA_PageView_ImageWidth) > 0; }
+  void round() {
+    ULONG signals = 0;
+    DoMethod(app, MUIM_Application_NewInput, &signals);
+  }
+  template <typename F>
+  void runUntil(F done) {
+    for (;;) {
+      ULONG signals = 0;
+      DoMethod(app, MUIM_Application_NewInput, &signals);
+      if (done())
+        return;
+      if (signals)
+        Wait(signals);
     }
-    template <typename F> void runUntil(F done)
-    {
-        for (;;) {
-            ULONG signals = 0;
-            DoMethod(app, MUIM_Application_NewInput, &signals);
-            if (done())
-                return;
-            if (signals)
-                Wait(signals);
-        }
-    }
-    // The pages the window shows now.
-    std::set<int> inSight()
-    {
-        std::set<int> seen;
-        for (int p = 1; p <= pages; p++)
-            if (_flags(pageView(p)) & MADF_SHOWN)
-                seen.insert(p);
-        return seen;
-    }
+  }
+  // The pages the window shows now.
+  std::set<int> inSight() {
+    std::set<int> seen;
+    for (int p = 1; p <= pages; p++)
+      if (_flags(pageView(p)) & MADF_SHOWN)
+        seen.insert(p);
+    return seen;
+  }
 };
 
 // A bare render of the page through a fresh handle, at the scale the render process uses.
-double bridgeRenderMs(const std::string &file, Object *pv)
-{
-    void *doc = pdfNew(file.c_str());
-    if (!doc)
-        return 0;
-    float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
-    float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w, (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
-    auto start = Clock::now();
-    pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort, NULL);
-    double took = bench::elapsedMs(start);
-    pdfDelete(doc);
-    return took;
+double bridgeRenderMs(const std::string &file, Object *pv) {
+  void *doc = pdfNew(file.c_str());
+  if (!doc)
+    return 0;
+  float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
+  float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w,
+                      (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
+  auto start = Clock::now();
+  pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
+                      NULL);
+  double took = bench::elapsedMs(start);
+  pdfDelete(doc);
+  return took;
 }
 
 // What a running viewer has done before it opens a document: the PDF library's global set-up
 // and the user interface's fonts. Kept out of the time to the first pixels.
-void warmUp(const std::string &file)
-{
-    pdfDelete(pdfNew(file.c_str()));
-    Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "warm-up", MUIA_Window_RootObject,
-                                MUI_NewObject(MUIC_Slider, TAG_DONE), TAG_DONE);
-    Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench", MUIA_Application_Window, win,
-                                TAG_DONE);
-    set(win, MUIA_Window_Open, TRUE);
-    set(win, MUIA_Window_Open, FALSE);
-    MUI_DisposeObject(app);
+void warmUp(const std::string &file) {
+  pdfDelete(pdfNew(file.c_str()));
+  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "warm-up", MUIA_Window_RootObject,
+                              MUI_NewObject(MUIC_Slider, TAG_DONE), TAG_DONE);
+  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
+                              MUIA_Application_Window, win, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  set(win, MUIA_Window_Open, FALSE);
+  MUI_DisposeObject(app);
 }
 
-int view(const bench::Args &args)
-{
-    if (args.positional().size() != 1 || !args.error().empty()) {
-        fprintf(stderr, "usage: qiro-bench view %s\n", bench::commands().at("view").usage.c_str());
-        return 2;
-    }
-    std::string file = args.positional()[0];
-    static char name[] = "qiro-bench";
-    static char *argv[] = {name, nullptr};
-    InitSystem(1, argv);
-    qiro::display::HeadlessDisplay &display = qiro::display::HeadlessDisplay::get();
-    Classes classes;
-    if (!classes.made) {
-        fprintf(stderr, "qiro-bench view: the view classes cannot be made\n");
-        return 1;
-    }
-    Object *renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
-    warmUp(file);
-    Run run;
-    auto created = Clock::now();
-    run.view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                         MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                         MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, MUIA_DocumentView_OutlineVisible, FALSE,
-                         TAG_DONE);
-    if (!run.view) {
-        fprintf(stderr, "qiro-bench view: cannot open %s\n", file.c_str());
-        MUI_DisposeObject(renderer);
-        return 1;
-    }
-    run.pages = pdfGetPagesNum((void *)xget(run.view, MUIA_DocumentView_Document));
-    run.layout = (Object *)xget(run.pageView(1), MUIA_Parent);
-    run.win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "qiro-bench view", MUIA_Window_Width, kWidth,
-                            MUIA_Window_Height, kHeight, MUIA_Window_RootObject, run.view, TAG_DONE);
-    run.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench", MUIA_Application_Window, run.win,
-                            TAG_DONE);
-    memoryResetPeak();
-    MemoryStats start = memoryStats();
-    set(run.win, MUIA_Window_Open, TRUE);
-    run.runUntil([&] { return run.hasPixels(1); });
-    run.round(); // Ready and Refresh: the pixels reach the window
-    double firstPixelsMs = bench::elapsedMs(created);
-    double bridgeMs = bridgeRenderMs(file, run.pageView(1));
-
-    std::set<int> shown;
-    size_t visibleBytes = 0;
-    int frames = 0;
-    double redrawMs = 0;
-    LONG step = _mheight(run.layout) / kStepsPerScreen;
-    for (;;) {
-        std::set<int> now = run.inSight();
-        run.runUntil([&] {
-            for (int p : now)
-                if (!run.hasPixels(p))
-                    return false;
-            return true;
-        });
-        shown.insert(now.begin(), now.end());
-        size_t bytes = 0;
-        for (int p : now)
-            bytes += (size_t)xget(run.pageView(p), MUIA_PageView_ImageWidth) *
-                     xget(run.pageView(p), MUIA_PageView_ImageHeight) * 4;
-        visibleBytes = std::max(visibleBytes, bytes);
-        LONG top = (LONG)xget(run.layout, MUIA_Virtgroup_Top);
-        if (top + _mheight(run.layout) >= (LONG)xget(run.layout, MUIA_Virtgroup_Height))
-            break;
-        auto frame = Clock::now();
-        set(run.layout, MUIA_Virtgroup_Top, top + step);
-        redrawMs += bench::elapsedMs(frame);
-        frames++;
-        display.advance(kFrameMs);
-    }
-    MemoryStats end = memoryStats();
-    std::set<int> unseen;
-    for (int p = 1; p <= run.pages; p++)
-        if (run.hasPixels(p) && !shown.count(p))
-            unseen.insert(p);
-
-    uint64_t renders = end.allocations - start.allocations;
-    printf("{\"pages\":%d,\"first_pixels_ms\":%s,\"bridge_render_ms\":%s,\"overhead\":%s,\"renders\":%llu,"
-           "\"pages_shown\":%zu,\"renders_per_visible_page\":%s,\"peak_pool_bytes\":%zu,\"visible_pixel_bytes\":%zu,"
-           "\"fps\":%s}\n",
-           run.pages, bench::ms(firstPixelsMs).c_str(), bench::ms(bridgeMs).c_str(),
-           bench::ms(bridgeMs > 0 ? firstPixelsMs / bridgeMs : 0).c_str(), (unsigned long long)renders, shown.size(),
-           bench::ms(shown.empty() ? 0 : (double)renders / shown.size()).c_str(), end.peak - start.inuse,
-           visibleBytes, bench::ms(redrawMs > 0 ? frames / (redrawMs / 1000.0) : 0).c_str());
-    set(run.win, MUIA_Window_Open, FALSE);
-    MUI_DisposeObject(run.app);
+int view(const bench::Args &args) {
+  if (args.positional().size() != 1 || !args.error().empty()) {
+    fprintf(stderr, "usage: qiro-bench view %s\n", bench::commands().at("view").usage.c_str());
+    return 2;
+  }
+  std::string file = args.positional()[0];
+  static char name[] = "qiro-bench";
+  static char *argv[] = {name, nullptr};
+  InitSystem(1, argv);
+  qiro::display::HeadlessDisplay &display = qiro::display::HeadlessDisplay::get();
+  Classes classes;
+  if (!classes.made) {
+    fprintf(stderr, "qiro-bench view: the view classes cannot be made\n");
+    return 1;
+  }
+  Object *renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
+  warmUp(file);
+  Run run;
+  auto created = Clock::now();
+  run.view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
+                       MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
+                       MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
+  if (!run.view) {
+    fprintf(stderr, "qiro-bench view: cannot open %s\n", file.c_str());
     MUI_DisposeObject(renderer);
-    if (args.has("pages-visible-check") && !unseen.empty()) {
-        fprintf(stderr, "qiro-bench view: %zu pages were rendered but never in sight (first: %d)\n", unseen.size(),
-                *unseen.begin());
-        return 1;
-    }
-    return 0;
+    return 1;
+  }
+  run.pages = pdfGetPagesNum((void *)xget(run.view, MUIA_DocumentView_Document));
+  run.layout = (Object *)xget(run.pageView(1), MUIA_Parent);
+  run.win =
+      MUI_NewObject(MUIC_Window, MUIA_Window_Title, "qiro-bench view", MUIA_Window_Width, kWidth,
+                    MUIA_Window_Height, kHeight, MUIA_Window_RootObject, run.view, TAG_DONE);
+  run.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
+                          MUIA_Application_Window, run.win, TAG_DONE);
+  memoryResetPeak();
+  MemoryStats start = memoryStats();
+  set(run.win, MUIA_Window_Open, TRUE);
+  run.runUntil([&] { return run.hasPixels(1); });
+  run.round();  // Ready and Refresh: the pixels reach the window
+  double firstPixelsMs = bench::elapsedMs(created);
+  double bridgeMs = bridgeRenderMs(file, run.pageView(1));
+
+  std::set<int> shown;
+  size_t visibleBytes = 0;
+  int frames = 0;
+  double redrawMs = 0;
+  LONG step = _mheight(run.layout) / kStepsPerScreen;
+  for (;;) {
+    std::set<int> now = run.inSight();
+    run.runUntil([&] {
+      for (int p : now)
+        if (!run.hasPixels(p))
+          return false;
+      return true;
+    });
+    shown.insert(now.begin(), now.end());
+    size_t bytes = 0;
+    for (int p : now)
+      bytes += (size_t)xget(run.pageView(p), MUIA_PageView_ImageWidth) *
+               xget(run.pageView(p), MUIA_PageView_ImageHeight) * 4;
+    visibleBytes = std::max(visibleBytes, bytes);
+    LONG top = (LONG)xget(run.layout, MUIA_Virtgroup_Top);
+    if (top + _mheight(run.layout) >= (LONG)xget(run.layout, MUIA_Virtgroup_Height))
+      break;
+    auto frame = Clock::now();
+    set(run.layout, MUIA_Virtgroup_Top, top + step);
+    redrawMs += bench::elapsedMs(frame);
+    frames++;
+    display.advance(kFrameMs);
+  }
+  MemoryStats end = memoryStats();
+  std::set<int> unseen;
+  for (int p = 1; p <= run.pages; p++)
+    if (run.hasPixels(p) && !shown.count(p))
+      unseen.insert(p);
+
+  uint64_t renders = end.allocations - start.allocations;
+  printf(
+      "{\"pages\":%d,\"first_pixels_ms\":%s,\"bridge_render_ms\":%s,\"overhead\":%s,\"renders\":%"
+      "llu,"
+      "\"pages_shown\":%zu,\"renders_per_visible_page\":%s,\"peak_pool_bytes\":%zu,\"visible_pixel_"
+      "bytes\":%zu,"
+      "\"fps\":%s}\n",
+      run.pages, bench::ms(firstPixelsMs).c_str(), bench::ms(bridgeMs).c_str(),
+      bench::ms(bridgeMs > 0 ? firstPixelsMs / bridgeMs : 0).c_str(), (unsigned long long)renders,
+      shown.size(), bench::ms(shown.empty() ? 0 : (double)renders / shown.size()).c_str(),
+      end.peak - start.inuse, visibleBytes,
+      bench::ms(redrawMs > 0 ? frames / (redrawMs / 1000.0) : 0).c_str());
+  set(run.win, MUIA_Window_Open, FALSE);
+  MUI_DisposeObject(run.app);
+  MUI_DisposeObject(renderer);
+  if (args.has("pages-visible-check") && !unseen.empty()) {
+    fprintf(stderr, "qiro-bench view: %zu pages were rendered but never in sight (first: %d)\n",
+            unseen.size(), *unseen.begin());
+    return 1;
+  }
+  return 0;
 }
 
-} // namespace
+}  // namespace
 
-QIRO_BENCH_COMMAND(view, view, "FILE [--pages-visible-check]", {"--pages-visible-check"}, {"pages-visible-check"});
+QIRO_BENCH_COMMAND(view, view, "FILE [--pages-visible-check]", {"--pages-visible-check"},
+                   {"pages-visible-check"});

@@ -17,7 +17,7 @@ typedef struct IClass Class;
 
 typedef struct _Msg {
   STACKED ULONG MethodID;
-} *Msg;
+} * Msg;
 
 typedef IPTR (*DispatcherFunc)(struct IClass *cl, Object *obj, Msg msg);
 
@@ -28,9 +28,9 @@ typedef IPTR (*DispatcherFunc)(struct IClass *cl, Object *obj, Msg msg);
 struct IClass {
   DispatcherFunc cl_Dispatcher;
   struct IClass *cl_Super;
-  CONST_STRPTR cl_ID;       // identifier; not copied, must outlive the class
-  ULONG cl_InstOffset;      // where this class's instance data starts in an object
-  ULONG cl_InstSize;        // size of this class's instance data
+  CONST_STRPTR cl_ID;   // identifier; not copied, must outlive the class
+  ULONG cl_InstOffset;  // where this class's instance data starts in an object
+  ULONG cl_InstSize;    // size of this class's instance data
   APTR cl_UserData;
   ULONG cl_SubclassCount;
   ULONG cl_ObjectCount;
@@ -78,11 +78,11 @@ struct opMember {  // OM_ADDMEMBER, OM_REMMEMBER
 #define ROOTCLASS "rootclass"
 
 // Classes. superClassPtr wins over superClassID; a NULL classID makes a private class.
-struct IClass *MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID, struct IClass *superClassPtr,
-                         ULONG instanceSize, ULONG flags);
+struct IClass *MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID,
+                         struct IClass *superClassPtr, ULONG instanceSize, ULONG flags);
 // FALSE (and nothing freed) while objects or subclasses of the class exist.
 BOOL FreeClass(struct IClass *cl);
-void AddClass(struct IClass *cl);     // makes the class findable by its identifier
+void AddClass(struct IClass *cl);  // makes the class findable by its identifier
 void RemoveClass(struct IClass *cl);
 struct IClass *FindClass(CONST_STRPTR classID);
 
@@ -216,7 +216,7 @@ IPTR SetSuperAttrs(struct IClass *cl, Object *obj, A... tags) {
 
 struct IntuiMessage {
   ULONG Class;
-  UWORD Code;       // button or raw key code; a release is code | 0x80
+  UWORD Code;  // button or raw key code; a release is code | 0x80
   UWORD Qualifier;
   APTR IAddress;
   WORD MouseX, MouseY;  // window coordinates

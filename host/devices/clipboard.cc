@@ -29,7 +29,9 @@ std::map<ULONG, ClipUnit> units;
 std::function<void(const std::string &)> sink;
 Unit unitRecords[kMaxUnit + 1];  // io_Unit of an open request: the unit's place here
 
-std::string clipFile(ULONG unit) { return ResolvePath(("CLIPS:" + std::to_string(unit)).c_str()); }
+std::string clipFile(ULONG unit) {
+  return ResolvePath(("CLIPS:" + std::to_string(unit)).c_str());
+}
 
 ClipUnit &unitOf(ULONG n) {
   ClipUnit &u = units[n];
@@ -41,12 +43,15 @@ ClipUnit &unitOf(ULONG n) {
   return u;
 }
 
-ULONG be32(const unsigned char *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
+ULONG be32(const unsigned char *p) {
+  return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+}
 
 class Clipboard : public DeviceDriver {
  public:
   BYTE open(IORequest *io, ULONG unit, ULONG) override {
-    if (unit > kMaxUnit) return IOERR_OPENFAIL;
+    if (unit > kMaxUnit)
+      return IOERR_OPENFAIL;
     io->io_Unit = &unitRecords[unit];
     return 0;
   }
@@ -72,13 +77,15 @@ class Clipboard : public DeviceDriver {
           u.writing.clear();
           finished = u.clip;
           save(n, finished);
-          if (n == PRIMARY_CLIP) notify = sink;
+          if (n == PRIMARY_CLIP)
+            notify = sink;
           break;
         default:
           io->io_Error = IOERR_NOCMD;
       }
     }
-    if (notify) notify(ClipText(finished));
+    if (notify)
+      notify(ClipText(finished));
   }
 
  private:
@@ -93,17 +100,21 @@ class Clipboard : public DeviceDriver {
       io->io_Error = IOERR_BADLENGTH;
       return;
     }
-    if (u.writing.size() < end) u.writing.resize(end);
-    if (io->io_Length) std::memcpy(u.writing.data() + io->io_Offset, io->io_Data, io->io_Length);
+    if (u.writing.size() < end)
+      u.writing.resize(end);
+    if (io->io_Length)
+      std::memcpy(u.writing.data() + io->io_Offset, io->io_Data, io->io_Length);
     io->io_Actual = io->io_Length;
     io->io_Offset = ULONG(end);
   }
 
   static void read(ClipUnit &u, IOClipReq *io) {
-    if (io->io_Offset == 0) io->io_ClipID = u.id;
+    if (io->io_Offset == 0)
+      io->io_ClipID = u.id;
     size_t from = std::min<size_t>(io->io_Offset, u.clip.size());
     size_t n = std::min<size_t>(io->io_Length, u.clip.size() - from);
-    if (io->io_Data && n) std::memcpy(io->io_Data, u.clip.data() + from, n);
+    if (io->io_Data && n)
+      std::memcpy(io->io_Data, u.clip.data() + from, n);
     io->io_Actual = ULONG(n);
     io->io_Offset = ULONG(from + n);
   }
@@ -113,8 +124,10 @@ class Clipboard : public DeviceDriver {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(clip.data()), std::streamsize(clip.size()));
     out.close();
-    if (out) std::rename(temp.c_str(), path.c_str());
-    else std::remove(temp.c_str());
+    if (out)
+      std::rename(temp.c_str(), path.c_str());
+    else
+      std::remove(temp.c_str());
   }
 };
 
@@ -136,15 +149,19 @@ void SetClipboardSink(std::function<void(const std::string &)> s) {
 }
 
 std::string ClipText(const std::vector<unsigned char> &clip) {
-  if (clip.size() < 12 || std::memcmp(clip.data(), "FORM", 4) || std::memcmp(clip.data() + 8, "FTXT", 4)) return "";
+  if (clip.size() < 12 || std::memcmp(clip.data(), "FORM", 4) ||
+      std::memcmp(clip.data() + 8, "FTXT", 4))
+    return "";
   size_t end = std::min<size_t>(clip.size(), size_t(be32(clip.data() + 4)) + 8);
   std::string chrs;
   bool haveChrs = false;
   for (size_t p = 12; p + 8 <= end;) {
     size_t len = be32(clip.data() + p + 4);
-    if (len > end - p - 8) break;
+    if (len > end - p - 8)
+      break;
     const char *data = reinterpret_cast<const char *>(clip.data() + p + 8);
-    if (!std::memcmp(clip.data() + p, "UTF8", 4)) return std::string(data, len);
+    if (!std::memcmp(clip.data() + p, "UTF8", 4))
+      return std::string(data, len);
     if (!haveChrs && !std::memcmp(clip.data() + p, "CHRS", 4)) {
       chrs.assign(data, len);
       haveChrs = true;

@@ -7,8 +7,10 @@
 namespace host {
 
 DeviceDriver *FindDeviceDriver(const char *name) {
-  if (strcasecmp(name, "timer.device") == 0) return TimerDriver();
-  if (strcasecmp(name, "clipboard.device") == 0) return ClipboardDriver();
+  if (strcasecmp(name, "timer.device") == 0)
+    return TimerDriver();
+  if (strcasecmp(name, "clipboard.device") == 0)
+    return ClipboardDriver();
   return nullptr;
 }
 

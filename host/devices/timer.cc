@@ -10,7 +10,9 @@ namespace {
 
 class Timer : public host::DeviceDriver {
  public:
-  BYTE open(IORequest *, ULONG unit, ULONG) override { return unit <= UNIT_WAITECLOCK ? 0 : IOERR_OPENFAIL; }
+  BYTE open(IORequest *, ULONG unit, ULONG) override {
+    return unit <= UNIT_WAITECLOCK ? 0 : IOERR_OPENFAIL;
+  }
   void beginIO(IORequest *io) override {
     auto *tr = reinterpret_cast<TimeRequest *>(io);
     io->io_Error = 0;

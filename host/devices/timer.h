@@ -20,8 +20,8 @@ struct TimeRequest {
 #define UNIT_WAITUNTIL 3
 #define UNIT_WAITECLOCK 4
 
-#define TR_ADDREQUEST CMD_NONSTD         // waits for Time
-#define TR_GETSYSTIME (CMD_NONSTD + 1)   // fills Time
+#define TR_ADDREQUEST CMD_NONSTD        // waits for Time
+#define TR_GETSYSTIME (CMD_NONSTD + 1)  // fills Time
 #define TR_SETSYSTIME (CMD_NONSTD + 2)
 
 void GetSysTime(struct TimeVal *dest);

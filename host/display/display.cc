@@ -17,9 +17,11 @@ std::unique_ptr<Display> g_display;
 Display::Backend g_fallback = Display::Backend::Sdl;
 
 Display::Backend chosen() {
-  const char* env = std::getenv("QIRO_DISPLAY");
-  if (env && std::strcmp(env, "headless") == 0) return Display::Backend::Headless;
-  if (env && std::strcmp(env, "sdl") == 0) return Display::Backend::Sdl;
+  const char *env = std::getenv("QIRO_DISPLAY");
+  if (env && std::strcmp(env, "headless") == 0)
+    return Display::Backend::Headless;
+  if (env && std::strcmp(env, "sdl") == 0)
+    return Display::Backend::Sdl;
   return g_fallback;
 }
 }  // namespace
@@ -29,7 +31,7 @@ void Display::select(Backend fallback) {
   g_fallback = fallback;
 }
 
-Display& Display::get() {
+Display &Display::get() {
   std::lock_guard<std::mutex> l(g_lock);
   if (!g_display) {
     if (chosen() == Backend::Headless)
@@ -37,7 +39,8 @@ Display& Display::get() {
     else
       g_display = std::make_unique<SdlDisplay>();
     // What the program copies (clipboard.device unit 0) goes to the desktop clipboard.
-    host::SetClipboardSink([d = g_display.get()](const std::string& utf8) { d->setClipboardText(utf8); });
+    host::SetClipboardSink(
+        [d = g_display.get()](const std::string &utf8) { d->setClipboardText(utf8); });
   }
   return *g_display;
 }
@@ -54,13 +57,17 @@ Display::Display() : main_(FindTask(nullptr)) {
 }
 
 Display::~Display() {
-  if (signalBit_ >= 0) FreeSignal(signalBit_);
+  if (signalBit_ >= 0)
+    FreeSignal(signalBit_);
 }
 
 void Display::notify() {
-  if (signal_) Signal(main_, signal_);
+  if (signal_)
+    Signal(main_, signal_);
 }
 
-void Display::breakMain() { Signal(main_, SIGBREAKF_CTRL_C); }
+void Display::breakMain() {
+  Signal(main_, SIGBREAKF_CTRL_C);
+}
 
 }  // namespace qiro::display

@@ -21,31 +21,42 @@ inline constexpr uint16_t kKeyUp = 0x80;  // raw key release bit
 
 // Raw key codes of the platform keyboard.
 namespace rawkey {
-inline constexpr uint16_t Space = 0x40, Backspace = 0x41, Tab = 0x42, KeypadEnter = 0x43, Return = 0x44,
-                          Escape = 0x45, Delete = 0x46, Insert = 0x47, PageUp = 0x48, PageDown = 0x49,
-                          Up = 0x4C, Down = 0x4D, Right = 0x4E, Left = 0x4F, F1 = 0x50, Home = 0x70,
-                          EndKey = 0x71, WheelUp = 0x7A, WheelDown = 0x7B;
+inline constexpr uint16_t Space = 0x40, Backspace = 0x41, Tab = 0x42, KeypadEnter = 0x43,
+                          Return = 0x44, Escape = 0x45, Delete = 0x46, Insert = 0x47, PageUp = 0x48,
+                          PageDown = 0x49, Up = 0x4C, Down = 0x4D, Right = 0x4E, Left = 0x4F,
+                          F1 = 0x50, Home = 0x70, EndKey = 0x71, WheelUp = 0x7A, WheelDown = 0x7B;
 }
 
 // Qualifier bits as the platform's input events carry them.
 namespace qualifier {
-inline constexpr uint16_t LShift = 0x0001, RShift = 0x0002, CapsLock = 0x0004, Control = 0x0008, LAlt = 0x0010,
-                          RAlt = 0x0020, LCommand = 0x0040, RCommand = 0x0080, NumericPad = 0x0100,
-                          Repeat = 0x0200, MidButton = 0x1000, RButton = 0x2000, LeftButton = 0x4000;
+inline constexpr uint16_t LShift = 0x0001, RShift = 0x0002, CapsLock = 0x0004, Control = 0x0008,
+                          LAlt = 0x0010, RAlt = 0x0020, LCommand = 0x0040, RCommand = 0x0080,
+                          NumericPad = 0x0100, Repeat = 0x0200, MidButton = 0x1000,
+                          RButton = 0x2000, LeftButton = 0x4000;
 }
 
 class Window;
 
 struct Event {
-  enum class Kind { MouseButton, MouseMove, RawKey, Text, Close, Resize, Drop, Activate, Deactivate };
+  enum class Kind {
+    MouseButton,
+    MouseMove,
+    RawKey,
+    Text,
+    Close,
+    Resize,
+    Drop,
+    Activate,
+    Deactivate
+  };
   Kind kind = Kind::MouseMove;
-  Window* window = nullptr;  // the window it happened in
+  Window *window = nullptr;  // the window it happened in
   uint16_t code = 0;         // MouseButton: button code; RawKey: raw key code (| kKeyUp on release)
   uint16_t qualifier = 0;    // shift, alt, buttons held
   int32_t x = 0, y = 0;      // pointer position in window pixels (every kind carries the latest)
   int32_t width = 0, height = 0;  // Resize: the new size (the surface already has it)
-  std::string text;          // Text: typed characters (UTF-8); Drop: the dropped file's path
-  uint64_t time = 0;         // clock time in ms
+  std::string text;               // Text: typed characters (UTF-8); Drop: the dropped file's path
+  uint64_t time = 0;              // clock time in ms
 };
 
 struct WindowSpec {
@@ -60,15 +71,16 @@ struct WindowSpec {
 class Window {
  public:
   virtual ~Window() = default;
-  virtual cairo_surface_t* surface() = 0;
+  virtual cairo_surface_t *surface() = 0;
   virtual int32_t width() const = 0;
   virtual int32_t height() const = 0;
-  virtual void setTitle(const std::string& utf8) = 0;
+  virtual void setTitle(const std::string &utf8) = 0;
   virtual void resize(int32_t width, int32_t height) = 0;  // the surface is replaced, contents kept
   virtual void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) = 0;
-  virtual void present(int32_t x, int32_t y, int32_t w, int32_t h) = 0;  // show that part of the surface
+  virtual void present(int32_t x, int32_t y, int32_t w,
+                       int32_t h) = 0;  // show that part of the surface
   void presentAll() { present(0, 0, width(), height()); }
-  void* user = nullptr;  // the toolkit's window object
+  void *user = nullptr;  // the toolkit's window object
 };
 
 class Display {
@@ -77,21 +89,22 @@ class Display {
 
   // Chooses the back end before first use: QIRO_DISPLAY=headless|sdl, else the given default.
   static void select(Backend fallback);
-  static Display& get();  // created on first use (SDL unless selected otherwise)
+  static Display &get();   // created on first use (SDL unless selected otherwise)
   static void shutdown();  // ends the back end; every window must be gone
 
   virtual ~Display();
   virtual Backend backend() const = 0;
-  virtual std::unique_ptr<Window> openWindow(const WindowSpec& spec) = 0;
+  virtual std::unique_ptr<Window> openWindow(const WindowSpec &spec) = 0;
 
   // Takes the next pending event; false when there is none. Main thread only.
-  virtual bool poll(Event& ev) = 0;
+  virtual bool poll(Event &ev) = 0;
   // Puts an event back in front of the queue: the next poll returns it. Main thread only.
-  virtual void unget(const Event& ev) = 0;
+  virtual void unget(const Event &ev) = 0;
 
   // Milliseconds on a monotonic clock (virtual under the headless back end).
   virtual uint64_t now() = 0;
-  // Signals the main task with signal() once the clock reaches `time` (earliest request wins; 0 cancels).
+  // Signals the main task with signal() once the clock reaches `time` (earliest request wins; 0
+  // cancels).
   virtual void wakeAt(uint64_t time) = 0;
 
   // The signal bit (allocated on the task that created the display, the main task) that is set
@@ -99,15 +112,15 @@ class Display {
   // SIGBREAKF_CTRL_C.
   uint32_t signal() const { return signal_; }
 
-  virtual void setClipboardText(const std::string& utf8) = 0;
+  virtual void setClipboardText(const std::string &utf8) = 0;
   virtual std::string clipboardText() = 0;
 
  protected:
-  Display();  // on the main task
-  void notify();  // sets signal() on the main task; any thread
+  Display();         // on the main task
+  void notify();     // sets signal() on the main task; any thread
   void breakMain();  // SIGBREAKF_CTRL_C to the main task; any thread
 
-  struct Task* main_ = nullptr;
+  struct Task *main_ = nullptr;
   uint32_t signal_ = 0;
   int8_t signalBit_ = -1;
 };

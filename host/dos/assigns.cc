@@ -31,7 +31,8 @@ std::string env(const char *name) {
 
 std::string home() {
   std::string h = env("HOME");
-  if (!h.empty()) return h;
+  if (!h.empty())
+    return h;
   const passwd *pw = getpwuid(getuid());
   return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
 }
@@ -53,7 +54,8 @@ std::string programDir() {
 }
 
 std::string upper(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char &c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -82,7 +84,8 @@ std::map<std::string, bool> made;  // per-user directories already made this run
 bool makeDir(const std::string &dir) {
   std::error_code ec;
   bool fresh = fs::create_directories(dir, ec);
-  if (fresh) chmod(dir.c_str(), 0700);
+  if (fresh)
+    chmod(dir.c_str(), 0700);
   return fresh;
 }
 
@@ -97,7 +100,8 @@ void seedEnv(const std::string &envDir) {
 // exact name exists or none matches (so new files get the name as typed).
 std::string matchEntry(const std::string &dir, const std::string &want) {
   struct stat st;
-  if (lstat((dir + "/" + want).c_str(), &st) == 0) return want;
+  if (lstat((dir + "/" + want).c_str(), &st) == 0)
+    return want;
   std::string found = want;
   if (DIR *d = opendir(dir.empty() ? "/" : dir.c_str())) {
     while (dirent *e = readdir(d))
@@ -112,7 +116,8 @@ std::string matchEntry(const std::string &dir, const std::string &want) {
 
 std::string parentOf(const std::string &p) {
   size_t slash = p.find_last_of('/');
-  if (slash == std::string::npos) return p + "/..";
+  if (slash == std::string::npos)
+    return p + "/..";
   return slash == 0 ? "/" : p.substr(0, slash);
 }
 
@@ -121,10 +126,12 @@ std::string walk(std::string base, const std::string &rest) {
   size_t start = 0;
   while (start <= rest.size()) {
     size_t end = rest.find('/', start);
-    if (end == std::string::npos) end = rest.size();
+    if (end == std::string::npos)
+      end = rest.size();
     std::string comp = rest.substr(start, end - start);
     if (comp.empty()) {
-      if (end < rest.size()) base = parentOf(base);  // a final empty component is nothing
+      if (end < rest.size())
+        base = parentOf(base);  // a final empty component is nothing
     } else {
       base = (base == "/" ? "" : base) + "/" + matchEntry(base, comp);
     }
@@ -145,23 +152,29 @@ std::string AssignDir(const std::string &name) {
   std::string key = upper(name);
   const Default *def = nullptr;
   for (const Default &d : kDefaults)
-    if (key == d.name) def = &d;
+    if (key == d.name)
+      def = &d;
   std::string dir;
   {
     std::lock_guard g(lock);
     auto it = overrides.find(key);
-    if (it != overrides.end()) dir = it->second;
+    if (it != overrides.end())
+      dir = it->second;
   }
-  if (dir.empty()) dir = env(("QIRO_ASSIGN_" + key).c_str());
-  if (dir.empty() && def) dir = def->dir();
-  if (dir.empty() || !def || !def->perUser) return dir;
+  if (dir.empty())
+    dir = env(("QIRO_ASSIGN_" + key).c_str());
+  if (dir.empty() && def)
+    dir = def->dir();
+  if (dir.empty() || !def || !def->perUser)
+    return dir;
   bool first;
   {
     std::lock_guard g(lock);
     first = !made[key + "\n" + dir];
     made[key + "\n" + dir] = true;
   }
-  if (first && makeDir(dir) && key == "ENV") seedEnv(dir);
+  if (first && makeDir(dir) && key == "ENV")
+    seedEnv(dir);
   return dir;
 }
 
@@ -179,16 +192,20 @@ namespace host {
 
 std::string ResolvePath(const char *name) {
   std::string n = name ? name : "";
-  if (!n.empty() && n[0] == '/') return n;
+  if (!n.empty() && n[0] == '/')
+    return n;
   size_t colon = n.find(':');
   if (colon != std::string::npos && colon < n.find('/')) {
     std::string rest = n.substr(colon + 1);
-    if (colon == 0) return walk("/", rest);
+    if (colon == 0)
+      return walk("/", rest);
     std::string dir = AssignDir(n.substr(0, colon));
-    if (!dir.empty()) return walk(dir, rest);
+    if (!dir.empty())
+      return walk(dir, rest);
   }
   std::string cwd = currentDirPath();
-  if (n.empty()) return cwd.empty() ? "." : cwd;
+  if (n.empty())
+    return cwd.empty() ? "." : cwd;
   return cwd.empty() ? n : cwd + "/" + n;
 }
 

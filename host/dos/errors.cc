@@ -52,11 +52,15 @@ constexpr ErrorText kTexts[] = {
     {ERROR_BREAK, "***Break"},
 };
 
-LONG &result2() { return reinterpret_cast<Process *>(FindTask(nullptr))->pr_Result2; }
+LONG &result2() {
+  return reinterpret_cast<Process *>(FindTask(nullptr))->pr_Result2;
+}
 
 }  // namespace
 
-LONG IoErr(void) { return result2(); }
+LONG IoErr(void) {
+  return result2();
+}
 
 LONG SetIoErr(LONG result) {
   LONG old = result2();
@@ -65,16 +69,19 @@ LONG SetIoErr(LONG result) {
 }
 
 LONG Fault(LONG code, CONST_STRPTR header, STRPTR buffer, LONG len) {
-  if (!buffer || len <= 0) return 0;
+  if (!buffer || len <= 0)
+    return 0;
   const char *text = nullptr;
   for (const ErrorText &e : kTexts)
-    if (e.code == code) text = e.text;
+    if (e.code == code)
+      text = e.text;
   char unknown[32];
   if (!text) {
     std::snprintf(unknown, sizeof unknown, "Error code %ld", static_cast<long>(code));
     text = unknown;
   }
-  int n = header ? std::snprintf(buffer, len, "%s: %s", header, text) : std::snprintf(buffer, len, "%s", text);
+  int n = header ? std::snprintf(buffer, len, "%s: %s", header, text)
+                 : std::snprintf(buffer, len, "%s", text);
   return n < len ? n : len - 1;
 }
 
@@ -88,25 +95,42 @@ namespace host {
 
 LONG DosErrorFromErrno(int err) {
   switch (err) {
-    case 0: return 0;
-    case ENOENT: return ERROR_OBJECT_NOT_FOUND;
-    case ENOTDIR: return ERROR_DIR_NOT_FOUND;
-    case EEXIST: return ERROR_OBJECT_EXISTS;
-    case ENOTEMPTY: return ERROR_DIRECTORY_NOT_EMPTY;
+    case 0:
+      return 0;
+    case ENOENT:
+      return ERROR_OBJECT_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_DIR_NOT_FOUND;
+    case EEXIST:
+      return ERROR_OBJECT_EXISTS;
+    case ENOTEMPTY:
+      return ERROR_DIRECTORY_NOT_EMPTY;
     case EACCES:
-    case EPERM: return ERROR_WRITE_PROTECTED;
-    case EROFS: return ERROR_DISK_WRITE_PROTECTED;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NO_FREE_STORE;
-    case EBUSY: return ERROR_OBJECT_IN_USE;
-    case EXDEV: return ERROR_RENAME_ACROSS_DEVICES;
-    case ENAMETOOLONG: return ERROR_LINE_TOO_LONG;
-    case EISDIR: return ERROR_OBJECT_WRONG_TYPE;
-    case ELOOP: return ERROR_TOO_MANY_LEVELS;
+    case EPERM:
+      return ERROR_WRITE_PROTECTED;
+    case EROFS:
+      return ERROR_DISK_WRITE_PROTECTED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case ENOMEM:
+      return ERROR_NO_FREE_STORE;
+    case EBUSY:
+      return ERROR_OBJECT_IN_USE;
+    case EXDEV:
+      return ERROR_RENAME_ACROSS_DEVICES;
+    case ENAMETOOLONG:
+      return ERROR_LINE_TOO_LONG;
+    case EISDIR:
+      return ERROR_OBJECT_WRONG_TYPE;
+    case ELOOP:
+      return ERROR_TOO_MANY_LEVELS;
     case ESPIPE:
-    case EINVAL: return ERROR_SEEK_ERROR;
-    case ENOEXEC: return ERROR_FILE_NOT_OBJECT;
-    default: return ERROR_ACTION_NOT_KNOWN;
+    case EINVAL:
+      return ERROR_SEEK_ERROR;
+    case ENOEXEC:
+      return ERROR_FILE_NOT_OBJECT;
+    default:
+      return ERROR_ACTION_NOT_KNOWN;
   }
 }
 

@@ -21,8 +21,12 @@ struct FileRecord {
   pid_t spooler = 0;  // the print spooler this stream feeds, waited for at Close
 };
 
-FileRecord *rec(BPTR fh) { return reinterpret_cast<FileRecord *>(fh); }
-FILE *stream(BPTR fh) { return fh ? rec(fh)->stream : nullptr; }
+FileRecord *rec(BPTR fh) {
+  return reinterpret_cast<FileRecord *>(fh);
+}
+FILE *stream(BPTR fh) {
+  return fh ? rec(fh)->stream : nullptr;
+}
 
 bool fail() {
   SetIoErr(host::DosErrorFromErrno(errno));
@@ -66,16 +70,20 @@ BPTR Open(CONST_STRPTR name, LONG accessMode) {
     return 0;
   }
   FILE *f = openStream(path, accessMode);
-  if (!f) return fail(), 0;
+  if (!f)
+    return fail(), 0;
   return reinterpret_cast<BPTR>(new FileRecord{f, true});
 }
 
 BOOL Close(BPTR file) {
-  if (!file) return FALSE;
+  if (!file)
+    return FALSE;
   FileRecord *r = rec(file);
-  if (!r->owned) return std::fflush(r->stream) == 0;
+  if (!r->owned)
+    return std::fflush(r->stream) == 0;
   bool ok = std::fclose(r->stream) == 0;
-  if (!ok) fail();
+  if (!ok)
+    fail();
   if (r->spooler && !host::WaitSpooler(r->spooler) && ok) {
     SetIoErr(ERROR_OBJECT_NOT_FOUND);
     ok = false;
@@ -96,16 +104,19 @@ BPTR Output(void) {
 
 LONG Read(BPTR file, APTR buffer, LONG length) {
   FILE *f = stream(file);
-  if (!f || length < 0) return -1;
+  if (!f || length < 0)
+    return -1;
   size_t n = std::fread(buffer, 1, size_t(length), f);
   return n == 0 && std::ferror(f) ? (fail(), -1) : LONG(n);
 }
 
 LONG Write(BPTR file, CONST_APTR buffer, LONG length) {
   FILE *f = stream(file);
-  if (!f || length < 0) return -1;
+  if (!f || length < 0)
+    return -1;
   size_t n = std::fwrite(buffer, 1, size_t(length), f);
-  if (n < size_t(length)) return fail(), -1;
+  if (n < size_t(length))
+    return fail(), -1;
   return std::fflush(f) == 0 ? LONG(n) : (fail(), -1);  // unbuffered, as on the platform
 }
 
@@ -116,15 +127,18 @@ ULONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number) {
 
 ULONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   FILE *f = stream(fh);
-  if (!f || !blocklen) return 0;
+  if (!f || !blocklen)
+    return 0;
   size_t n = std::fwrite(block, blocklen, number, f);
-  if (n < number) fail();
+  if (n < number)
+    fail();
   return ULONG(n);
 }
 
 LONG Seek(BPTR file, LONG position, LONG mode) {
   FILE *f = stream(file);
-  if (!f) return -1;
+  if (!f)
+    return -1;
   long old = std::ftell(f);
   int whence = mode == OFFSET_BEGINNING ? SEEK_SET : mode == OFFSET_END ? SEEK_END : SEEK_CUR;
   if (old < 0 || std::fseek(f, position, whence) != 0) {
@@ -136,7 +150,8 @@ LONG Seek(BPTR file, LONG position, LONG mode) {
 
 STRPTR FGets(BPTR fh, STRPTR buf, ULONG len) {
   FILE *f = stream(fh);
-  if (!f || len < 2) return nullptr;
+  if (!f || len < 2)
+    return nullptr;
   return std::fgets(buf, int(len), f);
 }
 
@@ -157,7 +172,8 @@ LONG FGetC(BPTR fh) {
 
 LONG VFPrintf(BPTR fh, CONST_STRPTR format, va_list args) {
   FILE *f = stream(fh);
-  if (!f) return -1;
+  if (!f)
+    return -1;
   int n = std::vfprintf(f, format, args);
   return n < 0 ? (fail(), -1) : n;
 }
@@ -178,7 +194,9 @@ LONG Printf(CONST_STRPTR format, ...) {
   return n;
 }
 
-LONG PutStr(CONST_STRPTR str) { return FPuts(Output(), str); }
+LONG PutStr(CONST_STRPTR str) {
+  return FPuts(Output(), str);
+}
 
 BOOL Flush(BPTR fh) {
   FILE *f = stream(fh);

@@ -25,7 +25,9 @@ struct LockRecord {
   DIR *stream = nullptr;
 };
 
-LockRecord *rec(BPTR lock) { return reinterpret_cast<LockRecord *>(lock); }
+LockRecord *rec(BPTR lock) {
+  return reinterpret_cast<LockRecord *>(lock);
+}
 
 BPTR lockPath(const std::string &linuxPath, LONG mode) {
   struct stat st;
@@ -36,15 +38,19 @@ BPTR lockPath(const std::string &linuxPath, LONG mode) {
   std::error_code ec;
   fs::path abs = fs::absolute(linuxPath, ec).lexically_normal();
   std::string p = ec ? linuxPath : abs.string();
-  if (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.size() > 1 && p.back() == '/')
+    p.pop_back();
   return reinterpret_cast<BPTR>(new LockRecord{p, mode});
 }
 
-Process *me() { return reinterpret_cast<Process *>(FindTask(nullptr)); }
+Process *me() {
+  return reinterpret_cast<Process *>(FindTask(nullptr));
+}
 
 std::string currentPath() {
   BPTR cd = me()->pr_CurrentDir;
-  if (cd) return rec(cd)->path;
+  if (cd)
+    return rec(cd)->path;
   std::error_code ec;
   std::string cwd = fs::current_path(ec).string();
   return ec ? "." : cwd;
@@ -59,10 +65,12 @@ DateStamp dateOf(time_t t) {
 // Fills fib for the object at path; name is what fib_FileName shows.
 bool fill(FileInfoBlock *fib, const std::string &path, const std::string &name) {
   struct stat lst, st;
-  if (lstat(path.c_str(), &lst) != 0) return false;
+  if (lstat(path.c_str(), &lst) != 0)
+    return false;
   bool link = S_ISLNK(lst.st_mode);
   bool target = !link || stat(path.c_str(), &st) == 0;
-  if (!link) st = lst;
+  if (!link)
+    st = lst;
   LONG type;
   if (link)
     type = target && S_ISDIR(st.st_mode) ? ST_LINKDIR : ST_LINKFILE;  // a dangling link is a file
@@ -86,21 +94,27 @@ bool fill(FileInfoBlock *fib, const std::string &path, const std::string &name) 
 }
 
 void closeStream(LockRecord *r) {
-  if (r->stream) closedir(r->stream);
+  if (r->stream)
+    closedir(r->stream);
   r->stream = nullptr;
 }
 
 }  // namespace
 
-BPTR Lock(CONST_STRPTR name, LONG mode) { return lockPath(host::ResolvePath(name), mode); }
+BPTR Lock(CONST_STRPTR name, LONG mode) {
+  return lockPath(host::ResolvePath(name), mode);
+}
 
 void UnLock(BPTR lock) {
-  if (!lock) return;
+  if (!lock)
+    return;
   closeStream(rec(lock));
   delete rec(lock);
 }
 
-BPTR DupLock(BPTR lock) { return lockPath(lock ? rec(lock)->path : currentPath(), SHARED_LOCK); }
+BPTR DupLock(BPTR lock) {
+  return lockPath(lock ? rec(lock)->path : currentPath(), SHARED_LOCK);
+}
 
 BPTR CurrentDir(BPTR lock) {
   BPTR old = me()->pr_CurrentDir;
@@ -154,9 +168,11 @@ BOOL ExNext(BPTR lock, FileInfoBlock *fib) {
     return FALSE;
   }
   while (dirent *e = readdir(r->stream)) {
-    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+      continue;
     std::string path = (r->path == "/" ? "" : r->path) + "/" + e->d_name;
-    if (fill(fib, path, e->d_name)) return TRUE;
+    if (fill(fib, path, e->d_name))
+      return TRUE;
   }
   closeStream(r);
   SetIoErr(ERROR_NO_MORE_ENTRIES);
@@ -196,11 +212,14 @@ BOOL Rename(CONST_STRPTR oldName, CONST_STRPTR newName) {
 
 namespace host {
 
-std::string LockPath(BPTR lock) { return lock ? rec(lock)->path : ""; }
+std::string LockPath(BPTR lock) {
+  return lock ? rec(lock)->path : "";
+}
 
 bool LockFileId(BPTR lock, unsigned long long *device, unsigned long long *inode) {
   struct stat st;
-  if (!lock || stat(rec(lock)->path.c_str(), &st) != 0) return false;
+  if (!lock || stat(rec(lock)->path.c_str(), &st) != 0)
+    return false;
   *device = st.st_dev;
   *inode = st.st_ino;
   return true;

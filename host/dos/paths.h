@@ -6,7 +6,8 @@
 #include "host/exec/types.h"
 
 // Joins file to dir in place (inserting "/" where needed); a file with a volume part, or an
-// absolute Linux path, replaces dir. FALSE, dir unchanged, when the result needs more than size bytes.
+// absolute Linux path, replaces dir. FALSE, dir unchanged, when the result needs more than size
+// bytes.
 BOOL AddPart(STRPTR dirname, CONST_STRPTR filename, ULONG size);
 // The text after the last "/" or ":".
 STRPTR FilePart(CONST_STRPTR path);

@@ -17,8 +17,8 @@ struct Item {
   Kind kind;
   unsigned char ch = 0;
   std::vector<std::pair<unsigned char, unsigned char>> ranges;  // Set
-  bool negated = false;                                          // Set
-  std::vector<std::unique_ptr<Item>> parts;                      // Seq, Alt, Repeat, Not
+  bool negated = false;                                         // Set
+  std::vector<std::unique_ptr<Item>> parts;                     // Seq, Alt, Repeat, Not
 };
 
 using ItemPtr = std::unique_ptr<Item>;
@@ -55,7 +55,8 @@ class Parser {
 
   ItemPtr sequence() {
     auto seq = make(Kind::Seq);
-    while (ok_ && more() && peek() != '|' && peek() != ')') seq->parts.push_back(item());
+    while (ok_ && more() && peek() != '|' && peek() != ')')
+      seq->parts.push_back(item());
     return seq;
   }
 
@@ -72,7 +73,8 @@ class Parser {
       case '#':
       case '~': {
         wild_ = true;
-        if (!more() || peek() == '|' || peek() == ')') return fail();
+        if (!more() || peek() == '|' || peek() == ')')
+          return fail();
         auto wrap = make(c == '#' ? Kind::Repeat : Kind::Not);
         wrap->parts.push_back(item());
         return wrap;
@@ -80,7 +82,8 @@ class Parser {
       case '(': {
         wild_ = true;
         ItemPtr alt = alternatives();
-        if (!more() || peek() != ')') return fail();
+        if (!more() || peek() != ')')
+          return fail();
         ++pos_;
         return alt;
       }
@@ -88,7 +91,8 @@ class Parser {
         wild_ = true;
         return set();
       case '\'':
-        if (!more()) return fail();
+        if (!more())
+          return fail();
         c = peek();
         ++pos_;
         [[fallthrough]];
@@ -115,13 +119,15 @@ class Parser {
       }
       s->ranges.emplace_back(lo, hi);
     }
-    if (!more()) return fail();
+    if (!more())
+      return fail();
     ++pos_;
     return s;
   }
 
   unsigned char literal() {
-    if (peek() == '\'' && pos_ + 1 < p_.size()) ++pos_;
+    if (peek() == '\'' && pos_ + 1 < p_.size())
+      ++pos_;
     return static_cast<unsigned char>(p_[pos_++]);
   }
 
@@ -148,21 +154,27 @@ class Matcher {
   }
 
  private:
-  unsigned char fold(unsigned char c) const { return noCase_ ? static_cast<unsigned char>(std::tolower(c)) : c; }
+  unsigned char fold(unsigned char c) const {
+    return noCase_ ? static_cast<unsigned char>(std::tolower(c)) : c;
+  }
 
   bool inSet(const Item &s, unsigned char c) const {
     bool in = false;
     for (auto [lo, hi] : s.ranges)
-      if ((c >= lo && c <= hi) || (noCase_ && fold(c) >= fold(lo) && fold(c) <= fold(hi))) in = true;
+      if ((c >= lo && c <= hi) || (noCase_ && fold(c) >= fold(lo) && fold(c) <= fold(hi)))
+        in = true;
     return in != s.negated;
   }
 
   bool accepts(const Item &it, size_t j) const {
     unsigned char c = static_cast<unsigned char>(s_[j]);
     switch (it.kind) {
-      case Kind::Char: return fold(c) == fold(it.ch);
-      case Kind::Set: return inSet(it, c);
-      default: return true;  // Any
+      case Kind::Char:
+        return fold(c) == fold(it.ch);
+      case Kind::Set:
+        return inSet(it, c);
+      default:
+        return true;  // Any
     }
   }
 
@@ -173,19 +185,22 @@ class Matcher {
       case Kind::Char:
       case Kind::Any:
       case Kind::Set:
-        for (size_t j = 0; j < n_; ++j) out[j + 1] = starts[j] && accepts(it, j);
+        for (size_t j = 0; j < n_; ++j)
+          out[j + 1] = starts[j] && accepts(it, j);
         break;
       case Kind::Empty:
         out = starts;
         break;
       case Kind::Seq:
         out = starts;
-        for (const ItemPtr &part : it.parts) out = step(*part, out);
+        for (const ItemPtr &part : it.parts)
+          out = step(*part, out);
         break;
       case Kind::Alt:
         for (const ItemPtr &part : it.parts) {
           Ends e = step(*part, starts);
-          for (size_t j = 0; j <= n_; ++j) out[j] = out[j] || e[j];
+          for (size_t j = 0; j <= n_; ++j)
+            out[j] = out[j] || e[j];
         }
         break;
       case Kind::Repeat: {
@@ -196,7 +211,8 @@ class Matcher {
           grew = false;
           for (size_t j = 0; j <= n_; ++j) {
             frontier[j] = next[j] && !out[j];
-            if (frontier[j]) out[j] = grew = true;
+            if (frontier[j])
+              out[j] = grew = true;
           }
         }
         break;
@@ -204,11 +220,13 @@ class Matcher {
       case Kind::Not:
         // From each start, every end that the negated item cannot reach.
         for (size_t i = 0; i <= n_; ++i) {
-          if (!starts[i]) continue;
+          if (!starts[i])
+            continue;
           Ends one(n_ + 1, false);
           one[i] = true;
           Ends e = step(*it.parts[0], one);
-          for (size_t j = i; j <= n_; ++j) out[j] = out[j] || !e[j];
+          for (size_t j = i; j <= n_; ++j)
+            out[j] = out[j] || !e[j];
         }
         break;
     }
@@ -223,19 +241,23 @@ class Matcher {
 constexpr char kNoCase = 1, kCase = 2;
 
 LONG parse(CONST_STRPTR pat, STRPTR buf, LONG buflen, char flag) {
-  if (!pat || !buf) return -1;
+  if (!pat || !buf)
+    return -1;
   size_t len = std::strlen(pat);
-  if (buflen < 0 || size_t(buflen) < 2 * len + 2) return -1;
+  if (buflen < 0 || size_t(buflen) < 2 * len + 2)
+    return -1;
   std::string text(pat);
   bool wild = false;
-  if (!Parser(text).parseAll(wild)) return -1;
+  if (!Parser(text).parseAll(wild))
+    return -1;
   buf[0] = flag;
   std::memcpy(buf + 1, pat, len + 1);
   return wild ? 1 : 0;
 }
 
 BOOL match(CONST_STRPTR pat, CONST_STRPTR str, bool noCase) {
-  if (!pat || !str || (pat[0] != kNoCase && pat[0] != kCase)) return FALSE;
+  if (!pat || !str || (pat[0] != kNoCase && pat[0] != kCase))
+    return FALSE;
   std::string text(pat + 1);
   bool wild;
   ItemPtr root = Parser(text).parseAll(wild);
@@ -244,7 +266,15 @@ BOOL match(CONST_STRPTR pat, CONST_STRPTR str, bool noCase) {
 
 }  // namespace
 
-LONG ParsePatternNoCase(CONST_STRPTR pat, STRPTR buf, LONG buflen) { return parse(pat, buf, buflen, kNoCase); }
-LONG ParsePattern(CONST_STRPTR pat, STRPTR buf, LONG buflen) { return parse(pat, buf, buflen, kCase); }
-BOOL MatchPatternNoCase(CONST_STRPTR pat, CONST_STRPTR str) { return match(pat, str, true); }
-BOOL MatchPattern(CONST_STRPTR pat, CONST_STRPTR str) { return match(pat, str, false); }
+LONG ParsePatternNoCase(CONST_STRPTR pat, STRPTR buf, LONG buflen) {
+  return parse(pat, buf, buflen, kNoCase);
+}
+LONG ParsePattern(CONST_STRPTR pat, STRPTR buf, LONG buflen) {
+  return parse(pat, buf, buflen, kCase);
+}
+BOOL MatchPatternNoCase(CONST_STRPTR pat, CONST_STRPTR str) {
+  return match(pat, str, true);
+}
+BOOL MatchPattern(CONST_STRPTR pat, CONST_STRPTR str) {
+  return match(pat, str, false);
+}

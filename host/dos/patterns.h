@@ -1,7 +1,7 @@
 // AmigaDOS wildcard patterns, matched without regard to case:
 //   ?  any one character       #x   any number of x (x one item)   %   the empty text
-//   (a|b)  alternatives        ~x   anything that x does not match  '   takes the next character literally
-//   [abc] [a-z] [~a-z]  one character of (or not of) a set
+//   (a|b)  alternatives        ~x   anything that x does not match  '   takes the next character
+//   literally [abc] [a-z] [~a-z]  one character of (or not of) a set
 #pragma once
 
 #include "host/exec/types.h"

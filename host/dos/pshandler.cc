@@ -82,7 +82,7 @@ bool parse(const std::string &args, std::vector<std::string> *argv) {
       seenArgs = true;
       pos = close + 1;
     } else if (startsWith(args, pos, "FORMAT=PS") && !seenFormat &&
-         (pos + 9 == args.size() || args[pos + 9] == ' ')) {
+               (pos + 9 == args.size() || args[pos + 9] == ' ')) {
       seenFormat = true;
       pos += 9;
     } else {

@@ -24,7 +24,8 @@ LONG SystemTagList(CONST_STRPTR command, const TagItem *) {
   if (words[0].find(':') != std::string::npos || words[0].find('/') != std::string::npos)
     words[0] = host::ResolvePath(words[0].c_str());
   std::vector<char *> argv;
-  for (std::string &w : words) argv.push_back(w.data());
+  for (std::string &w : words)
+    argv.push_back(w.data());
   argv.push_back(nullptr);
   pid_t pid;
   int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
@@ -34,7 +35,8 @@ LONG SystemTagList(CONST_STRPTR command, const TagItem *) {
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
+    if (errno != EINTR)
+      return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -21,7 +21,8 @@ DeviceRecord *recordFor(const char *name) {
   static std::mutex lock;
   static auto *records = new std::map<std::string, DeviceRecord>;  // alive for the run
   host::DeviceDriver *driver = host::FindDeviceDriver(name);
-  if (!driver) return nullptr;
+  if (!driver)
+    return nullptr;
   std::lock_guard g(lock);
   auto [it, fresh] = records->try_emplace(name);
   DeviceRecord &r = it->second;
@@ -42,25 +43,31 @@ host::DeviceDriver *driverOf(IORequest *io) {
 }  // namespace
 
 BYTE OpenDevice(CONST_STRPTR devName, ULONG unitNumber, IORequest *io, ULONG flags) {
-  if (!io) return IOERR_OPENFAIL;
+  if (!io)
+    return IOERR_OPENFAIL;
   DeviceRecord *r = devName ? recordFor(devName) : nullptr;
   io->io_Device = nullptr;
   io->io_Unit = nullptr;
-  if (!r) return io->io_Error = IOERR_OPENFAIL;
+  if (!r)
+    return io->io_Error = IOERR_OPENFAIL;
   io->io_Device = r;
   io->io_Error = r->driver->open(io, unitNumber, flags);
-  if (io->io_Error) io->io_Device = nullptr;
+  if (io->io_Error)
+    io->io_Device = nullptr;
   return io->io_Error;
 }
 
 void CloseDevice(IORequest *io) {
-  if (host::DeviceDriver *d = driverOf(io)) d->close(io);
-  if (io) io->io_Device = nullptr;
+  if (host::DeviceDriver *d = driverOf(io))
+    d->close(io);
+  if (io)
+    io->io_Device = nullptr;
 }
 
 BYTE DoIO(IORequest *io) {
   host::DeviceDriver *d = driverOf(io);
-  if (!d) return IOERR_OPENFAIL;
+  if (!d)
+    return IOERR_OPENFAIL;
   io->io_Flags |= IOF_QUICK;
   d->beginIO(io);
   return io->io_Error;
@@ -68,20 +75,27 @@ BYTE DoIO(IORequest *io) {
 
 void SendIO(IORequest *io) {
   DoIO(io);
-  if (io->io_Message.mn_ReplyPort) ReplyMsg(&io->io_Message);
+  if (io->io_Message.mn_ReplyPort)
+    ReplyMsg(&io->io_Message);
 }
 
 BYTE WaitIO(IORequest *io) {
   // Requests complete at once; take a reply off the port if it is still there.
-  if (MsgPort *port = io->io_Message.mn_ReplyPort) host::TakeMessage(port, &io->io_Message);
+  if (MsgPort *port = io->io_Message.mn_ReplyPort)
+    host::TakeMessage(port, &io->io_Message);
   return io->io_Error;
 }
 
-IORequest *CheckIO(IORequest *io) { return io; }
-LONG AbortIO(IORequest *) { return 0; }
+IORequest *CheckIO(IORequest *io) {
+  return io;
+}
+LONG AbortIO(IORequest *) {
+  return 0;
+}
 
 IORequest *CreateIORequest(MsgPort *port, ULONG size) {
-  if (!port || size < sizeof(IORequest)) return nullptr;
+  if (!port || size < sizeof(IORequest))
+    return nullptr;
   auto *io = static_cast<IORequest *>(AllocVec(size, MEMF_CLEAR));
   if (io) {
     io->io_Message.mn_Node.ln_Type = NT_REPLYMSG;
@@ -91,7 +105,9 @@ IORequest *CreateIORequest(MsgPort *port, ULONG size) {
   return io;
 }
 
-void DeleteIORequest(IORequest *io) { FreeVec(io); }
+void DeleteIORequest(IORequest *io) {
+  FreeVec(io);
+}
 
 APTR AllocSysObject(ULONG type, const TagItem *tags) {
   switch (type) {

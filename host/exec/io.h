@@ -73,8 +73,17 @@ struct IORequest *CreateIORequest(struct MsgPort *port, ULONG size);
 void DeleteIORequest(struct IORequest *ioRequest);
 
 // System objects: ports and I/O requests.
-enum { ASOT_IOREQUEST = 0, ASOT_HOOK = 1, ASOT_INTERRUPT = 2, ASOT_LIST = 3, ASOT_DMAENTRY = 4,
-       ASOT_NODE = 5, ASOT_PORT = 6, ASOT_MESSAGE = 7, ASOT_SEMAPHORE = 8 };
+enum {
+  ASOT_IOREQUEST = 0,
+  ASOT_HOOK = 1,
+  ASOT_INTERRUPT = 2,
+  ASOT_LIST = 3,
+  ASOT_DMAENTRY = 4,
+  ASOT_NODE = 5,
+  ASOT_PORT = 6,
+  ASOT_MESSAGE = 7,
+  ASOT_SEMAPHORE = 8
+};
 #define ASOIOR_Size (TAG_USER + 10)
 #define ASOIOR_ReplyPort (TAG_USER + 11)
 #define ASOIOR_Duplicate (TAG_USER + 12)

@@ -12,13 +12,14 @@ constexpr UWORD kVersion = 53;
 
 struct Opened {
   Library library{};
-  Interface interface{};
+  Interface interface {};
   std::string name;
 };
 
 std::mutex lock;
 std::map<std::string, Opened> &opened() {
-  static auto *m = new std::map<std::string, Opened>;  // outlives exit handlers that close libraries
+  static auto *m =
+      new std::map<std::string, Opened>;  // outlives exit handlers that close libraries
   return *m;
 }
 std::set<std::string> &missing() {
@@ -29,9 +30,11 @@ std::set<std::string> &missing() {
 }  // namespace
 
 Library *OpenLibrary(CONST_STRPTR name, ULONG version) {
-  if (!name || version > kVersion) return nullptr;
+  if (!name || version > kVersion)
+    return nullptr;
   std::lock_guard g(lock);
-  if (missing().count(name)) return nullptr;
+  if (missing().count(name))
+    return nullptr;
   auto [it, fresh] = opened().try_emplace(name);
   Opened &o = it->second;
   if (fresh) {
@@ -47,10 +50,12 @@ Library *OpenLibrary(CONST_STRPTR name, ULONG version) {
 void CloseLibrary(Library *) {}
 
 Interface *GetInterface(Library *library, CONST_STRPTR, ULONG, const TagItem *) {
-  if (!library) return nullptr;
+  if (!library)
+    return nullptr;
   std::lock_guard g(lock);
   for (auto &[name, o] : opened())
-    if (&o.library == library) return &o.interface;
+    if (&o.library == library)
+      return &o.interface;
   return nullptr;
 }
 

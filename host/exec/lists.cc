@@ -50,13 +50,19 @@ void linkAfter(N *node, N *after) {
 }
 
 template <class N, class L>
-void addHead(L *l, N *n) { linkAfter<N, L>(n, Links<N, L>::headSentinel(l)); }
+void addHead(L *l, N *n) {
+  linkAfter<N, L>(n, Links<N, L>::headSentinel(l));
+}
 
 template <class N, class L>
-void addTail(L *l, N *n) { linkAfter<N, L>(n, Links<N, L>::tailPred(l)); }
+void addTail(L *l, N *n) {
+  linkAfter<N, L>(n, Links<N, L>::tailPred(l));
+}
 
 template <class N, class L>
-void insert(L *l, N *n, N *pred) { linkAfter<N, L>(n, pred ? pred : Links<N, L>::headSentinel(l)); }
+void insert(L *l, N *n, N *pred) {
+  linkAfter<N, L>(n, pred ? pred : Links<N, L>::headSentinel(l));
+}
 
 template <class N, class L>
 void unlink(N *n) {
@@ -80,14 +86,16 @@ N *last(L *l) {
 template <class N, class L>
 N *remHead(L *l) {
   N *n = first<N, L>(l);
-  if (n) unlink<N, L>(n);
+  if (n)
+    unlink<N, L>(n);
   return n;
 }
 
 template <class N, class L>
 N *remTail(L *l) {
   N *n = last<N, L>(l);
-  if (n) unlink<N, L>(n);
+  if (n)
+    unlink<N, L>(n);
   return n;
 }
 
@@ -106,39 +114,87 @@ N *predOf(N *n) {
 
 }  // namespace
 
-void NewList(List *l) { Links<Node, List>::init(l); l->lh_Type = 0; l->l_pad = 0; }
-void AddHead(List *l, Node *n) { addHead<Node, List>(l, n); }
-void AddTail(List *l, Node *n) { addTail<Node, List>(l, n); }
-void Insert(List *l, Node *n, Node *pred) { insert<Node, List>(l, n, pred); }
-void Remove(Node *n) { unlink<Node, List>(n); }
-Node *RemHead(List *l) { return remHead<Node, List>(l); }
-Node *RemTail(List *l) { return remTail<Node, List>(l); }
-Node *GetHead(List *l) { return first<Node, List>(l); }
-Node *GetTail(List *l) { return last<Node, List>(l); }
-Node *GetSucc(Node *n) { return succOf<Node, List>(n); }
-Node *GetPred(Node *n) { return predOf<Node, List>(n); }
+void NewList(List *l) {
+  Links<Node, List>::init(l);
+  l->lh_Type = 0;
+  l->l_pad = 0;
+}
+void AddHead(List *l, Node *n) {
+  addHead<Node, List>(l, n);
+}
+void AddTail(List *l, Node *n) {
+  addTail<Node, List>(l, n);
+}
+void Insert(List *l, Node *n, Node *pred) {
+  insert<Node, List>(l, n, pred);
+}
+void Remove(Node *n) {
+  unlink<Node, List>(n);
+}
+Node *RemHead(List *l) {
+  return remHead<Node, List>(l);
+}
+Node *RemTail(List *l) {
+  return remTail<Node, List>(l);
+}
+Node *GetHead(List *l) {
+  return first<Node, List>(l);
+}
+Node *GetTail(List *l) {
+  return last<Node, List>(l);
+}
+Node *GetSucc(Node *n) {
+  return succOf<Node, List>(n);
+}
+Node *GetPred(Node *n) {
+  return predOf<Node, List>(n);
+}
 
 void Enqueue(List *l, Node *n) {
   Node *at = l->lh_Head;
-  while (at->ln_Succ && at->ln_Pri >= n->ln_Pri) at = at->ln_Succ;
+  while (at->ln_Succ && at->ln_Pri >= n->ln_Pri)
+    at = at->ln_Succ;
   linkAfter<Node, List>(n, at->ln_Pred);
 }
 
 Node *FindName(List *start, CONST_STRPTR name) {
   // Works from a list header or from a node: both begin with the successor link.
   for (Node *n = reinterpret_cast<Node *>(start)->ln_Succ; n && n->ln_Succ; n = n->ln_Succ)
-    if (n->ln_Name && name && std::strcmp(n->ln_Name, name) == 0) return n;
+    if (n->ln_Name && name && std::strcmp(n->ln_Name, name) == 0)
+      return n;
   return nullptr;
 }
 
-void NewList(MinList *l) { Links<MinNode, MinList>::init(l); }
-void AddHead(MinList *l, MinNode *n) { addHead<MinNode, MinList>(l, n); }
-void AddTail(MinList *l, MinNode *n) { addTail<MinNode, MinList>(l, n); }
-void Insert(MinList *l, MinNode *n, MinNode *pred) { insert<MinNode, MinList>(l, n, pred); }
-void Remove(MinNode *n) { unlink<MinNode, MinList>(n); }
-MinNode *RemHead(MinList *l) { return remHead<MinNode, MinList>(l); }
-MinNode *RemTail(MinList *l) { return remTail<MinNode, MinList>(l); }
-MinNode *GetHead(MinList *l) { return first<MinNode, MinList>(l); }
-MinNode *GetTail(MinList *l) { return last<MinNode, MinList>(l); }
-MinNode *GetSucc(MinNode *n) { return succOf<MinNode, MinList>(n); }
-MinNode *GetPred(MinNode *n) { return predOf<MinNode, MinList>(n); }
+void NewList(MinList *l) {
+  Links<MinNode, MinList>::init(l);
+}
+void AddHead(MinList *l, MinNode *n) {
+  addHead<MinNode, MinList>(l, n);
+}
+void AddTail(MinList *l, MinNode *n) {
+  addTail<MinNode, MinList>(l, n);
+}
+void Insert(MinList *l, MinNode *n, MinNode *pred) {
+  insert<MinNode, MinList>(l, n, pred);
+}
+void Remove(MinNode *n) {
+  unlink<MinNode, MinList>(n);
+}
+MinNode *RemHead(MinList *l) {
+  return remHead<MinNode, MinList>(l);
+}
+MinNode *RemTail(MinList *l) {
+  return remTail<MinNode, MinList>(l);
+}
+MinNode *GetHead(MinList *l) {
+  return first<MinNode, MinList>(l);
+}
+MinNode *GetTail(MinList *l) {
+  return last<MinNode, MinList>(l);
+}
+MinNode *GetSucc(MinNode *n) {
+  return succOf<MinNode, MinList>(n);
+}
+MinNode *GetPred(MinNode *n) {
+  return predOf<MinNode, MinList>(n);
+}

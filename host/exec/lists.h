@@ -84,7 +84,9 @@ struct MinNode *GetTail(struct MinList *list);
 struct MinNode *GetSucc(struct MinNode *node);
 struct MinNode *GetPred(struct MinNode *node);
 
-inline bool IsListEmpty(const struct List *l) { return l->lh_TailPred == (const struct Node *)&l->lh_Head; }
+inline bool IsListEmpty(const struct List *l) {
+  return l->lh_TailPred == (const struct Node *)&l->lh_Head;
+}
 inline bool IsMinListEmpty(const struct MinList *l) {
   return l->mlh_TailPred == (const struct MinNode *)&l->mlh_Head;
 }

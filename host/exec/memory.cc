@@ -24,22 +24,27 @@ struct Pool {
 }  // namespace
 
 APTR AllocVec(ULONG byteSize, ULONG attributes) {
-  if (!byteSize) return nullptr;
+  if (!byteSize)
+    return nullptr;
   auto *p = static_cast<unsigned char *>(allocate(kVecHeader + size_t(byteSize), attributes));
-  if (!p) return nullptr;
+  if (!p)
+    return nullptr;
   std::memcpy(p, &byteSize, sizeof byteSize);
   return p + kVecHeader;
 }
 
 void FreeVec(APTR memoryBlock) {
-  if (memoryBlock) std::free(static_cast<unsigned char *>(memoryBlock) - kVecHeader);
+  if (memoryBlock)
+    std::free(static_cast<unsigned char *>(memoryBlock) - kVecHeader);
 }
 
 APTR AllocMem(ULONG byteSize, ULONG attributes) {
   return byteSize ? allocate(byteSize, attributes) : nullptr;
 }
 
-void FreeMem(APTR memoryBlock, ULONG) { std::free(memoryBlock); }
+void FreeMem(APTR memoryBlock, ULONG) {
+  std::free(memoryBlock);
+}
 
 APTR CreatePool(ULONG requirements, ULONG, ULONG) {
   auto *pool = new Pool;
@@ -49,16 +54,20 @@ APTR CreatePool(ULONG requirements, ULONG, ULONG) {
 
 void DeletePool(APTR poolHeader) {
   auto *pool = static_cast<Pool *>(poolHeader);
-  if (!pool) return;
-  for (void *b : pool->blocks) std::free(b);
+  if (!pool)
+    return;
+  for (void *b : pool->blocks)
+    std::free(b);
   delete pool;
 }
 
 APTR AllocPooled(APTR poolHeader, ULONG memSize) {
   auto *pool = static_cast<Pool *>(poolHeader);
-  if (!pool || !memSize) return nullptr;
+  if (!pool || !memSize)
+    return nullptr;
   void *b = allocate(memSize, pool->requirements);
-  if (!b) return nullptr;
+  if (!b)
+    return nullptr;
   std::lock_guard g(pool->lock);
   pool->blocks.insert(b);
   return b;
@@ -66,7 +75,9 @@ APTR AllocPooled(APTR poolHeader, ULONG memSize) {
 
 void FreePooled(APTR poolHeader, APTR memory, ULONG) {
   auto *pool = static_cast<Pool *>(poolHeader);
-  if (!pool || !memory) return;
+  if (!pool || !memory)
+    return;
   std::lock_guard g(pool->lock);
-  if (pool->blocks.erase(memory)) std::free(memory);
+  if (pool->blocks.erase(memory))
+    std::free(memory);
 }

@@ -41,7 +41,8 @@ void host::TakeMessage(MsgPort *port, Message *msg) {
 
 MsgPort *CreateMsgPort(void) {
   BYTE bit = AllocSignal(-1);
-  if (bit < 0) return nullptr;
+  if (bit < 0)
+    return nullptr;
   auto *port = new MsgPort{};
   port->mp_Node.ln_Type = NT_MSGPORT;
   port->mp_Flags = PA_SIGNAL;
@@ -52,12 +53,15 @@ MsgPort *CreateMsgPort(void) {
 }
 
 void DeleteMsgPort(MsgPort *port) {
-  if (!port) return;
+  if (!port)
+    return;
   host::FreeTaskSignal(static_cast<Task *>(port->mp_SigTask), port->mp_SigBit);
   delete port;
 }
 
-void PutMsg(MsgPort *port, Message *msg) { put(port, msg, NT_MESSAGE); }
+void PutMsg(MsgPort *port, Message *msg) {
+  put(port, msg, NT_MESSAGE);
+}
 
 Message *GetMsg(MsgPort *port) {
   std::lock_guard g(messagesLock);
@@ -75,7 +79,8 @@ Message *WaitPort(MsgPort *port) {
   for (;;) {
     {
       std::lock_guard g(messagesLock);
-      if (Node *n = GetHead(&port->mp_MsgList)) return reinterpret_cast<Message *>(n);
+      if (Node *n = GetHead(&port->mp_MsgList))
+        return reinterpret_cast<Message *>(n);
     }
     Wait(1UL << port->mp_SigBit);
   }

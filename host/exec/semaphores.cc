@@ -21,7 +21,8 @@ Bucket &bucketOf(const SignalSemaphore *sem) {
 }
 
 bool takeIfFree(SignalSemaphore *sem, Task *me) {
-  if (sem->ss_Owner && sem->ss_Owner != me) return false;
+  if (sem->ss_Owner && sem->ss_Owner != me)
+    return false;
   sem->ss_Owner = me;
   ++sem->ss_NestCount;
   return true;
@@ -54,12 +55,17 @@ void ReleaseSemaphore(SignalSemaphore *sem) {
   Task *me = FindTask(nullptr);
   Bucket &b = bucketOf(sem);
   std::lock_guard g(b.lock);
-  if (sem->ss_Owner != me || sem->ss_NestCount <= 0) return;  // not ours to release
+  if (sem->ss_Owner != me || sem->ss_NestCount <= 0)
+    return;  // not ours to release
   if (--sem->ss_NestCount == 0) {
     sem->ss_Owner = nullptr;
     b.released.notify_all();
   }
 }
 
-void ObtainSemaphoreShared(SignalSemaphore *sem) { ObtainSemaphore(sem); }
-ULONG AttemptSemaphoreShared(SignalSemaphore *sem) { return AttemptSemaphore(sem); }
+void ObtainSemaphoreShared(SignalSemaphore *sem) {
+  ObtainSemaphore(sem);
+}
+ULONG AttemptSemaphoreShared(SignalSemaphore *sem) {
+  return AttemptSemaphore(sem);
+}

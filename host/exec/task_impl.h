@@ -18,7 +18,9 @@ struct TaskImpl : Process {
   std::string name;
 };
 
-inline TaskImpl *impl(Task *t) { return static_cast<TaskImpl *>(reinterpret_cast<Process *>(t)); }
+inline TaskImpl *impl(Task *t) {
+  return static_cast<TaskImpl *>(reinterpret_cast<Process *>(t));
+}
 
 // Clears the allocation of a bit in any live task (ports may be deleted by another thread).
 void FreeTaskSignal(Task *task, BYTE signalNum);

@@ -15,7 +15,8 @@ namespace {
 
 std::mutex registryLock;
 std::vector<TaskImpl *> &registry() {
-  static auto *tasks = new std::vector<TaskImpl *>;  // never freed: the main task outlives exit handlers
+  static auto *tasks =
+      new std::vector<TaskImpl *>;  // never freed: the main task outlives exit handlers
   return *tasks;
 }
 
@@ -32,7 +33,8 @@ thread_local bool reaped = false;  // the thread is ending: its reaper has run
 struct Reaper {
   TaskImpl *task = nullptr;
   ~Reaper() {
-    if (!task) return;
+    if (!task)
+      return;
     {
       std::lock_guard g(registryLock);
       auto &r = registry();
@@ -70,13 +72,16 @@ TaskImpl *makeTask() {
   return t;
 }
 
-bool isMainThread() { return syscall(SYS_gettid) == getpid(); }
+bool isMainThread() {
+  return syscall(SYS_gettid) == getpid();
+}
 
 TaskImpl *self() {
   if (!current) {
     current = makeTask();
     // A task asked for by a later thread-local destructor stays in the registry unfreed.
-    if (!isMainThread() && !reaped) reaper.task = current;
+    if (!isMainThread() && !reaped)
+      reaper.task = current;
   }
   return current;
 }
@@ -84,10 +89,12 @@ TaskImpl *self() {
 }  // namespace
 
 void FreeTaskSignal(Task *task, BYTE signalNum) {
-  if (signalNum < 0 || signalNum > 31) return;
+  if (signalNum < 0 || signalNum > 31)
+    return;
   std::lock_guard g(registryLock);
   TaskImpl *t = impl(task);
-  if (!isLive(t)) return;
+  if (!isLive(t))
+    return;
   std::lock_guard tg(t->lock);
   t->sigAlloc &= ~(1UL << signalNum);
 }
@@ -105,10 +112,12 @@ using host::impl;
 using host::TaskImpl;
 
 Task *FindTask(CONST_STRPTR name) {
-  if (!name) return &host::self()->pr_Task;
+  if (!name)
+    return &host::self()->pr_Task;
   std::lock_guard g(host::registryLock);
   for (TaskImpl *t : host::registry())
-    if (const char *n = t->pr_Task.tc_Node.ln_Name; n && std::strcmp(n, name) == 0) return &t->pr_Task;
+    if (const char *n = t->pr_Task.tc_Node.ln_Name; n && std::strcmp(n, name) == 0)
+      return &t->pr_Task;
   return nullptr;
 }
 
@@ -119,7 +128,8 @@ BYTE AllocSignal(BYTE signalNum) {
   if (bit < 0) {
     for (bit = 31; bit >= 16 && (t->sigAlloc & (1UL << bit)); --bit) {
     }
-    if (bit < 16) return -1;
+    if (bit < 16)
+      return -1;
   } else if (bit > 31 || (t->sigAlloc & (1UL << bit))) {
     return -1;
   }
@@ -128,13 +138,17 @@ BYTE AllocSignal(BYTE signalNum) {
   return static_cast<BYTE>(bit);
 }
 
-void FreeSignal(BYTE signalNum) { host::FreeTaskSignal(FindTask(nullptr), signalNum); }
+void FreeSignal(BYTE signalNum) {
+  host::FreeTaskSignal(FindTask(nullptr), signalNum);
+}
 
 void Signal(Task *task, ULONG signals) {
-  if (!task) return;
+  if (!task)
+    return;
   std::lock_guard g(host::registryLock);
   TaskImpl *t = impl(task);
-  if (!host::isLive(t)) return;
+  if (!host::isLive(t))
+    return;
   host::WakeSource *source;
   {
     std::lock_guard tg(t->lock);
@@ -142,11 +156,13 @@ void Signal(Task *task, ULONG signals) {
     source = t->wakeSource;
     t->woken.notify_all();
   }
-  if (source) source->wake();
+  if (source)
+    source->wake();
 }
 
 ULONG Wait(ULONG signalSet) {
-  if (!signalSet) return 0;
+  if (!signalSet)
+    return 0;
   TaskImpl *t = host::self();
   std::unique_lock g(t->lock);
   for (;;) {
@@ -182,5 +198,9 @@ namespace {
 std::recursive_mutex forbidLock;
 }
 
-void Forbid(void) { forbidLock.lock(); }
-void Permit(void) { forbidLock.unlock(); }
+void Forbid(void) {
+  forbidLock.lock();
+}
+void Permit(void) {
+  forbidLock.unlock();
+}

@@ -17,9 +17,9 @@ typedef void *APTR;
 typedef const void *CONST_APTR;
 typedef char *STRPTR;
 typedef const char *CONST_STRPTR;
-typedef uintptr_t IPTR;   // wide enough for a pointer: tag data, method results
+typedef uintptr_t IPTR;  // wide enough for a pointer: tag data, method results
 typedef intptr_t SIPTR;
-typedef intptr_t BPTR;    // DOS handles (files, locks); 0 is none
+typedef intptr_t BPTR;  // DOS handles (files, locks); 0 is none
 typedef char TEXT;
 typedef float FLOAT;
 typedef double DOUBLE;

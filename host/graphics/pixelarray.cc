@@ -13,8 +13,8 @@
 
 namespace {
 
-void paint(RastPort* rp, cairo_surface_t* img, int32_t dstx, int32_t dsty, int32_t w, int32_t h) {
-  cairo_t* cr = rp->cairo();
+void paint(RastPort *rp, cairo_surface_t *img, int32_t dstx, int32_t dsty, int32_t w, int32_t h) {
+  cairo_t *cr = rp->cairo();
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, img, dstx, dsty);
@@ -26,37 +26,44 @@ void paint(RastPort* rp, cairo_surface_t* img, int32_t dstx, int32_t dsty, int32
 
 }  // namespace
 
-uint32_t WritePixelArray(const void* src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort* rp, int32_t dstx,
-                         int32_t dsty, int32_t w, int32_t h, uint8_t format) {
-  if (!src || !rp || w <= 0 || h <= 0 || srcx < 0 || srcy < 0) return 0;
+uint32_t WritePixelArray(const void *src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort *rp,
+                         int32_t dstx, int32_t dsty, int32_t w, int32_t h, uint8_t format) {
+  if (!src || !rp || w <= 0 || h <= 0 || srcx < 0 || srcy < 0)
+    return 0;
   const int32_t bpp = format == RECTFMT_ARGB ? 4 : format == RECTFMT_GREY8 ? 1 : 0;
-  if (!bpp || srcmod < bpp * (int64_t(srcx) + w) || (bpp == 4 && srcmod % 4 != 0)) return 0;
+  if (!bpp || srcmod < bpp * (int64_t(srcx) + w) || (bpp == 4 && srcmod % 4 != 0))
+    return 0;
   const uint32_t count = uint32_t(w) * uint32_t(h);
   // Only the part that can show is taken: a page far larger than the window costs no more.
   double cx1, cy1, cx2, cy2;
   cairo_clip_extents(rp->cairo(), &cx1, &cy1, &cx2, &cy2);
-  const int64_t x0 = std::max<int64_t>(dstx, int64_t(std::floor(cx1))), y0 = std::max<int64_t>(dsty, int64_t(std::floor(cy1)));
+  const int64_t x0 = std::max<int64_t>(dstx, int64_t(std::floor(cx1))),
+                y0 = std::max<int64_t>(dsty, int64_t(std::floor(cy1)));
   const int64_t x1 = std::min<int64_t>(int64_t(dstx) + w, int64_t(std::ceil(cx2)));
   const int64_t y1 = std::min<int64_t>(int64_t(dsty) + h, int64_t(std::ceil(cy2)));
-  if (x1 <= x0 || y1 <= y0) return count;
+  if (x1 <= x0 || y1 <= y0)
+    return count;
   srcx += int32_t(x0 - dstx), srcy += int32_t(y0 - dsty);
   dstx = int32_t(x0), dsty = int32_t(y0), w = int32_t(x1 - x0), h = int32_t(y1 - y0);
-  const auto* base = static_cast<const unsigned char*>(src) + int64_t(srcy) * srcmod;
-  cairo_surface_t* img;
-  static thread_local std::vector<uint32_t> wide;  // at most a window's worth, kept for the next draw
+  const auto *base = static_cast<const unsigned char *>(src) + int64_t(srcy) * srcmod;
+  cairo_surface_t *img;
+  static thread_local std::vector<uint32_t>
+      wide;  // at most a window's worth, kept for the next draw
   if (format == RECTFMT_ARGB) {
-    img = cairo_image_surface_create_for_data(const_cast<unsigned char*>(base) + 4 * int64_t(srcx),
+    img = cairo_image_surface_create_for_data(const_cast<unsigned char *>(base) + 4 * int64_t(srcx),
                                               CAIRO_FORMAT_RGB24, w, h, srcmod);
   } else {
     wide.resize(size_t(w) * h);
     for (int32_t y = 0; y < h; ++y) {
-      const unsigned char* row = base + int64_t(y) * srcmod + srcx;
-      for (int32_t x = 0; x < w; ++x) wide[size_t(y) * w + x] = 0xFF000000u | row[x] * 0x010101u;
+      const unsigned char *row = base + int64_t(y) * srcmod + srcx;
+      for (int32_t x = 0; x < w; ++x)
+        wide[size_t(y) * w + x] = 0xFF000000u | row[x] * 0x010101u;
     }
-    img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(wide.data()), CAIRO_FORMAT_RGB24, w,
-                                              h, 4 * w);
+    img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char *>(wide.data()),
+                                              CAIRO_FORMAT_RGB24, w, h, 4 * w);
   }
-  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) paint(rp, img, dstx, dsty, w, h);
+  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS)
+    paint(rp, img, dstx, dsty, w, h);
   cairo_surface_destroy(img);
   return count;
 }

@@ -14,5 +14,5 @@ enum : uint8_t { RECTFMT_ARGB = 2, RECTFMT_GREY8 = 4 };
 // Copies w × h pixels from `src` (starting at srcx, srcy; `srcmod` bytes a row) to dstx, dsty,
 // within the rast port's clip. Returns the number of pixels written before clipping, 0 for an
 // unknown format or an empty rectangle.
-uint32_t WritePixelArray(const void* src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort* rp, int32_t dstx,
-                         int32_t dsty, int32_t w, int32_t h, uint8_t format);
+uint32_t WritePixelArray(const void *src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort *rp,
+                         int32_t dstx, int32_t dsty, int32_t w, int32_t h, uint8_t format);

@@ -12,25 +12,34 @@ struct RegionImpl : Region {
   std::vector<::RegionRectangle> chain;
 };
 
-RegionImpl *impl(Region *r) { return static_cast<RegionImpl *>(r); }
-const RegionImpl *impl(const Region *r) { return static_cast<const RegionImpl *>(r); }
+RegionImpl *impl(Region *r) {
+  return static_cast<RegionImpl *>(r);
+}
+const RegionImpl *impl(const Region *r) {
+  return static_cast<const RegionImpl *>(r);
+}
 
-bool isEmpty(const Rectangle *r) { return r->MaxX < r->MinX || r->MaxY < r->MinY; }
+bool isEmpty(const Rectangle *r) {
+  return r->MaxX < r->MinX || r->MaxY < r->MinY;
+}
 
 cairo_rectangle_int_t toCairo(const Rectangle *r) {
   return {r->MinX, r->MinY, r->MaxX - r->MinX + 1, r->MaxY - r->MinY + 1};
 }
 
 BOOL rebuild(RegionImpl *r) {
-  if (cairo_region_status(r->pixels) != CAIRO_STATUS_SUCCESS) return FALSE;
+  if (cairo_region_status(r->pixels) != CAIRO_STATUS_SUCCESS)
+    return FALSE;
   int n = cairo_region_num_rectangles(r->pixels);
   r->chain.resize(n);
   r->bounds = Rectangle{0, 0, 0, 0};
   r->RegionRectangle = nullptr;
-  if (n == 0) return TRUE;
+  if (n == 0)
+    return TRUE;
   cairo_rectangle_int_t ext;
   cairo_region_get_extents(r->pixels, &ext);
-  r->bounds = Rectangle{WORD(ext.x), WORD(ext.y), WORD(ext.x + ext.width - 1), WORD(ext.y + ext.height - 1)};
+  r->bounds = Rectangle{WORD(ext.x), WORD(ext.y), WORD(ext.x + ext.width - 1),
+                        WORD(ext.y + ext.height - 1)};
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(r->pixels, i, &c);
@@ -47,10 +56,13 @@ BOOL rebuild(RegionImpl *r) {
 using RectOp = cairo_status_t (*)(cairo_region_t *, const cairo_rectangle_int_t *);
 
 BOOL applyRect(Region *region, const Rectangle *rect, RectOp op) {
-  if (!region || !rect) return FALSE;
-  if (isEmpty(rect)) return TRUE;
+  if (!region || !rect)
+    return FALSE;
+  if (isEmpty(rect))
+    return TRUE;
   cairo_rectangle_int_t c = toCairo(rect);
-  if (op(impl(region)->pixels, &c) != CAIRO_STATUS_SUCCESS) return FALSE;
+  if (op(impl(region)->pixels, &c) != CAIRO_STATUS_SUCCESS)
+    return FALSE;
   return rebuild(impl(region));
 }
 
@@ -58,7 +70,8 @@ BOOL applyRect(Region *region, const Rectangle *rect, RectOp op) {
 
 Region *NewRegion(void) {
   auto *r = new (std::nothrow) RegionImpl;
-  if (!r) return nullptr;
+  if (!r)
+    return nullptr;
   r->pixels = cairo_region_create();
   if (cairo_region_status(r->pixels) != CAIRO_STATUS_SUCCESS) {
     cairo_region_destroy(r->pixels);
@@ -70,22 +83,27 @@ Region *NewRegion(void) {
 }
 
 void DisposeRegion(Region *region) {
-  if (!region) return;
+  if (!region)
+    return;
   cairo_region_destroy(impl(region)->pixels);
   delete impl(region);
 }
 
 void ClearRegion(Region *region) {
-  if (!region) return;
+  if (!region)
+    return;
   cairo_region_destroy(impl(region)->pixels);
   impl(region)->pixels = cairo_region_create();
   rebuild(impl(region));
 }
 
-BOOL OrRectRegion(Region *region, const Rectangle *rect) { return applyRect(region, rect, cairo_region_union_rectangle); }
+BOOL OrRectRegion(Region *region, const Rectangle *rect) {
+  return applyRect(region, rect, cairo_region_union_rectangle);
+}
 
 void AndRectRegion(Region *region, const Rectangle *rect) {
-  if (!region || !rect) return;
+  if (!region || !rect)
+    return;
   if (isEmpty(rect)) {
     ClearRegion(region);
     return;
@@ -97,7 +115,8 @@ BOOL ClearRectRegion(Region *region, const Rectangle *rect) {
   return applyRect(region, rect, cairo_region_subtract_rectangle);
 }
 
-
 namespace host {
-const cairo_region_t *RegionCairo(const Region *region) { return impl(region)->pixels; }
+const cairo_region_t *RegionCairo(const Region *region) {
+  return impl(region)->pixels;
+}
 }  // namespace host

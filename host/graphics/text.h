@@ -19,7 +19,7 @@ struct RastPort;
 enum : uint8_t { FS_NORMAL = 0, FSF_UNDERLINED = 1, FSF_BOLD = 2, FSF_ITALIC = 4 };
 
 struct TextAttr {
-  const char* ta_Name = nullptr;  // fontconfig family or pattern, e.g. "DejaVu Sans"
+  const char *ta_Name = nullptr;  // fontconfig family or pattern, e.g. "DejaVu Sans"
   uint16_t ta_YSize = 0;          // pixel size; 0 for the default size
   uint8_t ta_Style = FS_NORMAL;
   uint8_t ta_Flags = 0;
@@ -30,7 +30,7 @@ struct TextFont {
   int32_t tf_XSize = 0;     // typical glyph advance
   int32_t tf_Baseline = 0;  // pixels from the top of the line to the baseline
   uint8_t tf_Style = FS_NORMAL;
-  cairo_scaled_font_t* scaled = nullptr;  // owned
+  cairo_scaled_font_t *scaled = nullptr;  // owned
 };
 
 struct TextExtent {
@@ -40,21 +40,21 @@ struct TextExtent {
   } te_Extent = {0, 0, -1, -1};
 };
 
-TextFont* OpenFont(const TextAttr* attr);  // nullptr when nothing matches
-void CloseFont(TextFont* font);
-TextFont* DefaultFont();
-void SetFont(RastPort* rp, TextFont* font);
+TextFont *OpenFont(const TextAttr *attr);  // nullptr when nothing matches
+void CloseFont(TextFont *font);
+TextFont *DefaultFont();
+void SetFont(RastPort *rp, TextFont *font);
 
 // Draws `count` bytes at the pen position (baseline at cp_y) and advances cp_x by the text width.
 // JAM2 first fills the line box behind the text with the background pen.
-void Text(RastPort* rp, const char* latin1, size_t count);
-void TextUtf8(RastPort* rp, const char* utf8, size_t count);
-int32_t TextLength(RastPort* rp, const char* latin1, size_t count);
-int32_t TextLengthUtf8(RastPort* rp, const char* utf8, size_t count);
-void TextExtentOf(RastPort* rp, const char* latin1, size_t count, TextExtent* te);
+void Text(RastPort *rp, const char *latin1, size_t count);
+void TextUtf8(RastPort *rp, const char *utf8, size_t count);
+int32_t TextLength(RastPort *rp, const char *latin1, size_t count);
+int32_t TextLengthUtf8(RastPort *rp, const char *utf8, size_t count);
+void TextExtentOf(RastPort *rp, const char *latin1, size_t count, TextExtent *te);
 
 // Measuring without a rast port.
-int32_t FontTextLength(TextFont* font, std::string_view utf8);
+int32_t FontTextLength(TextFont *font, std::string_view utf8);
 
 // The conversions belong to the locale layer; the toolkit calls them by their plain names.
 using host::Latin1ToUtf8;

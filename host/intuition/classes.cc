@@ -18,13 +18,19 @@ std::vector<IClass *> &registry() {
 }
 
 constexpr ULONG kAlign = alignof(std::max_align_t);
-ULONG roundUp(ULONG n) { return (n + kAlign - 1) / kAlign * kAlign; }
+ULONG roundUp(ULONG n) {
+  return (n + kAlign - 1) / kAlign * kAlign;
+}
 
 IPTR rootDispatcher(IClass *, Object *obj, Msg msg) {
   switch (msg->MethodID) {
-    case OM_NEW: return reinterpret_cast<IPTR>(AllocateObject(reinterpret_cast<IClass *>(obj)));
-    case OM_DISPOSE: FreeObject(obj); return 0;
-    default: return 0;  // OM_GET: FALSE, nobody answered
+    case OM_NEW:
+      return reinterpret_cast<IPTR>(AllocateObject(reinterpret_cast<IClass *>(obj)));
+    case OM_DISPOSE:
+      FreeObject(obj);
+      return 0;
+    default:
+      return 0;  // OM_GET: FALSE, nobody answered
   }
 }
 
@@ -41,12 +47,15 @@ IClass *rootClass() {
 }  // namespace
 }  // namespace host
 
-struct IClass *MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID, struct IClass *superClassPtr,
-                         ULONG instanceSize, ULONG) {
-  IClass *super = superClassPtr ? superClassPtr : FindClass(superClassID ? superClassID : ROOTCLASS);
-  if (!super) return nullptr;
+struct IClass *MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID,
+                         struct IClass *superClassPtr, ULONG instanceSize, ULONG) {
+  IClass *super =
+      superClassPtr ? superClassPtr : FindClass(superClassID ? superClassID : ROOTCLASS);
+  if (!super)
+    return nullptr;
   auto *cl = static_cast<IClass *>(std::calloc(1, sizeof(IClass)));
-  if (!cl) return nullptr;
+  if (!cl)
+    return nullptr;
   cl->cl_Super = super;
   cl->cl_ID = classID;
   cl->cl_InstOffset = super->cl_InstOffset + host::roundUp(super->cl_InstSize);
@@ -56,9 +65,11 @@ struct IClass *MakeClass(CONST_STRPTR classID, CONST_STRPTR superClassID, struct
 }
 
 BOOL FreeClass(struct IClass *cl) {
-  if (!cl || cl->cl_ObjectCount || cl->cl_SubclassCount) return FALSE;
+  if (!cl || cl->cl_ObjectCount || cl->cl_SubclassCount)
+    return FALSE;
   RemoveClass(cl);
-  if (cl->cl_Super) __atomic_sub_fetch(&cl->cl_Super->cl_SubclassCount, 1, __ATOMIC_RELAXED);
+  if (cl->cl_Super)
+    __atomic_sub_fetch(&cl->cl_Super->cl_SubclassCount, 1, __ATOMIC_RELAXED);
   std::free(cl);
   return TRUE;
 }
@@ -75,10 +86,13 @@ void RemoveClass(struct IClass *cl) {
 }
 
 struct IClass *FindClass(CONST_STRPTR classID) {
-  if (!classID) return nullptr;
-  if (std::strcmp(classID, ROOTCLASS) == 0) return host::rootClass();
+  if (!classID)
+    return nullptr;
+  if (std::strcmp(classID, ROOTCLASS) == 0)
+    return host::rootClass();
   std::lock_guard<std::mutex> l(host::g_registryLock);
   for (IClass *cl : host::registry())
-    if (cl->cl_ID && std::strcmp(cl->cl_ID, classID) == 0) return cl;
+    if (cl->cl_ID && std::strcmp(cl->cl_ID, classID) == 0)
+      return cl;
   return nullptr;
 }

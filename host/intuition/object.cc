@@ -9,7 +9,8 @@ namespace host {
 Object *AllocateObject(IClass *cl) {
   size_t size = sizeof(ObjectHeader) + cl->cl_InstOffset + cl->cl_InstSize;
   auto *h = static_cast<ObjectHeader *>(std::calloc(1, size));
-  if (!h) return nullptr;
+  if (!h)
+    return nullptr;
   h->cl = cl;
   __atomic_add_fetch(&cl->cl_ObjectCount, 1, __ATOMIC_RELAXED);
   return reinterpret_cast<Object *>(h + 1);
@@ -21,22 +22,29 @@ void FreeObject(Object *obj) {
   std::free(h);
 }
 
-struct IClass *ObjectClass(Object *obj) { return obj ? Header(obj)->cl : nullptr; }
-struct MinNode *ObjectNode(Object *obj) { return &Header(obj)->node; }
+struct IClass *ObjectClass(Object *obj) {
+  return obj ? Header(obj)->cl : nullptr;
+}
+struct MinNode *ObjectNode(Object *obj) {
+  return &Header(obj)->node;
+}
 Object *NodeObject(struct MinNode *node) {
   return reinterpret_cast<Object *>(reinterpret_cast<ObjectHeader *>(node) + 1);
 }
 
 bool IsInstanceOf(Object *obj, struct IClass *cl) {
-  if (!obj || !cl) return false;
+  if (!obj || !cl)
+    return false;
   for (IClass *c = ObjectClass(obj); c; c = c->cl_Super)
-    if (c == cl) return true;
+    if (c == cl)
+      return true;
   return false;
 }
 
 namespace {
 IPTR dispatch(IClass *cl, Object *obj, Msg msg) {
-  while (cl && !cl->cl_Dispatcher) cl = cl->cl_Super;  // a class made without a dispatcher passes on
+  while (cl && !cl->cl_Dispatcher)
+    cl = cl->cl_Super;  // a class made without a dispatcher passes on
   return cl ? cl->cl_Dispatcher(cl, obj, msg) : 0;
 }
 }  // namespace
@@ -45,14 +53,16 @@ IPTR dispatch(IClass *cl, Object *obj, Msg msg) {
 
 Object *NewObjectA(struct IClass *classPtr, CONST_STRPTR classID, struct TagItem *tagList) {
   IClass *cl = classPtr ? classPtr : FindClass(classID);
-  if (!cl) return nullptr;
+  if (!cl)
+    return nullptr;
   opSet msg{OM_NEW, tagList, nullptr};
   return reinterpret_cast<Object *>(
       host::dispatch(cl, reinterpret_cast<Object *>(cl), reinterpret_cast<Msg>(&msg)));
 }
 
 void DisposeObject(Object *obj) {
-  if (!obj) return;
+  if (!obj)
+    return;
   _Msg detach{OM_DETACH};
   DoMethodA(obj, &detach);
   _Msg msg{OM_DISPOSE};
@@ -71,23 +81,27 @@ ULONG GetAttr(ULONG attrID, Object *obj, IPTR *storagePtr) {
 }
 
 IPTR DoMethodA(Object *obj, Msg msg) {
-  if (!obj || !msg) return 0;
+  if (!obj || !msg)
+    return 0;
   return host::dispatch(host::ObjectClass(obj), obj, msg);
 }
 
 IPTR DoSuperMethodA(struct IClass *cl, Object *obj, Msg msg) {
-  if (!cl || !obj || !msg) return 0;
+  if (!cl || !obj || !msg)
+    return 0;
   return host::dispatch(cl->cl_Super, obj, msg);
 }
 
 IPTR CoerceMethodA(struct IClass *cl, Object *obj, Msg msg) {
-  if (!cl || !obj || !msg) return 0;
+  if (!cl || !obj || !msg)
+    return 0;
   return host::dispatch(cl, obj, msg);
 }
 
 Object *NextObject(APTR cstate) {
   auto **node = static_cast<MinNode **>(cstate);
-  if (!*node || !(*node)->mln_Succ) return nullptr;
+  if (!*node || !(*node)->mln_Succ)
+    return nullptr;
   Object *obj = host::NodeObject(*node);
   *node = (*node)->mln_Succ;
   return obj;

@@ -10,7 +10,9 @@ struct alignas(std::max_align_t) ObjectHeader {
   IClass *cl;
 };
 
-inline ObjectHeader *Header(Object *obj) { return reinterpret_cast<ObjectHeader *>(obj) - 1; }
+inline ObjectHeader *Header(Object *obj) {
+  return reinterpret_cast<ObjectHeader *>(obj) - 1;
+}
 
 // Zeroed memory for an object of class cl; NULL when memory runs out.
 Object *AllocateObject(IClass *cl);

@@ -35,7 +35,8 @@ struct Catalog *OpenCatalog(struct Locale *locale, CONST_STRPTR name, A... tags)
   return OpenCatalogA(locale, name, list.data());
 }
 // The catalog's string for id, else defaultString (also for a NULL catalog).
-CONST_STRPTR GetCatalogStr(const struct Catalog *catalog, LONG stringNum, CONST_STRPTR defaultString);
+CONST_STRPTR GetCatalogStr(const struct Catalog *catalog, LONG stringNum,
+                           CONST_STRPTR defaultString);
 void CloseCatalog(struct Catalog *catalog);
 
 namespace host {

@@ -23,7 +23,11 @@ std::string Utf8ToLatin1(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char c = utf8[i];
-    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    int len = c < 0x80             ? 1
+              : (c & 0xE0) == 0xC0 ? 2
+              : (c & 0xF0) == 0xE0 ? 3
+              : (c & 0xF8) == 0xF0 ? 4
+                                   : 0;
     bool ok = len > 0 && i + len <= utf8.size();
     uint32_t cp = len == 1 ? c : len ? c & (0x7F >> len) : 0;
     for (int k = 1; ok && k < len; ++k) {

@@ -24,29 +24,36 @@ struct Dataspace {
 }  // namespace
 
 std::string ApplicationDataPath(const std::string &base, CONST_STRPTR name) {
-  if (name != MUIV_Application_Load_ENV && name != MUIV_Application_Load_ENVARC) return ResolvePath(name);
-  if (base.empty() || base.find('/') != std::string::npos || base.find(':') != std::string::npos) return "";
+  if (name != MUIV_Application_Load_ENV && name != MUIV_Application_Load_ENVARC)
+    return ResolvePath(name);
+  if (base.empty() || base.find('/') != std::string::npos || base.find(':') != std::string::npos)
+    return "";
   const std::string volume = name == MUIV_Application_Load_ENV ? "ENV:" : "ENVARC:";
   return ResolvePath((volume + base + ".appdata").c_str());
 }
 
 BOOL LoadApplicationData(Object *app, const std::string &base, CONST_STRPTR name) {
   const std::string path = ApplicationDataPath(base, name);
-  if (path.empty()) return FALSE;
+  if (path.empty())
+    return FALSE;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return FALSE;
+  if (!in)
+    return FALSE;
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   Dataspace ds;
-  if (!ds.obj || !DataspaceFromBytes(ds.obj, bytes)) return FALSE;
+  if (!ds.obj || !DataspaceFromBytes(ds.obj, bytes))
+    return FALSE;
   DoMethod(app, MUIM_Import, ds.obj);
   return TRUE;
 }
 
 BOOL SaveApplicationData(Object *app, const std::string &base, CONST_STRPTR name) {
   const std::string path = ApplicationDataPath(base, name);
-  if (path.empty()) return FALSE;
+  if (path.empty())
+    return FALSE;
   Dataspace ds;
-  if (!ds.obj) return FALSE;
+  if (!ds.obj)
+    return FALSE;
   DoMethod(app, MUIM_Export, ds.obj);
   const std::string bytes = DataspaceBytes(ds.obj), part = path + ".part";
   std::error_code ec;
@@ -59,7 +66,8 @@ BOOL SaveApplicationData(Object *app, const std::string &base, CONST_STRPTR name
     }
   }
   std::filesystem::rename(part, path, ec);
-  if (ec) std::remove(part.c_str());
+  if (ec)
+    std::remove(part.c_str());
   return !ec;
 }
 

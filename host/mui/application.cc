@@ -13,7 +13,8 @@ namespace host::mui {
 namespace {
 
 void addWindow(Object *app, ApplicationData *a, Object *win) {
-  if (!IsWindow(win)) return;
+  if (!IsWindow(win))
+    return;
   a->windowList.push_back(win);
   SetParent(win, app);
   Window(win)->app = app;
@@ -31,16 +32,23 @@ IPTR appNew(IClass *cl, Object *obj, opSet *m) {
   auto *a = new (INST_DATA(cl, o)) ApplicationData{};
   TagItem *state = m->ops_AttrList;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag == MUIA_Application_Window) addWindow(o, a, reinterpret_cast<Object *>(t->ti_Data));
-    if (t->ti_Tag == MUIA_Application_Title && t->ti_Data) a->title = reinterpret_cast<const char *>(t->ti_Data);
-    if (t->ti_Tag == MUIA_Application_Base && t->ti_Data) a->base = reinterpret_cast<const char *>(t->ti_Data);
-    if (t->ti_Tag == MUIA_Application_Menustrip) a->menustrip = reinterpret_cast<Object *>(t->ti_Data);
+    if (t->ti_Tag == MUIA_Application_Window)
+      addWindow(o, a, reinterpret_cast<Object *>(t->ti_Data));
+    if (t->ti_Tag == MUIA_Application_Title && t->ti_Data)
+      a->title = reinterpret_cast<const char *>(t->ti_Data);
+    if (t->ti_Tag == MUIA_Application_Base && t->ti_Data)
+      a->base = reinterpret_cast<const char *>(t->ti_Data);
+    if (t->ti_Tag == MUIA_Application_Menustrip)
+      a->menustrip = reinterpret_cast<Object *>(t->ti_Data);
   }
   a->task = FindTask(nullptr);
   a->pushSignal = AllocSignal(-1);
-  if (a->pushSignal >= 0) PushQueue::get().setWaker(a->task, 1UL << a->pushSignal);
-  auto *commands = reinterpret_cast<MUI_Command *>(GetTagData(MUIA_Application_Commands, 0, m->ops_AttrList));
-  if (a->pushSignal >= 0) a->port = ApplicationPort::Open(a->base, commands, a->task, 1UL << a->pushSignal);
+  if (a->pushSignal >= 0)
+    PushQueue::get().setWaker(a->task, 1UL << a->pushSignal);
+  auto *commands =
+      reinterpret_cast<MUI_Command *>(GetTagData(MUIA_Application_Commands, 0, m->ops_AttrList));
+  if (a->pushSignal >= 0)
+    a->port = ApplicationPort::Open(a->base, commands, a->task, 1UL << a->pushSignal);
   return reinterpret_cast<IPTR>(o);
 }
 
@@ -55,14 +63,16 @@ void appDispose(ApplicationData *a) {
   }
   DisposeObject(a->menustrip);
   PushQueue::get().setWaker(nullptr, 0);
-  if (a->pushSignal >= 0) FreeSignal(a->pushSignal);
+  if (a->pushSignal >= 0)
+    FreeSignal(a->pushSignal);
   a->~ApplicationData();
 }
 
 // The open window that an event of the display belongs to, if it is one of ours.
 Object *eventWindow(ApplicationData *a, const qiro::display::Event &ev) {
   for (Object *w : a->windowList)
-    if (Window(w)->window.get() == ev.window && ev.window) return w;
+    if (Window(w)->window.get() == ev.window && ev.window)
+      return w;
   return nullptr;
 }
 
@@ -70,12 +80,16 @@ IPTR newInput(ApplicationData *a, MUIP_Application_NewInput *m) {
   auto &display = qiro::display::Display::get();
   qiro::display::Event ev;
   while (display.poll(ev))
-    if (Object *w = eventWindow(a, ev)) HandleDisplayEvent(w, &ev);
+    if (Object *w = eventWindow(a, ev))
+      HandleDisplayEvent(w, &ev);
   uint64_t next = PushQueue::get().runDue();
   display.wakeAt(next);
-  for (Object *w : a->windowList) Present(w);
-  if (m->signal) *m->signal = display.signal() | (a->pushSignal >= 0 ? 1UL << a->pushSignal : 0);
-  if (!a->hasReturn) return 0;
+  for (Object *w : a->windowList)
+    Present(w);
+  if (m->signal)
+    *m->signal = display.signal() | (a->pushSignal >= 0 ? 1UL << a->pushSignal : 0);
+  if (!a->hasReturn)
+    return 0;
   a->hasReturn = false;
   return a->returnID;
 }
@@ -84,19 +98,26 @@ IPTR newInput(ApplicationData *a, MUIP_Application_NewInput *m) {
 
 std::vector<Object *> ApplicationWindows(Object *app) {
   static IClass *cl = MUI_GetClass(MUIC_Application);
-  if (!IsInstanceOf(app, cl)) return {};
+  if (!IsInstanceOf(app, cl))
+    return {};
   return static_cast<ApplicationData *>(INST_DATA(cl, app))->windowList;
 }
 
 IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto a = [&] { return static_cast<ApplicationData *>(INST_DATA(cl, obj)); };
   switch (msg->MethodID) {
-    case OM_NEW: return appNew(cl, obj, reinterpret_cast<opSet *>(msg));
-    case OM_DISPOSE: appDispose(a()); return DoSuperMethodA(cl, obj, msg);
-    case OM_ADDMEMBER: addWindow(obj, a(), reinterpret_cast<opMember *>(msg)->opam_Object); return TRUE;
+    case OM_NEW:
+      return appNew(cl, obj, reinterpret_cast<opSet *>(msg));
+    case OM_DISPOSE:
+      appDispose(a());
+      return DoSuperMethodA(cl, obj, msg);
+    case OM_ADDMEMBER:
+      addWindow(obj, a(), reinterpret_cast<opMember *>(msg)->opam_Object);
+      return TRUE;
     case OM_REMMEMBER: {
       Object *w = reinterpret_cast<opMember *>(msg)->opam_Object;
-      if (std::erase(a()->windowList, w) == 0) return FALSE;
+      if (std::erase(a()->windowList, w) == 0)
+        return FALSE;
       SetParent(w, nullptr);
       Window(w)->app = nullptr;
       return TRUE;
@@ -105,22 +126,29 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       TagItem *state = reinterpret_cast<opSet *>(msg)->ops_AttrList;
       while (TagItem *t = NextTagItem(&state))
         if (t->ti_Tag == MUIA_Application_Sleep)
-          for (Object *w : a()->windowList) set(w, MUIA_Window_Sleep, t->ti_Data);
+          for (Object *w : a()->windowList)
+            set(w, MUIA_Window_Sleep, t->ti_Data);
       return DoSuperMethodA(cl, obj, msg);
     }
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
-      if (m->opg_AttrID == MUIA_Application_Title) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->title.c_str()), TRUE;
-      if (m->opg_AttrID == MUIA_Application_Base) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->base.c_str()), TRUE;
+      if (m->opg_AttrID == MUIA_Application_Title)
+        return *m->opg_Storage = reinterpret_cast<IPTR>(a()->title.c_str()), TRUE;
+      if (m->opg_AttrID == MUIA_Application_Base)
+        return *m->opg_Storage = reinterpret_cast<IPTR>(a()->base.c_str()), TRUE;
       if (m->opg_AttrID == MUIA_Application_RexxPort) {
         static const std::string none;
-        return *m->opg_Storage = reinterpret_cast<IPTR>((a()->port ? a()->port->name() : none).c_str()), TRUE;
+        return *m->opg_Storage =
+                   reinterpret_cast<IPTR>((a()->port ? a()->port->name() : none).c_str()),
+               TRUE;
       }
-      if (m->opg_AttrID == MUIA_Application_Menustrip) return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
+      if (m->opg_AttrID == MUIA_Application_Menustrip)
+        return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_Application_NewInput:
-      if (a()->port) a()->port->Serve(obj);
+      if (a()->port)
+        a()->port->Serve(obj);
       return newInput(a(), reinterpret_cast<MUIP_Application_NewInput *>(msg));
     case MUIM_Application_ReturnID:
       a()->returnID = reinterpret_cast<MUIP_Application_ReturnID *>(msg)->retid;
@@ -135,11 +163,14 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       PushQueue::get().unpush(m->dest, static_cast<ULONG>(m->methodid), m->method);
       return 0;
     }
-    case MUIM_Application_Method80429954: return 0;
+    case MUIM_Application_Method80429954:
+      return 0;
     case MUIM_Application_Load:
-      return LoadApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
+      return LoadApplicationData(obj, a()->base,
+                                 reinterpret_cast<MUIP_Application_Load *>(msg)->name);
     case MUIM_Application_Save:
-      return SaveApplicationData(obj, a()->base, reinterpret_cast<MUIP_Application_Load *>(msg)->name);
+      return SaveApplicationData(obj, a()->base,
+                                 reinterpret_cast<MUIP_Application_Load *>(msg)->name);
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -10,22 +10,25 @@
 #define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
 #define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
-#define MUIA_Application_Menustrip 0x80473222    // IG: the menus of every window without its own, owned
-#define MUIA_Application_MenuAction 0x80473223   // notifies: the user data of the menu item just chosen
+#define MUIA_Application_Menustrip \
+  0x80473222  // IG: the menus of every window without its own, owned
+#define MUIA_Application_MenuAction \
+  0x80473223  // notifies: the user data of the menu item just chosen
 
 // signals (ULONG *): handles what is pending and answers 0 or a return id;
 // *signals is then the set to Wait for.
 #define MUIM_Application_NewInput 0x80470c01
-#define MUIM_Application_ReturnID 0x80470c02       // id: the next NewInput answers it
+#define MUIM_Application_ReturnID 0x80470c02  // id: the next NewInput answers it
 // target, count word (low byte: words that follow, method id included; bits 8 up: delay in ms),
 // words...: queued for the main loop; answers an id for UnpushMethod (never 0)
 #define MUIM_Application_PushMethod 0x80429ef8
-#define MUIM_Application_UnpushMethod 0x804211dd  // target (0: any), id (0: all of target), method (0: any)
+#define MUIM_Application_UnpushMethod \
+  0x804211dd  // target (0: any), id (0: all of target), method (0: any)
 #define MUIM_Application_Method80429954 0x80429954  // (object, 0, 0): accepted, does nothing
 
 // name: the application's data (what MUIM_Export gives) read into MUIM_Import, or written.
-// MUIV_Application_Load_ENV/_ENVARC (and _Save_) stand for ENV:<base>.appdata and ENVARC:<base>.appdata;
-// any other name is a file. Answers TRUE when the file was read or written.
+// MUIV_Application_Load_ENV/_ENVARC (and _Save_) stand for ENV:<base>.appdata and
+// ENVARC:<base>.appdata; any other name is a file. Answers TRUE when the file was read or written.
 #define MUIM_Application_Load 0x80473621
 #define MUIM_Application_Save 0x80473622
 #define MUIV_Application_Load_ENV ((CONST_STRPTR)0)

@@ -11,34 +11,34 @@ struct TextFont;
 struct Region;
 
 // ---- attributes ----
-#define MUIA_Width 0x80470201       // G: outer size and position, window coordinates
+#define MUIA_Width 0x80470201  // G: outer size and position, window coordinates
 #define MUIA_Height 0x80470202
 #define MUIA_LeftEdge 0x80470203
 #define MUIA_TopEdge 0x80470204
 #define MUIA_RightEdge 0x80470205
 #define MUIA_BottomEdge 0x80470206
-#define MUIA_ShowMe 0x80429ba8      // ISG, default TRUE
-#define MUIA_FillArea 0x804294a3    // IS, default TRUE: clear to the background before Draw
+#define MUIA_ShowMe 0x80429ba8          // ISG, default TRUE
+#define MUIA_FillArea 0x804294a3        // IS, default TRUE: clear to the background before Draw
 #define MUIA_CustomBackfill 0x80470207  // I: background fills go through MUIM_Backfill
-#define MUIA_Frame 0x8042ac64       // I: MUIV_Frame_*
-#define MUIA_Weight 0x80470208      // IS: both directions, default 100
-#define MUIA_HorizWeight 0x80470209  // ISG
-#define MUIA_VertWeight 0x8047020a   // ISG
-#define MUIA_Selected 0x8047020b    // ISG
-#define MUIA_Pressed 0x8047020c     // G, notifies: TRUE on press, FALSE on release inside (RelVerify)
-#define MUIA_InputMode 0x8047020d   // I: MUIV_InputMode_*
-#define MUIA_ShortHelp 0x8047020e   // ISG: bubble help text, kept not shown
-#define MUIA_CycleChain 0x8047020f  // ISG
-#define MUIA_Background 0x80470210  // IS: MUII_* spec
-#define MUIA_Disabled 0x80470211    // ISG
-#define MUIA_FixWidth 0x80470213    // I
-#define MUIA_FixHeight 0x80470214   // I
-#define MUIA_FixWidthTxt 0x80470215 // I: fixed width of this text in the object's font
-#define MUIA_InnerLeft 0x80470216   // I: spacing inside the frame
+#define MUIA_Frame 0x8042ac64           // I: MUIV_Frame_*
+#define MUIA_Weight 0x80470208          // IS: both directions, default 100
+#define MUIA_HorizWeight 0x80470209     // ISG
+#define MUIA_VertWeight 0x8047020a      // ISG
+#define MUIA_Selected 0x8047020b        // ISG
+#define MUIA_Pressed 0x8047020c  // G, notifies: TRUE on press, FALSE on release inside (RelVerify)
+#define MUIA_InputMode 0x8047020d    // I: MUIV_InputMode_*
+#define MUIA_ShortHelp 0x8047020e    // ISG: bubble help text, kept not shown
+#define MUIA_CycleChain 0x8047020f   // ISG
+#define MUIA_Background 0x80470210   // IS: MUII_* spec
+#define MUIA_Disabled 0x80470211     // ISG
+#define MUIA_FixWidth 0x80470213     // I
+#define MUIA_FixHeight 0x80470214    // I
+#define MUIA_FixWidthTxt 0x80470215  // I: fixed width of this text in the object's font
+#define MUIA_InnerLeft 0x80470216    // I: spacing inside the frame
 #define MUIA_InnerRight 0x80470217
 #define MUIA_InnerTop 0x80470218
 #define MUIA_InnerBottom 0x80470219
-#define MUIA_ControlChar 0x8047021a // I: typing this character (any case) presses the object
+#define MUIA_ControlChar 0x8047021a  // I: typing this character (any case) presses the object
 // Platform attributes the system passes and nothing here relies on: taken and ignored.
 #define MUIA_Unnamed_851b0776 0x851b0776
 #define MUIA_Unnamed_8042c819 0x8042c819
@@ -127,20 +127,21 @@ struct Region;
 #define MUII_MARKBACKGROUND 145
 
 // ---- methods ----
-#define MUIM_AskMinMax 0x80470301    // MinMaxInfo: add the content's sizes after the superclass
-#define MUIM_Setup 0x80470302        // RenderInfo: _win/_app/_rp valid from here; FALSE refuses
+#define MUIM_AskMinMax 0x80470301  // MinMaxInfo: add the content's sizes after the superclass
+#define MUIM_Setup 0x80470302      // RenderInfo: _win/_app/_rp valid from here; FALSE refuses
 #define MUIM_Cleanup 0x8042d985
-#define MUIM_Show 0x80470303         // geometry is final here
+#define MUIM_Show 0x80470303  // geometry is final here
 #define MUIM_Hide 0x80470304
 #define MUIM_Draw 0x80470305         // flags
 #define MUIM_HandleEvent 0x80470306  // imsg, muikey: 0 or MUI_EventHandlerRC_Eat
 #define MUIM_GoActive 0x80470307     // the window made the object active (keyboard focus)
 #define MUIM_GoInactive 0x80470308
-#define MUIM_Backfill 0x80428d73     // left, top, right, bottom (inclusive), xoffset, yoffset
+#define MUIM_Backfill 0x80428d73        // left, top, right, bottom (inclusive), xoffset, yoffset
 #define MUIM_DrawBackground 0x804238ca  // left, top, width, height, xoffset, yoffset, flags
-#define MUIM_Layout 0x8042845b       // left, top, width, height (window coordinates), flags
-#define MUIM_TextDim 0x80422ad7      // text, len, preparse, flags: width in the low 16 bits, height above
-#define MUIM_Text 0x8042ee70         // left, top, width, height, text, len, preparse, flags
+#define MUIM_Layout 0x8042845b          // left, top, width, height (window coordinates), flags
+#define MUIM_TextDim \
+  0x80422ad7                  // text, len, preparse, flags: width in the low 16 bits, height above
+#define MUIM_Text 0x8042ee70  // left, top, width, height, text, len, preparse, flags
 
 #define MADF_DRAWUPDATE (1 << 1)
 #define MADF_DRAWOBJECT (1 << 2)
@@ -199,7 +200,7 @@ struct MUIP_Layout {
 struct MUIP_TextDim {
   STACKED ULONG MethodID;
   STACKED CONST_STRPTR text;
-  STACKED LONG len;        // -1: up to the terminator
+  STACKED LONG len;  // -1: up to the terminator
   STACKED CONST_STRPTR preparse;
   STACKED ULONG flags;
 };
@@ -258,12 +259,12 @@ struct MUI_Frame {
 struct MUI_AreaData {
   std::atomic<struct MUI_RenderInfo *> mad_RenderInfo;  // NULL while not set up
   struct TextFont *mad_Font;
-  struct MUI_MinMax mad_MinMax;           // outer sizes, from the last AskMinMax
+  struct MUI_MinMax mad_MinMax;              // outer sizes, from the last AskMinMax
   std::atomic<const MUI_Frame *> mad_Frame;  // the space the box is kept in
   std::atomic<LONG> mad_Left, mad_Top, mad_Width, mad_Height;  // outer box, in mad_Frame
-  WORD mad_addleft, mad_addtop;           // frame and inner spacing
+  WORD mad_addleft, mad_addtop;                                // frame and inner spacing
   WORD mad_subwidth, mad_subheight;
-  ULONG mad_Flags;                        // MADF_* state below
+  ULONG mad_Flags;  // MADF_* state below
   // settings
   LONG mad_FrameType;
   LONG mad_InputMode;
@@ -272,7 +273,7 @@ struct MUI_AreaData {
   LONG mad_FixWidth, mad_FixHeight;
   CONST_STRPTR mad_FixWidthTxt;
   LONG mad_InnerLeft, mad_InnerRight, mad_InnerTop, mad_InnerBottom;
-  STRPTR mad_ShortHelp;                   // owned copy
+  STRPTR mad_ShortHelp;  // owned copy
   LONG mad_CycleChain;
   UWORD mad_ControlChar;
   struct MUI_EventHandlerNode *mad_InputHandler;  // RelVerify/Toggle/Immediate buttons
@@ -320,8 +321,12 @@ inline LONG Top(Object *o) {
   const MUI_Frame *f = d->mad_Frame.load(std::memory_order_relaxed);
   return d->mad_Top.load(std::memory_order_relaxed) + (f ? f->windowY() : 0);
 }
-inline LONG Width(Object *o) { return AreaData(o)->mad_Width.load(std::memory_order_relaxed); }
-inline LONG Height(Object *o) { return AreaData(o)->mad_Height.load(std::memory_order_relaxed); }
+inline LONG Width(Object *o) {
+  return AreaData(o)->mad_Width.load(std::memory_order_relaxed);
+}
+inline LONG Height(Object *o) {
+  return AreaData(o)->mad_Height.load(std::memory_order_relaxed);
+}
 }  // namespace host::mui
 
 // Outer and inner geometry in window coordinates (inclusive right and bottom).

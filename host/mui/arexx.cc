@@ -17,11 +17,14 @@ struct ApplicationPort::Impl {
   MUI_Command *commands;
 };
 
-std::unique_ptr<ApplicationPort> ApplicationPort::Open(const std::string &base, MUI_Command *commands, Task *task,
+std::unique_ptr<ApplicationPort> ApplicationPort::Open(const std::string &base,
+                                                       MUI_Command *commands, Task *task,
                                                        ULONG wakeSignals) {
-  if (base.empty() || !commands) return nullptr;
+  if (base.empty() || !commands)
+    return nullptr;
   auto server = rexx::RexxServer::Open(base, [task, wakeSignals] { Signal(task, wakeSignals); });
-  if (!server) return nullptr;
+  if (!server)
+    return nullptr;
   std::unique_ptr<ApplicationPort> p(new ApplicationPort);
   p->impl_ = std::make_unique<Impl>(Impl{std::move(server), commands});
   return p;
@@ -29,25 +32,35 @@ std::unique_ptr<ApplicationPort> ApplicationPort::Open(const std::string &base, 
 
 ApplicationPort::~ApplicationPort() = default;
 
-const std::string &ApplicationPort::name() const { return impl_->server->name(); }
+const std::string &ApplicationPort::name() const {
+  return impl_->server->name();
+}
 
 LONG ApplicationPort::Run(Object *app, MUI_Command *commands, const std::string &line) {
   size_t start = 0;
-  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
+    ++start;
   size_t end = start;
-  while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+  while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
+    ++end;
   const std::string name = line.substr(start, end - start);
   MUI_Command *c = commands;
-  while (c && c->mc_Name && strcasecmp(c->mc_Name, name.c_str()) != 0) ++c;
-  if (!c || !c->mc_Name) return RC_FATAL;
+  while (c && c->mc_Name && strcasecmp(c->mc_Name, name.c_str()) != 0)
+    ++c;
+  if (!c || !c->mc_Name)
+    return RC_FATAL;
   // One slot per template item, whatever the table says its count is.
   size_t items = c->mc_Template ? 1 : 0;
-  for (const char *t = c->mc_Template; t && *t; ++t) items += *t == ',';
-  std::vector<IPTR> args(std::max<size_t>(items, size_t(std::max<LONG>(c->mc_Parameters, 0))) + 1, 0);
-  if (!c->mc_Template) return c->mc_Hook ? LONG(CallHookPkt(c->mc_Hook, app, args.data())) : 0;
+  for (const char *t = c->mc_Template; t && *t; ++t)
+    items += *t == ',';
+  std::vector<IPTR> args(std::max<size_t>(items, size_t(std::max<LONG>(c->mc_Parameters, 0))) + 1,
+                         0);
+  if (!c->mc_Template)
+    return c->mc_Hook ? LONG(CallHookPkt(c->mc_Hook, app, args.data())) : 0;
   std::string rest = line.substr(end) + "\n";
   auto *rda = static_cast<RDArgs *>(AllocDosObject(DOS_RDARGS, nullptr));
-  if (!rda) return RC_ERROR;
+  if (!rda)
+    return RC_ERROR;
   rda->RDA_Source.CS_Buffer = rest.data();
   rda->RDA_Source.CS_Length = LONG(rest.size());
   LONG rc = RC_ERROR;
@@ -61,7 +74,8 @@ LONG ApplicationPort::Run(Object *app, MUI_Command *commands, const std::string 
 
 void ApplicationPort::Serve(Object *app) {
   rexx::Command cmd;
-  while (impl_->server->Next(&cmd)) impl_->server->Reply(cmd.id, Run(app, impl_->commands, cmd.line), "");
+  while (impl_->server->Next(&cmd))
+    impl_->server->Reply(cmd.id, Run(app, impl_->commands, cmd.line), "");
 }
 
 }  // namespace host::mui

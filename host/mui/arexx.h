@@ -9,9 +9,9 @@
 #include "host/intuition.h"
 
 struct MUI_Command {
-  STRPTR mc_Name;      // NULL ends the table
-  STRPTR mc_Template;  // ReadArgs template; NULL: the command takes no arguments
-  LONG mc_Parameters;  // items of the template
+  STRPTR mc_Name;        // NULL ends the table
+  STRPTR mc_Template;    // ReadArgs template; NULL: the command takes no arguments
+  LONG mc_Parameters;    // items of the template
   struct Hook *mc_Hook;  // called (hook, application, IPTR *args): the command's return code
   LONG mc_Reserved[5];
 };
@@ -27,8 +27,8 @@ namespace host::mui {
 class ApplicationPort {
  public:
   // NULL when there is no base name, no command table or no port to be had.
-  static std::unique_ptr<ApplicationPort> Open(const std::string &base, MUI_Command *commands, struct Task *task,
-                                               ULONG wakeSignals);
+  static std::unique_ptr<ApplicationPort> Open(const std::string &base, MUI_Command *commands,
+                                               struct Task *task, ULONG wakeSignals);
   ~ApplicationPort();
   const std::string &name() const;
   // Runs every command received so far (main task).

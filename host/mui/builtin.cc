@@ -47,7 +47,8 @@ const BuiltinClass kClasses[] = {
 
 const BuiltinClass *FindBuiltin(const char *name) {
   for (const BuiltinClass &c : kClasses)
-    if (std::strcmp(c.name, name) == 0) return &c;
+    if (std::strcmp(c.name, name) == 0)
+      return &c;
   return nullptr;
 }
 

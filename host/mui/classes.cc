@@ -7,15 +7,20 @@
 
 struct IClass *MUI_GetClass(CONST_STRPTR classname) {
   static std::recursive_mutex lock;  // a class's superclass is made from inside its own making
-  if (!classname) return nullptr;
+  if (!classname)
+    return nullptr;
   std::lock_guard<std::recursive_mutex> l(lock);
-  if (IClass *cl = FindClass(classname)) return cl;
+  if (IClass *cl = FindClass(classname))
+    return cl;
   const host::mui::BuiltinClass *b = host::mui::FindBuiltin(classname);
-  if (!b) return nullptr;
+  if (!b)
+    return nullptr;
   IClass *super = MUI_GetClass(b->super);
-  if (!super) return nullptr;
+  if (!super)
+    return nullptr;
   IClass *cl = MakeClass(b->name, nullptr, super, b->dataSize, 0);
-  if (!cl) return nullptr;
+  if (!cl)
+    return nullptr;
   cl->cl_Dispatcher = b->dispatcher;
   AddClass(cl);
   return cl;
@@ -27,9 +32,11 @@ struct MUI_CustomClass *MUI_CreateCustomClass(struct Library *, CONST_STRPTR sup
                                               struct MUI_CustomClass *supermcc, LONG datasize,
                                               DispatcherFunc dispatcher) {
   IClass *super = supermcc ? supermcc->mcc_Class : MUI_GetClass(supername);
-  if (!super || datasize < 0) return nullptr;
+  if (!super || datasize < 0)
+    return nullptr;
   auto *mcc = static_cast<MUI_CustomClass *>(std::calloc(1, sizeof(MUI_CustomClass)));
-  if (!mcc) return nullptr;
+  if (!mcc)
+    return nullptr;
   mcc->mcc_Super = super;
   mcc->mcc_Class = MakeClass(nullptr, nullptr, super, static_cast<ULONG>(datasize), 0);
   if (!mcc->mcc_Class) {
@@ -42,8 +49,10 @@ struct MUI_CustomClass *MUI_CreateCustomClass(struct Library *, CONST_STRPTR sup
 }
 
 BOOL MUI_DeleteCustomClass(struct MUI_CustomClass *mcc) {
-  if (!mcc) return FALSE;
-  if (!FreeClass(mcc->mcc_Class)) return FALSE;
+  if (!mcc)
+    return FALSE;
+  if (!FreeClass(mcc->mcc_Class))
+    return FALSE;
   std::free(mcc);
   return TRUE;
 }
@@ -53,4 +62,6 @@ Object *MUI_NewObjectA(CONST_STRPTR classname, struct TagItem *tags) {
   return cl ? NewObjectA(cl, nullptr, tags) : nullptr;
 }
 
-void MUI_DisposeObject(Object *obj) { DisposeObject(obj); }
+void MUI_DisposeObject(Object *obj) {
+  DisposeObject(obj);
+}

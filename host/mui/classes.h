@@ -69,7 +69,8 @@ template <class T>
 ULONG get(Object *obj, ULONG attr, T *store) {
   IPTR v = 0;
   ULONG r = GetAttr(attr, obj, &v);
-  if (r) host::StoreAttr(store, v);
+  if (r)
+    host::StoreAttr(store, v);
   return r;
 }
 inline IPTR xget(Object *obj, ULONG attr) {

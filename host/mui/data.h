@@ -41,12 +41,12 @@ inline APTR const kForwardedSet = reinterpret_cast<APTR>(static_cast<IPTR>(0x464
 
 // ---- Area ----
 bool IsArea(Object *obj);
-void AskMinMax(Object *obj);                   // fills the area's outer MUI_MinMax, children first
+void AskMinMax(Object *obj);  // fills the area's outer MUI_MinMax, children first
 void Place(Object *obj, LONG left, LONG top, LONG width, LONG height);  // window coordinates
 void SetupTree(Object *obj, MUI_RenderInfo *mri);  // Setup sends it down a group itself
-void ShowIfWanted(Object *obj);  // Show for a set-up area that wants to be shown
+void ShowIfWanted(Object *obj);                    // Show for a set-up area that wants to be shown
 void HideIfShown(Object *obj);
-void DrawObject(Object *obj, ULONG flags);     // MUIM_Draw without presenting
+void DrawObject(Object *obj, ULONG flags);  // MUIM_Draw without presenting
 bool Shown(Object *obj);
 bool Wanted(Object *obj);  // ShowMe and not inside a hidden page
 // The part of the window the object can draw in: its box cut by every scrolling ancestor.
@@ -109,7 +109,7 @@ struct WindowData {
   std::unique_ptr<RastPort> rp;
   MUI_RenderInfo mri;
   std::vector<MUI_EventHandlerNode *> handlers;  // priority order
-  std::vector<Object *> keyObjects;  // set-up objects with a control character
+  std::vector<Object *> keyObjects;              // set-up objects with a control character
   Object *active;
   Object *defaultObject;
   Object *menustrip;
@@ -119,7 +119,7 @@ struct WindowData {
 WindowData *Window(Object *obj);
 bool IsWindow(Object *obj);
 void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2);
-void Present(Object *win);  // shows what was drawn
+void Present(Object *win);                                // shows what was drawn
 void HandleDisplayEvent(Object *win, const void *event);  // a qiro::display::Event
 void ForgetHandlersOf(Object *win, Object *obj);
 void AddKeyObject(Object *win, Object *obj);

@@ -15,18 +15,23 @@ struct Data {
   Blocks *blocks;
 };
 
-Blocks &blocks(IClass *cl, Object *obj) { return *static_cast<Data *>(INST_DATA(cl, obj))->blocks; }
+Blocks &blocks(IClass *cl, Object *obj) {
+  return *static_cast<Data *>(INST_DATA(cl, obj))->blocks;
+}
 
 constexpr char kMagic[] = "QDS1";
 
 void putWord(std::string &out, ULONG v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xff);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += char((v >> shift) & 0xff);
 }
 
 bool getWord(const std::string &in, size_t &at, ULONG &v) {
-  if (in.size() - at < 4) return false;
+  if (in.size() - at < 4)
+    return false;
   v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<UBYTE>(in[at + i]);
+  for (int i = 0; i < 4; ++i)
+    v = (v << 8) | static_cast<UBYTE>(in[at + i]);
   at += 4;
   return true;
 }
@@ -39,7 +44,8 @@ DISPATCHER(DataspaceDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (o) static_cast<Data *>(INST_DATA(cl, o))->blocks = new Blocks;
+      if (o)
+        static_cast<Data *>(INST_DATA(cl, o))->blocks = new Blocks;
       return reinterpret_cast<IPTR>(o);
     }
     case OM_DISPOSE:
@@ -47,7 +53,8 @@ DISPATCHER(DataspaceDispatcher) {
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_Dataspace_Add: {
       auto *m = reinterpret_cast<MUIP_Dataspace_Add *>(msg);
-      if (m->len < 0 || (!m->data && m->len > 0)) return 0;
+      if (m->len < 0 || (!m->data && m->len > 0))
+        return 0;
       const auto *p = static_cast<const UBYTE *>(m->data);
       std::vector<UBYTE> &b = blocks(cl, obj)[m->id] = std::vector<UBYTE>(p, p + m->len);
       b.reserve(1);  // a block of length 0 still has an address
@@ -58,8 +65,11 @@ DISPATCHER(DataspaceDispatcher) {
       auto it = b.find(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id);
       return it == b.end() ? 0 : reinterpret_cast<IPTR>(it->second.data());
     }
-    case MUIM_Dataspace_Remove: return blocks(cl, obj).erase(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id) > 0;
-    case MUIM_Dataspace_Clear: blocks(cl, obj).clear(); return 0;
+    case MUIM_Dataspace_Remove:
+      return blocks(cl, obj).erase(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id) > 0;
+    case MUIM_Dataspace_Clear:
+      blocks(cl, obj).clear();
+      return 0;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -77,15 +87,18 @@ std::string DataspaceBytes(Object *dataspace) {
 }
 
 bool DataspaceFromBytes(Object *dataspace, const std::string &bytes) {
-  if (bytes.compare(0, 4, kMagic, 4) != 0) return false;
+  if (bytes.compare(0, 4, kMagic, 4) != 0)
+    return false;
   Blocks read;
   for (size_t at = 4; at < bytes.size();) {
     ULONG id, len;
-    if (!getWord(bytes, at, id) || !getWord(bytes, at, len) || bytes.size() - at < len) return false;
+    if (!getWord(bytes, at, id) || !getWord(bytes, at, len) || bytes.size() - at < len)
+      return false;
     read[id].assign(bytes.begin() + long(at), bytes.begin() + long(at + len));
     at += len;
   }
-  for (auto &[id, b] : read) DoMethod(dataspace, MUIM_Dataspace_Add, b.data(), LONG(b.size()), id);
+  for (auto &[id, b] : read)
+    DoMethod(dataspace, MUIM_Dataspace_Add, b.data(), LONG(b.size()), id);
   return true;
 }
 

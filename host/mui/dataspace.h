@@ -8,7 +8,8 @@
 
 #define MUIC_Dataspace "Dataspace.mui"
 
-#define MUIM_Dataspace_Add 0x80473601     // data, len, id: a copy replaces what the id held; answers the copy
+#define MUIM_Dataspace_Add \
+  0x80473601  // data, len, id: a copy replaces what the id held; answers the copy
 #define MUIM_Dataspace_Find 0x80473602    // id: the block, NULL when absent
 #define MUIM_Dataspace_Remove 0x80473603  // id: TRUE when it was there
 #define MUIM_Dataspace_Clear 0x80473604

@@ -12,13 +12,13 @@
 #define MUIA_Group_PageMode 0x80470403  // I: one child at a time, the active page
 #define MUIA_Group_ActivePage 0x80470404  // ISG: page number from 0, or MUIV_Group_ActivePage_*
 #define MUIA_Group_LayoutHook 0x80470405  // I: struct Hook *, called with MUI_LayoutMsg
-#define MUIA_Group_SameSize 0x80470406  // I
+#define MUIA_Group_SameSize 0x80470406    // I
 #define MUIA_Group_SameWidth 0x80470407
 #define MUIA_Group_SameHeight 0x80470408
-#define MUIA_Group_Spacing 0x80470409   // I: both directions
+#define MUIA_Group_Spacing 0x80470409  // I: both directions
 #define MUIA_Group_HorizSpacing 0x8047040a
 #define MUIA_Group_VertSpacing 0x8047040b
-#define MUIA_Group_ChildList 0x8047040c // G: struct MinList * of the children (NextObject)
+#define MUIA_Group_ChildList 0x8047040c   // G: struct MinList * of the children (NextObject)
 #define MUIA_Group_ChildCount 0x8047040d  // G
 
 #define MUIV_Group_ActivePage_First 0
@@ -29,7 +29,8 @@
 
 #define MUIM_Group_InitChange 0x80470501
 #define MUIM_Group_ExitChange 0x80470502
-#define MUIM_Group_ExitChange2 0x8042e541  // flags: 1 places and redraws the children even unchanged
+#define MUIM_Group_ExitChange2 \
+  0x8042e541  // flags: 1 places and redraws the children even unchanged
 
 struct MUIP_Group_ExitChange2 {
   STACKED ULONG MethodID;
@@ -42,12 +43,12 @@ struct MUIP_Group_ExitChange2 {
 #define MUILM_UNKNOWN -1
 
 struct MUI_LayoutMsg {
-  ULONG lm_Type;                  // MUILM_MINMAX or MUILM_LAYOUT
-  struct MinList *lm_Children;    // walk with NextObject from lm_Children->mlh_Head
-  struct MUI_MinMax lm_MinMax;    // MINMAX: the group's inner sizes, to be filled in
+  ULONG lm_Type;                // MUILM_MINMAX or MUILM_LAYOUT
+  struct MinList *lm_Children;  // walk with NextObject from lm_Children->mlh_Head
+  struct MUI_MinMax lm_MinMax;  // MINMAX: the group's inner sizes, to be filled in
   struct {
-    LONG Width, Height;           // LAYOUT: the inner size; a virtual group takes back
-    ULONG priv5, priv6;           // the virtual width and height in Width and Height
+    LONG Width, Height;  // LAYOUT: the inner size; a virtual group takes back
+    ULONG priv5, priv6;  // the virtual width and height in Width and Height
   } lm_Layout;
 };
 
@@ -62,19 +63,19 @@ BOOL MUI_Layout(Object *obj, LONG left, LONG top, LONG width, LONG height, ULONG
 #define MUIA_Virtgroup_Height 0x80470604  // G
 
 // ---- Scrollgroup.mui: a virtual group with scroll bars and wheel scrolling ----
-#define MUIA_Scrollgroup_Contents 0x80470701  // I: the virtual group; owned by the scroll group
-#define MUIA_Scrollgroup_FreeHoriz 0x80470702 // I: horizontal bar, default TRUE
-#define MUIA_Scrollgroup_FreeVert 0x80470703  // I: vertical bar, default TRUE
-#define MUIA_Scrollgroup_HorizBar 0x80470704  // G
-#define MUIA_Scrollgroup_VertBar 0x80470705   // G
+#define MUIA_Scrollgroup_Contents 0x80470701   // I: the virtual group; owned by the scroll group
+#define MUIA_Scrollgroup_FreeHoriz 0x80470702  // I: horizontal bar, default TRUE
+#define MUIA_Scrollgroup_FreeVert 0x80470703   // I: vertical bar, default TRUE
+#define MUIA_Scrollgroup_HorizBar 0x80470704   // G
+#define MUIA_Scrollgroup_VertBar 0x80470705    // G
 
 // Scroll bars: position, visible part and total. A user's drag or click sets MUIA_Prop_First
 // on the bar (clamped to [0, entries - visible]), which notifies; a scroll group follows that.
 #define MUIC_Scrollbar "Scrollbar.mui"
-#define MUIA_Scrollbar_Horiz 0x80470801   // I
-#define MUIA_Prop_First 0x80470802        // ISG, notifies
-#define MUIA_Prop_Visible 0x80470803      // ISG
-#define MUIA_Prop_Entries 0x80470804      // ISG
+#define MUIA_Scrollbar_Horiz 0x80470801  // I
+#define MUIA_Prop_First 0x80470802       // ISG, notifies
+#define MUIA_Prop_Visible 0x80470803     // ISG
+#define MUIA_Prop_Entries 0x80470804     // ISG
 
 namespace host::mui {
 IPTR GroupDispatcher(struct IClass *cl, Object *obj, Msg msg);

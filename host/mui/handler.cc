@@ -12,13 +12,15 @@ void InitHandler(MUI_EventHandlerNode *ehn, Object *obj, IClass *cl, ULONG event
 }
 
 void AddHandler(Object *obj, MUI_EventHandlerNode *ehn, BOOL *added) {
-  if (*added) return;
+  if (*added)
+    return;
   DoMethod(_win(obj), MUIM_Window_AddEventHandler, ehn);
   *added = TRUE;
 }
 
 void RemHandler(Object *obj, MUI_EventHandlerNode *ehn, BOOL *added) {
-  if (!*added) return;
+  if (!*added)
+    return;
   DoMethod(_win(obj), MUIM_Window_RemEventHandler, ehn);
   ehn->ehn_Events = IDCMP_MOUSEBUTTONS;
   *added = FALSE;

@@ -8,11 +8,12 @@
 namespace host::mui {
 
 // A GUI-mode node for obj and its class.
-void InitHandler(MUI_EventHandlerNode *ehn, Object *obj, IClass *cl, ULONG events = IDCMP_MOUSEBUTTONS,
-                 BYTE priority = 0);
+void InitHandler(MUI_EventHandlerNode *ehn, Object *obj, IClass *cl,
+                 ULONG events = IDCMP_MOUSEBUTTONS, BYTE priority = 0);
 // Puts the node in obj's window unless *added says it is there.
 void AddHandler(Object *obj, MUI_EventHandlerNode *ehn, BOOL *added);
-// Takes the node out of the window if *added says it is there; it listens to the buttons only again.
+// Takes the node out of the window if *added says it is there; it listens to the buttons only
+// again.
 void RemHandler(Object *obj, MUI_EventHandlerNode *ehn, BOOL *added);
 // Takes the node out of the window, gives it `events` and puts it back.
 void ChangeHandlerEvents(Object *obj, MUI_EventHandlerNode *ehn, ULONG events);

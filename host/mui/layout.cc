@@ -21,7 +21,8 @@ std::vector<Track> tracks(const std::vector<Object *> &kids, const GridSpec &spe
   LONG count = columns ? std::min(cols, n) : (n + cols - 1) / cols;
   std::vector<Track> t(static_cast<size_t>(std::max<LONG>(count, 0)));
   bool across = count == 1 && n > 1 && (columns ? cols == 1 : cols >= n);
-  if (across) t[0].max = MUI_MAXMAX;
+  if (across)
+    t[0].max = MUI_MAXMAX;
   for (LONG i = 0; i < n; ++i) {
     Track &tr = t[static_cast<size_t>(columns ? i % cols : i / cols)];
     MUI_AreaData *d = AreaData(kids[static_cast<size_t>(i)]);
@@ -34,10 +35,13 @@ std::vector<Track> tracks(const std::vector<Object *> &kids, const GridSpec &spe
   }
   if (columns ? spec.sameWidth : spec.sameHeight) {
     LONG mn = 0, df = 0;
-    for (Track &tr : t) mn = std::max(mn, tr.min), df = std::max(df, tr.def);
-    for (Track &tr : t) tr.min = mn, tr.def = df, tr.max = std::max(tr.max, mn);
+    for (Track &tr : t)
+      mn = std::max(mn, tr.min), df = std::max(df, tr.def);
+    for (Track &tr : t)
+      tr.min = mn, tr.def = df, tr.max = std::max(tr.max, mn);
   }
-  for (Track &tr : t) tr.max = std::max(tr.max, tr.min), tr.def = std::clamp(tr.def, tr.min, tr.max);
+  for (Track &tr : t)
+    tr.max = std::max(tr.max, tr.min), tr.def = std::clamp(tr.def, tr.min, tr.max);
   return t;
 }
 
@@ -46,20 +50,25 @@ std::vector<Track> tracks(const std::vector<Object *> &kids, const GridSpec &spe
 std::vector<LONG> share(const std::vector<Track> &t, LONG total) {
   std::vector<LONG> size(t.size());
   LONG extra = total;
-  for (size_t i = 0; i < t.size(); ++i) size[i] = t[i].min, extra -= t[i].min;
+  for (size_t i = 0; i < t.size(); ++i)
+    size[i] = t[i].min, extra -= t[i].min;
   while (extra > 0) {
     int64_t weights = 0;
     for (size_t i = 0; i < t.size(); ++i)
-      if (t[i].weight > 0 && size[i] < t[i].max) weights += t[i].weight;
-    if (!weights) break;
+      if (t[i].weight > 0 && size[i] < t[i].max)
+        weights += t[i].weight;
+    if (!weights)
+      break;
     LONG given = 0;
     for (size_t i = 0; i < t.size() && given < extra; ++i) {
-      if (t[i].weight <= 0 || size[i] >= t[i].max) continue;
+      if (t[i].weight <= 0 || size[i] >= t[i].max)
+        continue;
       LONG part = static_cast<LONG>(static_cast<int64_t>(extra) * t[i].weight / weights);
       part = std::clamp<LONG>(part, 1, std::min(t[i].max - size[i], extra - given));
       size[i] += part, given += part;
     }
-    if (!given) break;
+    if (!given)
+      break;
     extra -= given;
   }
   return size;
@@ -69,7 +78,8 @@ MUI_MinMax sum(const std::vector<Track> &t, LONG spacing) {
   MUI_MinMax m{};
   LONG gaps = t.empty() ? 0 : spacing * static_cast<LONG>(t.size() - 1);
   m.MinWidth = m.MaxWidth = m.DefWidth = gaps;
-  for (const Track &tr : t) m.MinWidth += tr.min, m.MaxWidth += tr.max, m.DefWidth += tr.def;
+  for (const Track &tr : t)
+    m.MinWidth += tr.min, m.MaxWidth += tr.max, m.DefWidth += tr.def;
   m.MaxWidth = std::min<LONG>(m.MaxWidth, MUI_MAXMAX);
   return m;
 }
@@ -87,9 +97,12 @@ MUI_MinMax GridMinMax(const std::vector<Object *> &kids, const GridSpec &spec) {
   if (spec.stack) {
     for (Object *k : kids) {
       const MUI_MinMax &mm = AreaData(k)->mad_MinMax;
-      m.MinWidth = std::max(m.MinWidth, mm.MinWidth), m.MinHeight = std::max(m.MinHeight, mm.MinHeight);
-      m.MaxWidth = std::max(m.MaxWidth, mm.MaxWidth), m.MaxHeight = std::max(m.MaxHeight, mm.MaxHeight);
-      m.DefWidth = std::max(m.DefWidth, mm.DefWidth), m.DefHeight = std::max(m.DefHeight, mm.DefHeight);
+      m.MinWidth = std::max(m.MinWidth, mm.MinWidth),
+      m.MinHeight = std::max(m.MinHeight, mm.MinHeight);
+      m.MaxWidth = std::max(m.MaxWidth, mm.MaxWidth),
+      m.MaxHeight = std::max(m.MaxHeight, mm.MaxHeight);
+      m.DefWidth = std::max(m.DefWidth, mm.DefWidth),
+      m.DefHeight = std::max(m.DefHeight, mm.DefHeight);
     }
     return m;
   }
@@ -100,10 +113,11 @@ MUI_MinMax GridMinMax(const std::vector<Object *> &kids, const GridSpec &spec) {
   return m;
 }
 
-void GridLayout(const std::vector<Object *> &kids, const GridSpec &spec, LONG left, LONG top, LONG width,
-                LONG height) {
+void GridLayout(const std::vector<Object *> &kids, const GridSpec &spec, LONG left, LONG top,
+                LONG width, LONG height) {
   if (spec.stack) {
-    for (Object *k : kids) placeIn(k, left, top, width, height);
+    for (Object *k : kids)
+      placeIn(k, left, top, width, height);
     return;
   }
   std::vector<Track> ct = tracks(kids, spec, true), rt = tracks(kids, spec, false);
@@ -112,11 +126,13 @@ void GridLayout(const std::vector<Object *> &kids, const GridSpec &spec, LONG le
   std::vector<LONG> cw = share(ct, width - hgaps), rh = share(rt, height - vgaps);
   std::vector<LONG> cx(cw.size());
   LONG x = left;
-  for (size_t c = 0; c < cw.size(); ++c) cx[c] = x, x += cw[c] + spec.hspacing;
+  for (size_t c = 0; c < cw.size(); ++c)
+    cx[c] = x, x += cw[c] + spec.hspacing;
   LONG cols = std::max<LONG>(spec.columns, 1), y = top;
   for (size_t i = 0; i < kids.size(); ++i) {
     size_t c = i % static_cast<size_t>(cols), r = i / static_cast<size_t>(cols);
-    if (c == 0 && r > 0) y += rh[r - 1] + spec.vspacing;
+    if (c == 0 && r > 0)
+      y += rh[r - 1] + spec.vspacing;
     placeIn(kids[i], cx[c], y, cw[c], rh[r]);
   }
 }

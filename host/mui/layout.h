@@ -9,16 +9,16 @@
 namespace host::mui {
 
 struct GridSpec {
-  LONG columns;                // children per row
+  LONG columns;  // children per row
   LONG hspacing, vspacing;
   bool sameWidth, sameHeight;
-  bool stack;                  // page mode: every child takes the whole area
+  bool stack;  // page mode: every child takes the whole area
 };
 
 // Sizes of the grid of these children (their outer sizes must be known).
 MUI_MinMax GridMinMax(const std::vector<Object *> &kids, const GridSpec &spec);
 // Places the children in the rectangle (window coordinates).
-void GridLayout(const std::vector<Object *> &kids, const GridSpec &spec, LONG left, LONG top, LONG width,
-                LONG height);
+void GridLayout(const std::vector<Object *> &kids, const GridSpec &spec, LONG left, LONG top,
+                LONG width, LONG height);
 
 }  // namespace host::mui

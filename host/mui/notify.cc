@@ -14,35 +14,46 @@ IClass *notifyClass() {
 }
 
 Object *resolveTarget(Object *obj, Object *dest) {
-  if (dest == MUIV_Notify_Self) return obj;
-  if (dest == MUIV_Notify_Window) return reinterpret_cast<Object *>(xget(obj, MUIA_WindowObject));
-  if (dest == MUIV_Notify_Application) return reinterpret_cast<Object *>(xget(obj, MUIA_ApplicationObject));
-  if (dest == MUIV_Notify_Parent) return Parent(obj);
+  if (dest == MUIV_Notify_Self)
+    return obj;
+  if (dest == MUIV_Notify_Window)
+    return reinterpret_cast<Object *>(xget(obj, MUIA_WindowObject));
+  if (dest == MUIV_Notify_Application)
+    return reinterpret_cast<Object *>(xget(obj, MUIA_ApplicationObject));
+  if (dest == MUIV_Notify_Parent)
+    return Parent(obj);
   return dest;
 }
 
 void fire(Object *obj, NotifyData *d, TagItem *tags) {
-  if (GetTagData(MUIA_NoNotify, FALSE, tags)) return;
+  if (GetTagData(MUIA_NoNotify, FALSE, tags))
+    return;
   std::vector<Notification> due;
   TagItem *state = tags;
   {
     std::lock_guard<std::mutex> l(d->lock);
-    if (d->notes.empty()) return;
+    if (d->notes.empty())
+      return;
     while (TagItem *t = NextTagItem(&state)) {
       for (const Notification &n : d->notes) {
-        if (n.attr != t->ti_Tag) continue;
-        if (n.trigger != MUIV_EveryTime && n.trigger != t->ti_Data) continue;
+        if (n.attr != t->ti_Tag)
+          continue;
+        if (n.trigger != MUIV_EveryTime && n.trigger != t->ti_Data)
+          continue;
         Notification copy = n;
         for (IPTR &w : copy.words) {
-          if (w == MUIV_TriggerValue) w = t->ti_Data;
-          else if (w == MUIV_NotTriggerValue) w = !t->ti_Data;
+          if (w == MUIV_TriggerValue)
+            w = t->ti_Data;
+          else if (w == MUIV_NotTriggerValue)
+            w = !t->ti_Data;
         }
         due.push_back(std::move(copy));
       }
     }
   }
   for (Notification &n : due) {
-    if (n.words.empty()) continue;
+    if (n.words.empty())
+      continue;
     DoMethodA(resolveTarget(obj, n.dest), reinterpret_cast<Msg>(n.words.data()));
   }
 }
@@ -64,8 +75,12 @@ IPTR killNotify(NotifyData *d, Pred pred) {
 
 IPTR get(Object *obj, NotifyData *d, opGet *m) {
   switch (m->opg_AttrID) {
-    case MUIA_Parent: *m->opg_Storage = reinterpret_cast<IPTR>(d->parent.load()); return TRUE;
-    case MUIA_UserData: *m->opg_Storage = d->userData; return TRUE;
+    case MUIA_Parent:
+      *m->opg_Storage = reinterpret_cast<IPTR>(d->parent.load());
+      return TRUE;
+    case MUIA_UserData:
+      *m->opg_Storage = d->userData;
+      return TRUE;
     case MUIA_ApplicationObject:
     case MUIA_WindowObject: {
       Object *o = obj;
@@ -85,21 +100,29 @@ IPTR get(Object *obj, NotifyData *d, opGet *m) {
 void set(NotifyData *d, TagItem *tags) {
   TagItem *state = tags;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag == MUIA_UserData) d->userData = t->ti_Data;
+    if (t->ti_Tag == MUIA_UserData)
+      d->userData = t->ti_Data;
   }
 }
 
 }  // namespace
 
-NotifyData *Notify(Object *obj) { return static_cast<NotifyData *>(INST_DATA(notifyClass(), obj)); }
-void SetParent(Object *obj, Object *parent) { Notify(obj)->parent.store(parent); }
-Object *Parent(Object *obj) { return obj ? Notify(obj)->parent.load() : nullptr; }
+NotifyData *Notify(Object *obj) {
+  return static_cast<NotifyData *>(INST_DATA(notifyClass(), obj));
+}
+void SetParent(Object *obj, Object *parent) {
+  Notify(obj)->parent.store(parent);
+}
+Object *Parent(Object *obj) {
+  return obj ? Notify(obj)->parent.load() : nullptr;
+}
 
 IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
+      if (!o)
+        return 0;
       auto *d = new (INST_DATA(cl, o)) NotifyData{};
       InitSemaphore(&d->sem);
       set(d, reinterpret_cast<opSet *>(msg)->ops_AttrList);
@@ -114,12 +137,16 @@ IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
       auto *m = reinterpret_cast<opSet *>(msg);
       auto *d = static_cast<NotifyData *>(INST_DATA(cl, obj));
       set(d, m->ops_AttrList);
-      if (m->ops_GInfo != kForwardedSet) fire(obj, d, m->ops_AttrList);
+      if (m->ops_GInfo != kForwardedSet)
+        fire(obj, d, m->ops_AttrList);
       return TRUE;
     }
-    case OM_GET: return get(obj, static_cast<NotifyData *>(INST_DATA(cl, obj)), reinterpret_cast<opGet *>(msg));
+    case OM_GET:
+      return get(obj, static_cast<NotifyData *>(INST_DATA(cl, obj)),
+                 reinterpret_cast<opGet *>(msg));
     case MUIM_Notify:
-      return addNotify(static_cast<NotifyData *>(INST_DATA(cl, obj)), reinterpret_cast<MUIP_Notify *>(msg));
+      return addNotify(static_cast<NotifyData *>(INST_DATA(cl, obj)),
+                       reinterpret_cast<MUIP_Notify *>(msg));
     case MUIM_KillNotify: {
       ULONG attr = reinterpret_cast<MUIP_KillNotify *>(msg)->TrigAttr;
       return killNotify(static_cast<NotifyData *>(INST_DATA(cl, obj)),
@@ -127,8 +154,9 @@ IPTR NotifyDispatcher(IClass *cl, Object *obj, Msg msg) {
     }
     case MUIM_KillNotifyObj: {
       auto *m = reinterpret_cast<MUIP_KillNotifyObj *>(msg);
-      return killNotify(static_cast<NotifyData *>(INST_DATA(cl, obj)),
-                        [&](const Notification &n) { return n.attr == m->TrigAttr && n.dest == m->dest; });
+      return killNotify(static_cast<NotifyData *>(INST_DATA(cl, obj)), [&](const Notification &n) {
+        return n.attr == m->TrigAttr && n.dest == m->dest;
+      });
     }
     case MUIM_Set: {
       auto *m = reinterpret_cast<MUIP_Set *>(msg);

@@ -4,18 +4,18 @@
 
 #include "host/mui/classes.h"
 
-#define MUIA_Parent 0x80470001          // G: the group or window holding the object
-#define MUIA_UserData 0x80470002        // ISG
+#define MUIA_Parent 0x80470001             // G: the group or window holding the object
+#define MUIA_UserData 0x80470002           // ISG
 #define MUIA_ApplicationObject 0x80470003  // G
-#define MUIA_WindowObject 0x80470004    // G
-#define MUIA_NoNotify 0x80470005        // S: TRUE makes this one set fire no notifications
+#define MUIA_WindowObject 0x80470004       // G
+#define MUIA_NoNotify 0x80470005           // S: TRUE makes this one set fire no notifications
 
-#define MUIM_Notify 0x80470101       // attr, trigger, target, count, method words...
-#define MUIM_Set 0x80470102          // attr, value
-#define MUIM_NoNotifySet 0x8042216f  // attr, value
-#define MUIM_KillNotify 0x80470103   // attr
+#define MUIM_Notify 0x80470101         // attr, trigger, target, count, method words...
+#define MUIM_Set 0x80470102            // attr, value
+#define MUIM_NoNotifySet 0x8042216f    // attr, value
+#define MUIM_KillNotify 0x80470103     // attr
 #define MUIM_KillNotifyObj 0x80470104  // attr, target
-#define MUIM_CallHook 0x80470105     // hook, words...
+#define MUIM_CallHook 0x80470105       // hook, words...
 
 #define MUIV_EveryTime 0x45564552UL
 #define MUIV_TriggerValue 0x54524947UL

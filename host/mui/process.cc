@@ -39,8 +39,10 @@ void *run(void *arg) {
 }
 
 IPTR launch(Object *obj, ProcessData *d) {
-  if (d->running || !d->sourceObject) return FALSE;
-  if (!d->sourceClass) d->sourceClass = OCLASS(d->sourceObject);
+  if (d->running || !d->sourceObject)
+    return FALSE;
+  if (!d->sourceClass)
+    d->sourceClass = OCLASS(d->sourceObject);
   d->kill = 0;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -54,12 +56,14 @@ IPTR launch(Object *obj, ProcessData *d) {
   }
   d->running = true;
   std::unique_lock<std::mutex> l(d->lock);
-  d->started.wait(l, [&] { return d->task.load() != nullptr; });  // signals sent from now on reach it
+  d->started.wait(l,
+                  [&] { return d->task.load() != nullptr; });  // signals sent from now on reach it
   return TRUE;
 }
 
 void kill(ProcessData *d) {
-  if (!d->running) return;
+  if (!d->running)
+    return;
   d->kill = 1;
   Signal(d->task.load(), SIGBREAKF_CTRL_C);
   pthread_join(d->thread, nullptr);
@@ -69,14 +73,17 @@ void kill(ProcessData *d) {
 
 IPTR processNew(IClass *cl, Object *obj, opSet *m) {
   Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m)));
-  if (!o) return 0;
+  if (!o)
+    return 0;
   auto *d = new (INST_DATA(cl, o)) ProcessData{};
   TagItem *tags = m->ops_AttrList;
   d->sourceClass = reinterpret_cast<IClass *>(GetTagData(MUIA_Process_SourceClass, 0, tags));
   d->sourceObject = reinterpret_cast<Object *>(GetTagData(MUIA_Process_SourceObject, 0, tags));
-  if (auto *name = reinterpret_cast<const char *>(GetTagData(MUIA_Process_Name, 0, tags))) d->name = name;
+  if (auto *name = reinterpret_cast<const char *>(GetTagData(MUIA_Process_Name, 0, tags)))
+    d->name = name;
   d->stackSize = static_cast<ULONG>(GetTagData(MUIA_Process_StackSize, 0, tags));
-  if (GetTagData(MUIA_Process_AutoLaunch, TRUE, tags)) launch(o, d);
+  if (GetTagData(MUIA_Process_AutoLaunch, TRUE, tags))
+    launch(o, d);
   return reinterpret_cast<IPTR>(o);
 }
 
@@ -85,21 +92,25 @@ IPTR processNew(IClass *cl, Object *obj, opSet *m) {
 IPTR ProcessDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto d = [&] { return static_cast<ProcessData *>(INST_DATA(cl, obj)); };
   switch (msg->MethodID) {
-    case OM_NEW: return processNew(cl, obj, reinterpret_cast<opSet *>(msg));
+    case OM_NEW:
+      return processNew(cl, obj, reinterpret_cast<opSet *>(msg));
     case OM_DISPOSE:
       kill(d());
       d()->~ProcessData();
       return DoSuperMethodA(cl, obj, msg);
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
-      if (m->opg_AttrID != MUIA_Process_Task) break;
+      if (m->opg_AttrID != MUIA_Process_Task)
+        break;
       *m->opg_Storage = reinterpret_cast<IPTR>(d()->task.load());
       return TRUE;
     }
-    case MUIM_Process_Launch: return launch(obj, d());
+    case MUIM_Process_Launch:
+      return launch(obj, d());
     case MUIM_Process_Signal: {
       Task *t = d()->task.load();
-      if (t) Signal(t, reinterpret_cast<MUIP_Process_Signal *>(msg)->sigs);
+      if (t)
+        Signal(t, reinterpret_cast<MUIP_Process_Signal *>(msg)->sigs);
       return 0;
     }
   }

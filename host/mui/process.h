@@ -14,9 +14,9 @@
 #define MUIA_Process_StackSize 0x804230d0     // I: at least this much stack
 #define MUIA_Process_Task 0x80470d01          // G: the running task, NULL when not running
 
-#define MUIM_Process_Launch 0x80425df7  // starts the task unless it runs
-#define MUIM_Process_Signal 0x8042e791  // signals: set on the task (sticky)
-#define MUIM_Process_Process 0x804230aa // kill, proc: sent to the source object in the task
+#define MUIM_Process_Launch 0x80425df7   // starts the task unless it runs
+#define MUIM_Process_Signal 0x8042e791   // signals: set on the task (sticky)
+#define MUIM_Process_Process 0x804230aa  // kill, proc: sent to the source object in the task
 
 struct MUIP_Process_Process {
   STACKED ULONG MethodID;

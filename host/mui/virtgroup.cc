@@ -11,9 +11,12 @@ namespace {
 
 bool inView(Object *k, LONG vx1, LONG vy1, LONG vx2, LONG vy2) {
   MUI_AreaData *d = AreaData(k);
-  LONG x = d->mad_Left.load(std::memory_order_relaxed), y = d->mad_Top.load(std::memory_order_relaxed);
-  LONG w = d->mad_Width.load(std::memory_order_relaxed), h = d->mad_Height.load(std::memory_order_relaxed);
-  return Wanted(k) && w > 0 && h > 0 && x <= vx2 && x + w - 1 >= vx1 && y <= vy2 && y + h - 1 >= vy1;
+  LONG x = d->mad_Left.load(std::memory_order_relaxed),
+       y = d->mad_Top.load(std::memory_order_relaxed);
+  LONG w = d->mad_Width.load(std::memory_order_relaxed),
+       h = d->mad_Height.load(std::memory_order_relaxed);
+  return Wanted(k) && w > 0 && h > 0 && x <= vx2 && x + w - 1 >= vx1 && y <= vy2 &&
+         y + h - 1 >= vy1;
 }
 
 // The children in view, in child order. The index by top edge of the last layout narrows
@@ -23,21 +26,26 @@ std::vector<Object *> kidsInView(Object *obj, GroupData *g) {
   LONG vx1 = g->virtLeft, vy1 = g->virtTop;
   LONG vx2 = vx1 + _mwidth(obj) - 1, vy2 = vy1 + _mheight(obj) - 1;
   std::vector<Object *> v;
-  if (vx2 < vx1 || vy2 < vy1 || g->byTop.size() != kids.size()) return v;
+  if (vx2 < vx1 || vy2 < vy1 || g->byTop.size() != kids.size())
+    return v;
   auto first = std::partition_point(g->byTop.begin(), g->byTop.end(),
                                     [&](const auto &e) { return e.first + g->tallest <= vy1; });
-  auto last = std::partition_point(first, g->byTop.end(), [&](const auto &e) { return e.first <= vy2; });
+  auto last =
+      std::partition_point(first, g->byTop.end(), [&](const auto &e) { return e.first <= vy2; });
   std::vector<size_t> hits;
   for (auto it = first; it != last; ++it)
-    if (inView(kids[it->second], vx1, vy1, vx2, vy2)) hits.push_back(it->second);
+    if (inView(kids[it->second], vx1, vy1, vx2, vy2))
+      hits.push_back(it->second);
   std::sort(hits.begin(), hits.end());
-  for (size_t i : hits) v.push_back(kids[i]);
+  for (size_t i : hits)
+    v.push_back(kids[i]);
   return v;
 }
 
 IPTR virtNew(IClass *cl, Object *obj, Msg msg) {
   Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-  if (!o) return 0;
+  if (!o)
+    return 0;
   GroupData *g = Group(o);
   g->isVirtual = true;
   TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
@@ -52,15 +60,19 @@ IPTR virtSet(IClass *cl, Object *obj, opSet *m) {
   bool moved = false;
   TagItem *state = m->ops_AttrList;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag == MUIA_Virtgroup_Left) left = static_cast<LONG>(t->ti_Data), moved = true;
-    if (t->ti_Tag == MUIA_Virtgroup_Top) top = static_cast<LONG>(t->ti_Data), moved = true;
+    if (t->ti_Tag == MUIA_Virtgroup_Left)
+      left = static_cast<LONG>(t->ti_Data), moved = true;
+    if (t->ti_Tag == MUIA_Virtgroup_Top)
+      top = static_cast<LONG>(t->ti_Data), moved = true;
   }
   if (moved) {
     ScrollTo(obj, left, top);
     state = m->ops_AttrList;  // notifications carry the position the view took
     while (TagItem *t = NextTagItem(&state)) {
-      if (t->ti_Tag == MUIA_Virtgroup_Left) t->ti_Data = static_cast<IPTR>(g->virtLeft);
-      if (t->ti_Tag == MUIA_Virtgroup_Top) t->ti_Data = static_cast<IPTR>(g->virtTop);
+      if (t->ti_Tag == MUIA_Virtgroup_Left)
+        t->ti_Data = static_cast<IPTR>(g->virtLeft);
+      if (t->ti_Tag == MUIA_Virtgroup_Top)
+        t->ti_Data = static_cast<IPTR>(g->virtTop);
     }
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
@@ -69,9 +81,15 @@ IPTR virtSet(IClass *cl, Object *obj, opSet *m) {
 IPTR virtGet(IClass *cl, Object *obj, opGet *m) {
   GroupData *g = Group(obj);
   switch (m->opg_AttrID) {
-    case MUIA_Virtgroup_Left: *m->opg_Storage = static_cast<IPTR>(g->virtLeft); return TRUE;
-    case MUIA_Virtgroup_Top: *m->opg_Storage = static_cast<IPTR>(g->virtTop); return TRUE;
-    case MUIA_Virtgroup_Width: *m->opg_Storage = static_cast<IPTR>(std::max(g->virtWidth, _mwidth(obj))); return TRUE;
+    case MUIA_Virtgroup_Left:
+      *m->opg_Storage = static_cast<IPTR>(g->virtLeft);
+      return TRUE;
+    case MUIA_Virtgroup_Top:
+      *m->opg_Storage = static_cast<IPTR>(g->virtTop);
+      return TRUE;
+    case MUIA_Virtgroup_Width:
+      *m->opg_Storage = static_cast<IPTR>(std::max(g->virtWidth, _mwidth(obj)));
+      return TRUE;
     case MUIA_Virtgroup_Height:
       *m->opg_Storage = static_cast<IPTR>(std::max(g->virtHeight, _mheight(obj)));
       return TRUE;
@@ -83,15 +101,18 @@ IPTR virtGet(IClass *cl, Object *obj, opGet *m) {
 
 void UpdateShownKids(Object *obj) {
   GroupData *g = Group(obj);
-  if (!Shown(obj)) return;
+  if (!Shown(obj))
+    return;
   std::vector<Object *> now = kidsInView(obj, g);
   std::vector<Object *> before;
   before.swap(g->shownKids);
   for (Object *k : before)
-    if (std::find(now.begin(), now.end(), k) == now.end()) HideIfShown(k);
+    if (std::find(now.begin(), now.end(), k) == now.end())
+      HideIfShown(k);
   for (Object *k : now) {
     ShowIfWanted(k);
-    if (Shown(k)) g->shownKids.push_back(k);
+    if (Shown(k))
+      g->shownKids.push_back(k);
   }
 }
 
@@ -106,17 +127,23 @@ void ScrollTo(Object *obj, LONG left, LONG top) {
   g->virtLeft = left, g->virtTop = top;
   g->frame.x.fetch_sub(dx, std::memory_order_relaxed);
   g->frame.y.fetch_sub(dy, std::memory_order_relaxed);
-  if (g->inLayout || !Shown(obj)) return;
+  if (g->inLayout || !Shown(obj))
+    return;
   UpdateShownKids(obj);
-  if (dx || dy) MUI_Redraw(obj, MADF_DRAWOBJECT);
-  if (g->scroller) ScrollgroupSync(g->scroller);
+  if (dx || dy)
+    MUI_Redraw(obj, MADF_DRAWOBJECT);
+  if (g->scroller)
+    ScrollgroupSync(g->scroller);
 }
 
 IPTR VirtgroupDispatcher(IClass *cl, Object *obj, Msg msg) {
   switch (msg->MethodID) {
-    case OM_NEW: return virtNew(cl, obj, msg);
-    case OM_SET: return virtSet(cl, obj, reinterpret_cast<opSet *>(msg));
-    case OM_GET: return virtGet(cl, obj, reinterpret_cast<opGet *>(msg));
+    case OM_NEW:
+      return virtNew(cl, obj, msg);
+    case OM_SET:
+      return virtSet(cl, obj, reinterpret_cast<opSet *>(msg));
+    case OM_GET:
+      return virtGet(cl, obj, reinterpret_cast<opGet *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

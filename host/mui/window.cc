@@ -21,14 +21,17 @@ IClass *windowClass() {
 }
 
 void openWindow(Object *obj, WindowData *w) {
-  if (w->open || !w->root) return;
+  if (w->open || !w->root)
+    return;
   w->rp = std::make_unique<RastPort>(nullptr);
   w->mri = MUI_RenderInfo{obj, w->app, w->rp.get(), 0};
   SetupTree(w->root, &w->mri);
   AskMinMax(w->root);
   const MUI_MinMax &mm = AreaData(w->root)->mad_MinMax;
-  LONG width = w->width > 0 ? w->width : std::min(mm.DefWidth, std::max(kDefaultMaxWidth, mm.MinWidth));
-  LONG height = w->height > 0 ? w->height : std::min(mm.DefHeight, std::max(kDefaultMaxHeight, mm.MinHeight));
+  LONG width =
+      w->width > 0 ? w->width : std::min(mm.DefWidth, std::max(kDefaultMaxWidth, mm.MinWidth));
+  LONG height =
+      w->height > 0 ? w->height : std::min(mm.DefHeight, std::max(kDefaultMaxHeight, mm.MinHeight));
   width = std::clamp(width, std::max<LONG>(mm.MinWidth, 1), std::max<LONG>(mm.MaxWidth, 1));
   height = std::clamp(height, std::max<LONG>(mm.MinHeight, 1), std::max<LONG>(mm.MaxHeight, 1));
   qiro::display::WindowSpec spec;
@@ -53,9 +56,11 @@ void openWindow(Object *obj, WindowData *w) {
 }
 
 void closeWindow(WindowData *w) {
-  if (!w->open) return;
+  if (!w->open)
+    return;
   HideIfShown(w->root);
-  if (AreaData(w->root)->mad_Flags & MADF_SETUP) DoMethod(w->root, MUIM_Cleanup);
+  if (AreaData(w->root)->mad_Flags & MADF_SETUP)
+    DoMethod(w->root, MUIM_Cleanup);
   w->handlers.clear();
   w->keyObjects.clear();
   w->active = nullptr;
@@ -65,7 +70,8 @@ void closeWindow(WindowData *w) {
 }
 
 void setActive(WindowData *w, Object *active) {
-  if (active == w->active) return;
+  if (active == w->active)
+    return;
   Object *old = w->active;
   w->active = nullptr;
   DoMethod(old, MUIM_GoInactive);
@@ -74,38 +80,58 @@ void setActive(WindowData *w, Object *active) {
 }
 
 LONG muiKey(const IntuiMessage &im) {
-  if (im.Class != IDCMP_RAWKEY || (im.Code & IECODE_UP_PREFIX)) return MUIKEY_NONE;
+  if (im.Class != IDCMP_RAWKEY || (im.Code & IECODE_UP_PREFIX))
+    return MUIKEY_NONE;
   switch (im.Code) {
-    case RAWKEY_RETURN: return MUIKEY_PRESS;
-    case RAWKEY_CRSRUP: return MUIKEY_UP;
-    case RAWKEY_CRSRDOWN: return MUIKEY_DOWN;
-    case RAWKEY_CRSRLEFT: return MUIKEY_LEFT;
-    case RAWKEY_CRSRRIGHT: return MUIKEY_RIGHT;
-    case RAWKEY_PAGEUP: return MUIKEY_PAGEUP;
-    case RAWKEY_PAGEDOWN: return MUIKEY_PAGEDOWN;
-    case RAWKEY_HOME: return MUIKEY_TOP;
-    case RAWKEY_END: return MUIKEY_BOTTOM;
-    case RAWKEY_TAB: return MUIKEY_GADGET_NEXT;
-    case RAWKEY_ESCAPE: return MUIKEY_GADGET_OFF;
+    case RAWKEY_RETURN:
+      return MUIKEY_PRESS;
+    case RAWKEY_CRSRUP:
+      return MUIKEY_UP;
+    case RAWKEY_CRSRDOWN:
+      return MUIKEY_DOWN;
+    case RAWKEY_CRSRLEFT:
+      return MUIKEY_LEFT;
+    case RAWKEY_CRSRRIGHT:
+      return MUIKEY_RIGHT;
+    case RAWKEY_PAGEUP:
+      return MUIKEY_PAGEUP;
+    case RAWKEY_PAGEDOWN:
+      return MUIKEY_PAGEDOWN;
+    case RAWKEY_HOME:
+      return MUIKEY_TOP;
+    case RAWKEY_END:
+      return MUIKEY_BOTTOM;
+    case RAWKEY_TAB:
+      return MUIKEY_GADGET_NEXT;
+    case RAWKEY_ESCAPE:
+      return MUIKEY_GADGET_OFF;
   }
   return MUIKEY_NONE;
 }
 
 IPTR callHandler(MUI_EventHandlerNode *h, IntuiMessage *im, LONG key) {
-  if (h->ehn_Class) return CoerceMethod(h->ehn_Class, h->ehn_Object, MUIM_HandleEvent, im, key);
+  if (h->ehn_Class)
+    return CoerceMethod(h->ehn_Class, h->ehn_Object, MUIM_HandleEvent, im, key);
   return DoMethod(h->ehn_Object, MUIM_HandleEvent, im, key);
 }
 
-bool usable(Object *o) { return Shown(o) && !(AreaData(o)->mad_Flags & MADF_DISABLED); }
+bool usable(Object *o) {
+  return Shown(o) && !(AreaData(o)->mad_Flags & MADF_DISABLED);
+}
 
 // A typed character that nobody took presses the object whose control character it is.
 void pressByKey(WindowData *w, UWORD code) {
   for (Object *o : w->keyObjects) {
     MUI_AreaData *d = AreaData(o);
-    if (std::tolower(d->mad_ControlChar) != std::tolower(code) || !usable(o)) continue;
+    if (std::tolower(d->mad_ControlChar) != std::tolower(code) || !usable(o))
+      continue;
     switch (d->mad_InputMode) {
-      case MUIV_InputMode_Toggle: set(o, MUIA_Selected, !(d->mad_Flags & MADF_SELECTED)); break;
-      case MUIV_InputMode_Immediate: set(o, MUIA_Selected, TRUE); break;
+      case MUIV_InputMode_Toggle:
+        set(o, MUIA_Selected, !(d->mad_Flags & MADF_SELECTED));
+        break;
+      case MUIV_InputMode_Immediate:
+        set(o, MUIA_Selected, TRUE);
+        break;
       default:
         SetAttrs(o, MUIA_Selected, TRUE, MUIA_Pressed, TRUE, TAG_DONE);
         nnset(o, MUIA_Selected, FALSE);
@@ -121,18 +147,26 @@ void dispatch(WindowData *w, IntuiMessage &im) {
   bool keyEvent = im.Class == IDCMP_RAWKEY || im.Class == IDCMP_VANILLAKEY;
   Object *active = w->active;
   if (keyEvent && active && usable(active)) {
-    if (DoMethod(active, MUIM_HandleEvent, &im, key) & MUI_EventHandlerRC_Eat) return;
+    if (DoMethod(active, MUIM_HandleEvent, &im, key) & MUI_EventHandlerRC_Eat)
+      return;
   }
   std::vector<MUI_EventHandlerNode *> snapshot = w->handlers;
   for (MUI_EventHandlerNode *h : snapshot) {
-    if (std::find(w->handlers.begin(), w->handlers.end(), h) == w->handlers.end()) continue;  // removed meanwhile
-    if (!(h->ehn_Events & im.Class) || !h->ehn_Object) continue;
-    if (keyEvent && h->ehn_Object == active) continue;
-    if ((h->ehn_Flags & MUI_EHF_GUIMODE) && !usable(h->ehn_Object)) continue;
-    if (callHandler(h, &im, key) & MUI_EventHandlerRC_Eat) return;
+    if (std::find(w->handlers.begin(), w->handlers.end(), h) == w->handlers.end())
+      continue;  // removed meanwhile
+    if (!(h->ehn_Events & im.Class) || !h->ehn_Object)
+      continue;
+    if (keyEvent && h->ehn_Object == active)
+      continue;
+    if ((h->ehn_Flags & MUI_EHF_GUIMODE) && !usable(h->ehn_Object))
+      continue;
+    if (callHandler(h, &im, key) & MUI_EventHandlerRC_Eat)
+      return;
   }
-  if (HandleWindowMenuInput(w->mri.mri_WindowObject, im)) return;
-  if (im.Class == IDCMP_VANILLAKEY) pressByKey(w, im.Code);
+  if (HandleWindowMenuInput(w->mri.mri_WindowObject, im))
+    return;
+  if (im.Class == IDCMP_VANILLAKEY)
+    pressByKey(w, im.Code);
 }
 
 void input(WindowData *w, const qiro::display::Event &ev) {
@@ -140,7 +174,8 @@ void input(WindowData *w, const qiro::display::Event &ev) {
   IntuiMessage im{};
   im.Qualifier = ev.qualifier;
   im.MouseX = static_cast<WORD>(ev.x), im.MouseY = static_cast<WORD>(ev.y);
-  im.Seconds = static_cast<ULONG>(ev.time / 1000), im.Micros = static_cast<ULONG>(ev.time % 1000 * 1000);
+  im.Seconds = static_cast<ULONG>(ev.time / 1000),
+  im.Micros = static_cast<ULONG>(ev.time % 1000 * 1000);
   switch (ev.kind) {
     case Kind::MouseButton:
       im.Class = IDCMP_MOUSEBUTTONS, im.Code = ev.code;
@@ -149,8 +184,12 @@ void input(WindowData *w, const qiro::display::Event &ev) {
            ev.y > _bottom(w->active)))
         setActive(w, nullptr);
       break;
-    case Kind::MouseMove: im.Class = IDCMP_MOUSEMOVE, im.Code = IECODE_NOBUTTON; break;
-    case Kind::RawKey: im.Class = IDCMP_RAWKEY, im.Code = ev.code; break;
+    case Kind::MouseMove:
+      im.Class = IDCMP_MOUSEMOVE, im.Code = IECODE_NOBUTTON;
+      break;
+    case Kind::RawKey:
+      im.Class = IDCMP_RAWKEY, im.Code = ev.code;
+      break;
     case Kind::Text:
       for (char c : Utf8ToLatin1(ev.text)) {
         IntuiMessage vk = im;
@@ -158,7 +197,8 @@ void input(WindowData *w, const qiro::display::Event &ev) {
         dispatch(w, vk);
       }
       return;
-    default: return;
+    default:
+      return;
   }
   dispatch(w, im);
 }
@@ -168,16 +208,20 @@ IPTR windowNew(IClass *cl, Object *obj, opSet *m) {
   Object *root = reinterpret_cast<Object *>(GetTagData(MUIA_Window_RootObject, 0, m->ops_AttrList));
   if (!o) {
     DisposeObject(root);
-    DisposeObject(reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList)));
+    DisposeObject(
+        reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList)));
     return 0;
   }
   auto *w = new (INST_DATA(cl, o)) WindowData{};
   w->root = IsArea(root) ? root : nullptr;
-  if (w->root) SetParent(w->root, o);
-  if (auto *t = reinterpret_cast<const char *>(GetTagData(MUIA_Window_Title, 0, m->ops_AttrList))) w->title = t;
+  if (w->root)
+    SetParent(w->root, o);
+  if (auto *t = reinterpret_cast<const char *>(GetTagData(MUIA_Window_Title, 0, m->ops_AttrList)))
+    w->title = t;
   w->width = static_cast<LONG>(GetTagData(MUIA_Window_Width, 0, m->ops_AttrList));
   w->height = static_cast<LONG>(GetTagData(MUIA_Window_Height, 0, m->ops_AttrList));
-  w->defaultObject = reinterpret_cast<Object *>(GetTagData(MUIA_Window_DefaultObject, 0, m->ops_AttrList));
+  w->defaultObject =
+      reinterpret_cast<Object *>(GetTagData(MUIA_Window_DefaultObject, 0, m->ops_AttrList));
   w->menustrip = reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList));
   w->damageX1 = w->damageY1 = 1;
   return reinterpret_cast<IPTR>(o);
@@ -189,17 +233,28 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
     IPTR v = t->ti_Data;
     switch (t->ti_Tag) {
       case MUIA_Window_Open:
-        if (v) openWindow(obj, w);
-        else closeWindow(w);
+        if (v)
+          openWindow(obj, w);
+        else
+          closeWindow(w);
         break;
       case MUIA_Window_Title:
         w->title = v ? reinterpret_cast<const char *>(v) : "";
-        if (w->window) w->window->setTitle(Latin1ToUtf8(w->title));
+        if (w->window)
+          w->window->setTitle(Latin1ToUtf8(w->title));
         break;
-      case MUIA_Window_ActiveObject: setActive(w, reinterpret_cast<Object *>(v)); break;
-      case MUIA_Window_Sleep: w->sleep = v; break;
-      case MUIA_Window_CloseRequest: w->closeRequest = v; break;
-      case MUIA_Window_DefaultObject: w->defaultObject = reinterpret_cast<Object *>(v); break;
+      case MUIA_Window_ActiveObject:
+        setActive(w, reinterpret_cast<Object *>(v));
+        break;
+      case MUIA_Window_Sleep:
+        w->sleep = v;
+        break;
+      case MUIA_Window_CloseRequest:
+        w->closeRequest = v;
+        break;
+      case MUIA_Window_DefaultObject:
+        w->defaultObject = reinterpret_cast<Object *>(v);
+        break;
     }
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
@@ -208,36 +263,65 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
 IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
   IPTR *s = m->opg_Storage;
   switch (m->opg_AttrID) {
-    case MUIA_Window_Open: *s = w->open; return TRUE;
-    case MUIA_Window_Title: *s = reinterpret_cast<IPTR>(w->title.c_str()); return TRUE;
-    case MUIA_Window_RootObject: *s = reinterpret_cast<IPTR>(w->root); return TRUE;
-    case MUIA_Window_Width: *s = static_cast<IPTR>(w->width); return TRUE;
-    case MUIA_Window_Height: *s = static_cast<IPTR>(w->height); return TRUE;
-    case MUIA_Window_ActiveObject: *s = reinterpret_cast<IPTR>(w->active); return TRUE;
-    case MUIA_Window_Sleep: *s = w->sleep; return TRUE;
-    case MUIA_Window_CloseRequest: *s = w->closeRequest; return TRUE;
-    case MUIA_Window_DefaultObject: *s = reinterpret_cast<IPTR>(w->defaultObject); return TRUE;
-    case MUIA_Window_Window: *s = reinterpret_cast<IPTR>(w->window.get()); return TRUE;
-    case MUIA_Window_Menustrip: *s = reinterpret_cast<IPTR>(w->menustrip); return TRUE;
+    case MUIA_Window_Open:
+      *s = w->open;
+      return TRUE;
+    case MUIA_Window_Title:
+      *s = reinterpret_cast<IPTR>(w->title.c_str());
+      return TRUE;
+    case MUIA_Window_RootObject:
+      *s = reinterpret_cast<IPTR>(w->root);
+      return TRUE;
+    case MUIA_Window_Width:
+      *s = static_cast<IPTR>(w->width);
+      return TRUE;
+    case MUIA_Window_Height:
+      *s = static_cast<IPTR>(w->height);
+      return TRUE;
+    case MUIA_Window_ActiveObject:
+      *s = reinterpret_cast<IPTR>(w->active);
+      return TRUE;
+    case MUIA_Window_Sleep:
+      *s = w->sleep;
+      return TRUE;
+    case MUIA_Window_CloseRequest:
+      *s = w->closeRequest;
+      return TRUE;
+    case MUIA_Window_DefaultObject:
+      *s = reinterpret_cast<IPTR>(w->defaultObject);
+      return TRUE;
+    case MUIA_Window_Window:
+      *s = reinterpret_cast<IPTR>(w->window.get());
+      return TRUE;
+    case MUIA_Window_Menustrip:
+      *s = reinterpret_cast<IPTR>(w->menustrip);
+      return TRUE;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
 
 IPTR addHandler(WindowData *w, MUI_EventHandlerNode *h) {
-  if (!h || std::find(w->handlers.begin(), w->handlers.end(), h) != w->handlers.end()) return 0;
-  auto at = std::find_if(w->handlers.begin(), w->handlers.end(),
-                         [&](MUI_EventHandlerNode *o) { return o->ehn_Priority < h->ehn_Priority; });
+  if (!h || std::find(w->handlers.begin(), w->handlers.end(), h) != w->handlers.end())
+    return 0;
+  auto at = std::find_if(w->handlers.begin(), w->handlers.end(), [&](MUI_EventHandlerNode *o) {
+    return o->ehn_Priority < h->ehn_Priority;
+  });
   w->handlers.insert(at, h);
   return TRUE;
 }
 
 }  // namespace
 
-WindowData *Window(Object *obj) { return static_cast<WindowData *>(INST_DATA(windowClass(), obj)); }
-bool IsWindow(Object *obj) { return IsInstanceOf(obj, windowClass()); }
+WindowData *Window(Object *obj) {
+  return static_cast<WindowData *>(INST_DATA(windowClass(), obj));
+}
+bool IsWindow(Object *obj) {
+  return IsInstanceOf(obj, windowClass());
+}
 
 void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2) {
-  if (!IsWindow(win)) return;
+  if (!IsWindow(win))
+    return;
   WindowData *w = Window(win);
   if (w->damageX1 > w->damageX2) {
     w->damageX1 = x1, w->damageY1 = y1, w->damageX2 = x2, w->damageY2 = y2;
@@ -248,25 +332,33 @@ void Damage(Object *win, LONG x1, LONG y1, LONG x2, LONG y2) {
 }
 
 void Present(Object *win) {
-  if (!IsWindow(win)) return;
+  if (!IsWindow(win))
+    return;
   WindowData *w = Window(win);
-  if (!w->window || w->damageX1 > w->damageX2) return;
+  if (!w->window || w->damageX1 > w->damageX2)
+    return;
   LONG x1 = std::max<LONG>(w->damageX1, 0), y1 = std::max<LONG>(w->damageY1, 0);
   LONG x2 = std::min(w->damageX2, w->width - 1), y2 = std::min(w->damageY2, w->height - 1);
   w->damageX1 = w->damageY1 = 1, w->damageX2 = w->damageY2 = 0;
-  if (x1 <= x2 && y1 <= y2) w->window->present(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+  if (x1 <= x2 && y1 <= y2)
+    w->window->present(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
 }
 
 void RelayoutWindow(Object *win, bool sized) {
   WindowData *w = Window(win);
-  if (!w->open) return;
-  if (!sized) AskMinMax(w->root);
+  if (!w->open)
+    return;
+  if (!sized)
+    AskMinMax(w->root);
   HideIfShown(w->root);
   const MUI_MinMax &mm = AreaData(w->root)->mad_MinMax;
   w->window->setSizeLimits(mm.MinWidth, mm.MinHeight, mm.MaxWidth, mm.MaxHeight);
-  LONG width = std::clamp<LONG>(w->window->width(), mm.MinWidth, std::max(mm.MaxWidth, mm.MinWidth));
-  LONG height = std::clamp<LONG>(w->window->height(), mm.MinHeight, std::max(mm.MaxHeight, mm.MinHeight));
-  if (width != w->window->width() || height != w->window->height()) w->window->resize(width, height);
+  LONG width =
+      std::clamp<LONG>(w->window->width(), mm.MinWidth, std::max(mm.MaxWidth, mm.MinWidth));
+  LONG height =
+      std::clamp<LONG>(w->window->height(), mm.MinHeight, std::max(mm.MaxHeight, mm.MinHeight));
+  if (width != w->window->width() || height != w->window->height())
+    w->window->resize(width, height);
   w->rp->setSurface(w->window->surface());
   w->width = w->window->width(), w->height = w->window->height();
   Place(w->root, 0, 0, w->width, w->height);
@@ -280,40 +372,50 @@ void HandleDisplayEvent(Object *win, const void *event) {
   using Kind = qiro::display::Event::Kind;
   const auto &ev = *static_cast<const qiro::display::Event *>(event);
   WindowData *w = Window(win);
-  if (!w->open) return;
+  if (!w->open)
+    return;
   switch (ev.kind) {
-    case Kind::Close: set(win, MUIA_Window_CloseRequest, TRUE); return;
+    case Kind::Close:
+      set(win, MUIA_Window_CloseRequest, TRUE);
+      return;
     case Kind::Resize:
-      if (ev.width != w->width || ev.height != w->height) RelayoutWindow(win);
+      if (ev.width != w->width || ev.height != w->height)
+        RelayoutWindow(win);
       return;
     default:
-      if (!w->sleep) input(w, ev);
+      if (!w->sleep)
+        input(w, ev);
   }
 }
 
 void DetachRoot(Object *win) {
   WindowData *w = Window(win);
   closeWindow(w);
-  if (w->root) SetParent(w->root, nullptr);
+  if (w->root)
+    SetParent(w->root, nullptr);
   w->root = nullptr;
 }
 
 void AddKeyObject(Object *win, Object *obj) {
-  if (IsWindow(win)) Window(win)->keyObjects.push_back(obj);
+  if (IsWindow(win))
+    Window(win)->keyObjects.push_back(obj);
 }
 
 void ForgetHandlersOf(Object *win, Object *obj) {
   WindowData *w = Window(win);
   std::erase_if(w->handlers, [&](MUI_EventHandlerNode *h) { return h->ehn_Object == obj; });
   std::erase(w->keyObjects, obj);
-  if (w->active == obj) w->active = nullptr;
-  if (w->defaultObject == obj) w->defaultObject = nullptr;
+  if (w->active == obj)
+    w->active = nullptr;
+  if (w->defaultObject == obj)
+    w->defaultObject = nullptr;
 }
 
 IPTR WindowDispatcher(IClass *cl, Object *obj, Msg msg) {
   auto w = [&] { return static_cast<WindowData *>(INST_DATA(cl, obj)); };
   switch (msg->MethodID) {
-    case OM_NEW: return windowNew(cl, obj, reinterpret_cast<opSet *>(msg));
+    case OM_NEW:
+      return windowNew(cl, obj, reinterpret_cast<opSet *>(msg));
     case OM_DISPOSE: {
       closeWindow(w());
       if (w()->root) {
@@ -326,12 +428,15 @@ IPTR WindowDispatcher(IClass *cl, Object *obj, Msg msg) {
     }
     case OM_DETACH: {
       Object *app = Parent(obj);
-      if (app) DoMethod(app, OM_REMMEMBER, obj);
+      if (app)
+        DoMethod(app, OM_REMMEMBER, obj);
       closeWindow(w());
       return DoSuperMethodA(cl, obj, msg);
     }
-    case OM_SET: return windowSet(cl, obj, w(), reinterpret_cast<opSet *>(msg));
-    case OM_GET: return windowGet(cl, obj, w(), reinterpret_cast<opGet *>(msg));
+    case OM_SET:
+      return windowSet(cl, obj, w(), reinterpret_cast<opSet *>(msg));
+    case OM_GET:
+      return windowGet(cl, obj, w(), reinterpret_cast<opGet *>(msg));
     case MUIM_Window_AddEventHandler:
       return addHandler(w(), reinterpret_cast<MUIP_Window_AddEventHandler *>(msg)->ehnode);
     case MUIM_Window_RemEventHandler: {

@@ -9,12 +9,13 @@
 #define MUIA_Window_Open 0x80470903        // SG: opening sets up, lays out, shows and draws
 #define MUIA_Window_Width 0x80470904       // IG: inner size; 0 at creation: the root's default size
 #define MUIA_Window_Height 0x80470905
-#define MUIA_Window_CloseRequest 0x80470906  // G, notifies TRUE when the user asks to close
-#define MUIA_Window_ActiveObject 0x80470907  // SG: the object that gets the keys first
-#define MUIA_Window_Sleep 0x80470908       // SG: while TRUE, input is ignored
+#define MUIA_Window_CloseRequest 0x80470906   // G, notifies TRUE when the user asks to close
+#define MUIA_Window_ActiveObject 0x80470907   // SG: the object that gets the keys first
+#define MUIA_Window_Sleep 0x80470908          // SG: while TRUE, input is ignored
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
-#define MUIA_Window_Window 0x8047090c      // G: the display's window (qiro::display::Window *)
-#define MUIA_Window_Menustrip 0x80473221   // IG: the window's own menus, owned; else the application's
+#define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
+#define MUIA_Window_Menustrip \
+  0x80473221  // IG: the window's own menus, owned; else the application's
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *
@@ -22,15 +23,15 @@
 struct MUI_EventHandlerNode {
   struct MinNode ehn_Node;
   BYTE ehn_Reserved;
-  BYTE ehn_Priority;   // higher first; equal priorities in order of addition
-  UWORD ehn_Flags;     // MUI_EHF_*
+  BYTE ehn_Priority;  // higher first; equal priorities in order of addition
+  UWORD ehn_Flags;    // MUI_EHF_*
   Object *ehn_Object;
   struct IClass *ehn_Class;  // NULL: the object's own class
-  ULONG ehn_Events;    // IDCMP_* classes; may change between removal and a new addition
+  ULONG ehn_Events;          // IDCMP_* classes; may change between removal and a new addition
 };
 
 #define MUI_EHF_ALWAYSKEYS (1 << 0)
-#define MUI_EHF_GUIMODE (1 << 1)   // not called while the object is hidden or disabled
+#define MUI_EHF_GUIMODE (1 << 1)  // not called while the object is hidden or disabled
 
 #define MUI_EventHandlerRC_Eat (1 << 0)
 

@@ -15,7 +15,8 @@ namespace {
 constexpr UWORD kCommandKeys = IEQUALIFIER_CONTROL | IEQUALIFIER_LCOMMAND | IEQUALIFIER_RCOMMAND;
 
 Object *stripOf(Object *win) {
-  if (auto strip = reinterpret_cast<Object *>(xget(win, MUIA_Window_Menustrip))) return strip;
+  if (auto strip = reinterpret_cast<Object *>(xget(win, MUIA_Window_Menustrip)))
+    return strip;
   Object *app = Window(win)->app;
   return app ? reinterpret_cast<Object *>(xget(app, MUIA_Application_Menustrip)) : nullptr;
 }
@@ -27,10 +28,12 @@ char ShortcutLetter(UWORD code, UWORD qualifier) {
   static const struct {
     UWORD base;
     const char *keys;
-  } rows[] = {{0x01, "1234567890-="}, {0x10, "qwertyuiop[]"}, {0x20, "asdfghjkl;'"}, {0x31, "zxcvbnm,./"}};
+  } rows[] = {
+      {0x01, "1234567890-="}, {0x10, "qwertyuiop[]"}, {0x20, "asdfghjkl;'"}, {0x31, "zxcvbnm,./"}};
   const bool shift = qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
   for (const auto &r : rows) {
-    if (code < r.base || code >= r.base + std::strlen(r.keys)) continue;
+    if (code < r.base || code >= r.base + std::strlen(r.keys))
+      continue;
     const char c = r.keys[code - r.base];
     return shift && c == '/' ? '?' : c;
   }
@@ -39,16 +42,20 @@ char ShortcutLetter(UWORD code, UWORD qualifier) {
 
 bool HandleWindowMenuInput(Object *win, const IntuiMessage &im) {
   Object *strip = stripOf(win);
-  if (!strip) return false;
+  if (!strip)
+    return false;
   Object *item = nullptr;
   if (im.Class == IDCMP_MOUSEBUTTONS && im.Code == MENUDOWN) {
     WindowData *w = Window(win);
     item = RunMenustrip(strip, w->window.get(), nullptr, im.MouseX, im.MouseY);
-    if (!item) return true;
-  } else if (im.Class == IDCMP_RAWKEY && (im.Qualifier & kCommandKeys) && !(im.Code & IECODE_UP_PREFIX)) {
+    if (!item)
+      return true;
+  } else if (im.Class == IDCMP_RAWKEY && (im.Qualifier & kCommandKeys) &&
+             !(im.Code & IECODE_UP_PREFIX)) {
     const char letter = ShortcutLetter(im.Code, im.Qualifier);
     item = letter ? FindMenuShortcut(strip, letter) : nullptr;
-    if (!item) return false;
+    if (!item)
+      return false;
   } else {
     return false;
   }

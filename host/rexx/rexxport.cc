@@ -20,17 +20,21 @@ constexpr int kMaxCopies = 99;
 bool address(const std::string &path, sockaddr_un *a) {
   std::memset(a, 0, sizeof *a);
   a->sun_family = AF_UNIX;
-  if (path.size() >= sizeof a->sun_path) return false;
+  if (path.size() >= sizeof a->sun_path)
+    return false;
   std::memcpy(a->sun_path, path.c_str(), path.size());
   return true;
 }
 
 int connectTo(const std::string &path) {
   sockaddr_un a;
-  if (!address(path, &a)) return -1;
+  if (!address(path, &a))
+    return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return fd;
+  if (fd < 0)
+    return -1;
+  if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+    return fd;
   close(fd);
   return -1;
 }
@@ -47,10 +51,14 @@ bool readLine(int fd, std::string *line) {
   char c;
   for (;;) {
     const ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (c == '\n') return true;
-    if (line->size() >= kMaxLine) return false;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    if (c == '\n')
+      return true;
+    if (line->size() >= kMaxLine)
+      return false;
     *line += c;
   }
 }
@@ -58,8 +66,10 @@ bool readLine(int fd, std::string *line) {
 bool writeAll(int fd, const std::string &s) {
   for (size_t at = 0; at < s.size();) {
     const ssize_t n = send(fd, s.data() + at, s.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
     at += size_t(n);
   }
   return true;
@@ -67,23 +77,28 @@ bool writeAll(int fd, const std::string &s) {
 
 std::string portPath(const std::string &port) {
   const std::string dir = PortDirectory();
-  if (dir.empty() || port.empty() || port.find('/') != std::string::npos || port[0] == '.') return "";
+  if (dir.empty() || port.empty() || port.find('/') != std::string::npos || port[0] == '.')
+    return "";
   return dir + "/" + port;
 }
 
 // Binds a listening socket at path; a socket nobody answers on any more is taken over.
 int listenAt(const std::string &path) {
   sockaddr_un a;
-  if (!address(path, &a)) return -1;
+  if (!address(path, &a))
+    return -1;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
+    if (fd < 0)
+      return -1;
     const mode_t old = umask(0177);
     const int bound = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
     umask(old);
-    if (bound == 0 && listen(fd, 8) == 0) return fd;
+    if (bound == 0 && listen(fd, 8) == 0)
+      return fd;
     close(fd);
-    if (errno != EADDRINUSE || attempt) return -1;
+    if (errno != EADDRINUSE || attempt)
+      return -1;
     const int other = connectTo(path);
     if (other >= 0) {  // a running program has it
       close(other);
@@ -98,20 +113,25 @@ int listenAt(const std::string &path) {
 
 std::string PortDirectory() {
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/') return "";
+  if (!runtime || runtime[0] != '/')
+    return "";
   const std::string dir = std::string(runtime) + "/qiro-rexx";
   mkdir(dir.c_str(), 0700);
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077)) return "";
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 077))
+    return "";
   return dir;
 }
 
 std::unique_ptr<RexxServer> RexxServer::Open(const std::string &base, std::function<void()> wake) {
   for (int n = 1; n <= kMaxCopies; ++n) {
     const std::string name = base + "." + std::to_string(n), path = portPath(name);
-    if (path.empty()) return nullptr;
+    if (path.empty())
+      return nullptr;
     const int fd = listenAt(path);
-    if (fd < 0) continue;
+    if (fd < 0)
+      continue;
     std::unique_ptr<RexxServer> s(new RexxServer);
     s->name_ = name;
     s->path_ = path;
@@ -127,11 +147,13 @@ RexxServer::~RexxServer() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
-    if (connFd_ >= 0) shutdown(connFd_, SHUT_RDWR);
+    if (connFd_ >= 0)
+      shutdown(connFd_, SHUT_RDWR);
   }
   shutdown(listenFd_, SHUT_RDWR);
   replied_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable())
+    thread_.join();
   close(listenFd_);
   unlink(path_.c_str());
 }
@@ -142,46 +164,55 @@ void RexxServer::serve() {
     {
       std::lock_guard lock(mutex_);
       if (stop_) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+          close(fd);
         return;
       }
       connFd_ = fd;
     }
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EINTR || errno == ECONNABORTED)
+        continue;
       return;
     }
-    if (sameUser(fd)) converse(fd);
+    if (sameUser(fd))
+      converse(fd);
     std::lock_guard lock(mutex_);
     connFd_ = -1;
     close(fd);
   }
 }
 
-// Each line becomes a command for the owner's thread; its answer goes back before the next line is read.
+// Each line becomes a command for the owner's thread; its answer goes back before the next line is
+// read.
 void RexxServer::converse(int fd) {
   std::string line;
   while (readLine(fd, &line)) {
     std::unique_lock lock(mutex_);
-    if (stop_) return;
+    if (stop_)
+      return;
     const uint64_t id = nextId_++;
     queue_.push_back({id, line});
     waiting_ = id;
     answered_ = false;
     lock.unlock();
-    if (wake_) wake_();
+    if (wake_)
+      wake_();
     lock.lock();
     replied_.wait(lock, [&] { return answered_ || stop_; });
-    if (stop_) return;
+    if (stop_)
+      return;
     const std::string reply = std::to_string(rc_) + " " + result_ + "\n";
     lock.unlock();
-    if (!writeAll(fd, reply)) return;
+    if (!writeAll(fd, reply))
+      return;
   }
 }
 
 bool RexxServer::Next(Command *out) {
   std::lock_guard lock(mutex_);
-  if (queue_.empty()) return false;
+  if (queue_.empty())
+    return false;
   *out = std::move(queue_.front());
   queue_.pop_front();
   return true;
@@ -190,7 +221,8 @@ bool RexxServer::Next(Command *out) {
 void RexxServer::Reply(uint64_t id, LONG rc, const std::string &result) {
   {
     std::lock_guard lock(mutex_);
-    if (id != waiting_ || answered_) return;
+    if (id != waiting_ || answered_)
+      return;
     rc_ = rc;
     result_ = result.substr(0, result.find('\n'));
     answered_ = true;
@@ -201,18 +233,23 @@ void RexxServer::Reply(uint64_t id, LONG rc, const std::string &result) {
 bool SendCommands(const std::string &port, const std::vector<std::string> &commands,
                   std::vector<std::pair<LONG, std::string>> *replies) {
   const std::string path = portPath(port);
-  if (path.empty()) return false;
+  if (path.empty())
+    return false;
   const int fd = connectTo(path);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   bool ok = true;
   for (const std::string &c : commands) {
     std::string reply;
-    if (c.find('\n') != std::string::npos || c.size() > kMaxLine || !writeAll(fd, c + "\n") || !readLine(fd, &reply)) {
+    if (c.find('\n') != std::string::npos || c.size() > kMaxLine || !writeAll(fd, c + "\n") ||
+        !readLine(fd, &reply)) {
       ok = false;
       break;
     }
     const size_t blank = reply.find(' ');
-    if (replies) replies->emplace_back(std::atol(reply.c_str()), blank == std::string::npos ? "" : reply.substr(blank + 1));
+    if (replies)
+      replies->emplace_back(std::atol(reply.c_str()),
+                            blank == std::string::npos ? "" : reply.substr(blank + 1));
   }
   close(fd);
   return ok;
@@ -221,7 +258,8 @@ bool SendCommands(const std::string &port, const std::vector<std::string> &comma
 bool PortExists(const std::string &port) {
   const std::string path = portPath(port);
   const int fd = path.empty() ? -1 : connectTo(path);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   close(fd);
   return true;
 }

@@ -29,7 +29,8 @@ TagItem *NextTagItem(TagItem **tagListPtr) {
 TagItem *FindTagItem(Tag tagValue, const TagItem *tagList) {
   TagItem *walk = const_cast<TagItem *>(tagList);
   while (TagItem *t = NextTagItem(&walk))
-    if (t->ti_Tag == tagValue) return t;
+    if (t->ti_Tag == tagValue)
+      return t;
   return nullptr;
 }
 

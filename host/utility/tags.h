@@ -17,8 +17,8 @@ struct TagItem {
 #define TAG_DONE 0UL
 #define TAG_END 0UL
 #define TAG_IGNORE 1UL
-#define TAG_MORE 2UL   // ti_Data is the next list
-#define TAG_SKIP 3UL   // skip this and ti_Data more items
+#define TAG_MORE 2UL  // ti_Data is the next list
+#define TAG_SKIP 3UL  // skip this and ti_Data more items
 #define TAG_USER 0x80000000UL
 
 // The next real item, following TAG_MORE and passing TAG_IGNORE/TAG_SKIP; NULL at the end.
@@ -47,7 +47,8 @@ auto Tags(A... args) {
   constexpr size_t n = sizeof...(A);
   std::array<TagItem, n / 2 + 1> items{};
   IPTR words[n + 1] = {TagData(args)...};
-  for (size_t i = 0; i + 1 < n; i += 2) items[i / 2] = TagItem{static_cast<Tag>(words[i]), words[i + 1]};
+  for (size_t i = 0; i + 1 < n; i += 2)
+    items[i / 2] = TagItem{static_cast<Tag>(words[i]), words[i + 1]};
   items[n / 2] = TagItem{TAG_DONE, 0};
   return items;
 }

@@ -7,15 +7,15 @@
 #include <vector>
 
 struct sysfontrecord {
-    std::string name;  // the PDF font's own name
-    bool bold;
-    bool italic;
-    bool oblique;
-    bool fixedWidth;
-    std::string path;
-    int type;  // poppler's SysFontType
-    int fontNum;
-    std::string substituteName;
+  std::string name;  // the PDF font's own name
+  bool bold;
+  bool italic;
+  bool oblique;
+  bool fixedWidth;
+  std::string path;
+  int type;  // poppler's SysFontType
+  int fontNum;
+  std::string substituteName;
 };
 
 // Where the lookup keeps its cache file (tried in this order) and the font directories it

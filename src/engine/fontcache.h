@@ -18,18 +18,18 @@
 #include "host/exec.h"
 
 enum fcelement {
-    QFC_FAMILY = 0,
-    QFC_FULLNAME = 1,
-    QFC_STYLE = 2,
-    QFC_FILE = 3,
-    QFC_INDEX = 4,
-    QFC_WEIGHT = 5,
-    QFC_WIDTH = 6,
-    QFC_SLANT = 7,
-    QFC_LANG = 8,
-    QFC_SPACING = 9,
-    QFC_SERIF = 10,
-    QFC_LAST_CRITERIA = 11
+  QFC_FAMILY = 0,
+  QFC_FULLNAME = 1,
+  QFC_STYLE = 2,
+  QFC_FILE = 3,
+  QFC_INDEX = 4,
+  QFC_WEIGHT = 5,
+  QFC_WIDTH = 6,
+  QFC_SLANT = 7,
+  QFC_LANG = 8,
+  QFC_SPACING = 9,
+  QFC_SERIF = 10,
+  QFC_LAST_CRITERIA = 11
 };
 
 enum fcetype { QFC_ETYPE_STRING = 1, QFC_ETYPE_INTEGER = 2, QFC_ETYPE_POINTER = 3 };
@@ -38,35 +38,36 @@ enum fcetype { QFC_ETYPE_STRING = 1, QFC_ETYPE_INTEGER = 2, QFC_ETYPE_POINTER = 
 extern const int fcelementpriority[QFC_LAST_CRITERIA];
 
 union patternvalue {
-    int32_t i;
-    char *s;  // owned by the entry when its type is string
-    void *p;
+  int32_t i;
+  char *s;  // owned by the entry when its type is string
+  void *p;
 };
 
 struct patternentry {
-    MinNode n;
-    int32_t element;
-    int32_t type;
-    int32_t id;         // occurrence of this element within its pattern, from 0
-    int32_t excluding;  // in a query: counts against a cached pattern that has it
-    patternvalue value;
+  MinNode n;
+  int32_t element;
+  int32_t type;
+  int32_t id;         // occurrence of this element within its pattern, from 0
+  int32_t excluding;  // in a query: counts against a cached pattern that has it
+  patternvalue value;
 };
 
 struct fontpattern {
-    MinNode n;
-    MinList entries;  // newest entry first
+  MinNode n;
+  MinList entries;  // newest entry first
 };
 
 struct fontcache {
-    int32_t valid;
-    MinList entries;  // of fontpattern, in the order found or read
+  int32_t valid;
+  MinList entries;  // of fontpattern, in the order found or read
 };
 
 // Patterns and elements.
 fontpattern *fcPatternAlloc();
 void fcPatternDestroy(fontpattern *pattern);
 int fcAddPattern(fontcache *cache, fontpattern *pattern);
-int fcPatternAddEntry(fontpattern *pattern, int element, int type, const patternvalue *value, int excluding);
+int fcPatternAddEntry(fontpattern *pattern, int element, int type, const patternvalue *value,
+                      int excluding);
 int fcPatternAddString(fontpattern *pattern, int element, const char *s);
 int fcPatternAddInteger(fontpattern *pattern, int element, int i);
 int fcPatternAddExcludingInteger(fontpattern *pattern, int element, int i);
@@ -82,10 +83,10 @@ fontcache *fcCacheAlloc();
 void fcDestroy(fontcache *cache);
 
 // Calls fn(pattern) for each pattern of the cache, in the cache's order.
-template <typename F> void fcForEachPattern(fontcache *cache, F fn)
-{
-    for (MinNode *node = cache->entries.mlh_Head; node->mln_Succ; node = node->mln_Succ)
-        fn(reinterpret_cast<fontpattern *>(node));
+template <typename F>
+void fcForEachPattern(fontcache *cache, F fn) {
+  for (MinNode *node = cache->entries.mlh_Head; node->mln_Succ; node = node->mln_Succ)
+    fn(reinterpret_cast<fontpattern *>(node));
 }
 
 // Scan: every .ttf and .pfb file below the NULL-terminated directories, one pattern each.
@@ -101,8 +102,8 @@ fontcache *fcLoad(const char *path);
 namespace qfc {
 
 struct FcStringConst {
-    const char *name;  // a leading "<" asks for the rest as a whole word
-    int value;
+  const char *name;  // a leading "<" asks for the rest as a whole word
+  int value;
 };
 
 int FcStrCmpIgnoreBlanksAndCase(const char *s1, const char *s2);

@@ -11,48 +11,42 @@
 // A rendered page as the bridge lends it out: cairo ARGB32 pixels, premultiplied, one native
 // 32-bit word per pixel. data points into the handle's page bitmap and stays valid until
 // the next render through the same handle or pdfDelete.
-struct pdfBitmap
-{
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    unsigned char *data;
+struct pdfBitmap {
+  int32_t width;
+  int32_t height;
+  int32_t stride;
+  unsigned char *data;
 };
 
 // One rectangle in fractions (0..1) of the page's media width and height, origin top left.
-struct pdfSelectionRectangle
-{
-    double x1, y1, x2, y2;
+struct pdfSelectionRectangle {
+  double x1, y1, x2, y2;
 };
 
 // numrects rectangles that do not overlap, in the same allocation as the count.
-struct pdfSelectionRegion
-{
-    int32_t numrects;
-    pdfSelectionRectangle rectangles[1];
+struct pdfSelectionRegion {
+  int32_t numrects;
+  pdfSelectionRectangle rectangles[1];
 };
 
 // Selected text in UTF-8, zero-terminated, filling the allocation.
-struct pdfSelectionText
-{
-    char utf8[1];
+struct pdfSelectionText {
+  char utf8[1];
 };
 
 // One search hit in fractions of the page (page rotation applied, origin top left); y1 is
 // the lower edge, y2 the upper one.
-struct searchresult
-{
-    MinNode n;
-    double x1, y1, x2, y2;
+struct searchresult {
+  MinNode n;
+  double x1, y1, x2, y2;
 };
 
 // State of the last search of a handle: the hits of one page, all owned by the handle.
-struct searchcontext
-{
-    MinList searchresultlist;
-    searchresult *currentsearchresult;   // the hit last reported, or NULL
-    int32_t page;                        // page of the hits; 0 before the first search
-    char *phrase;                        // copy of the phrase last searched, or NULL
+struct searchcontext {
+  MinList searchresultlist;
+  searchresult *currentsearchresult;  // the hit last reported, or NULL
+  int32_t page;                       // page of the hits; 0 before the first search
+  char *phrase;                       // copy of the phrase last searched, or NULL
 };
 
 // The application's receiver of the PDF library's messages; the text is valid only during
@@ -75,9 +69,9 @@ class PDFDoc;
 PDFDoc *pdfGetPDFDoc(void *ctx);
 
 // Rendering into the handle's page bitmap, and points between page space and its pixels.
-int pdfDisplayPageSlice(void *ctx, int page, double scale, int rotate, int useMediaBox, int crop, int printing,
-                        int sliceX, int sliceY, int sliceW, int sliceH, int (*abortcheckcbk)(void *),
-                        void *abortcheckcbkdata);
+int pdfDisplayPageSlice(void *ctx, int page, double scale, int rotate, int useMediaBox, int crop,
+                        int printing, int sliceX, int sliceY, int sliceW, int sliceH,
+                        int (*abortcheckcbk)(void *), void *abortcheckcbkdata);
 void pdfGetBitmap(void *ctx, pdfBitmap *bm);
 unsigned char *pdfGetBitmapRowData(void *ctx, int row);
 int pdfGetBitmapWidth(void *ctx);
@@ -97,30 +91,28 @@ MinList *pdfGetOutlines(void *ctx);
 void pdfFreeOutlines(void *ctx, MinList *outlines);
 int outlineHasChildren(OutlineItemNode *node);
 MinList *outlineGetChildren(OutlineItemNode *node);
-const char *outlineGetTitle(OutlineItemNode *node);   // UTF-8; NULL without memory
+const char *outlineGetTitle(OutlineItemNode *node);  // UTF-8; NULL without memory
 int outlineGetPage(OutlineItemNode *node);
 
 // Annotations that carry text and the document title. Text is UTF-8.
-struct pdfAnnotation
-{
-    MinNode n;
-    int32_t type;                 // always 0
-    double x1, y1, x2, y2;        // fractions of the page, origin top left; y1 the lower edge
-    char *contents;               // owned by the record
-    char *author;                 // NULL
-    void *obj;                    // the caller's: the object that shows the annotation
+struct pdfAnnotation {
+  MinNode n;
+  int32_t type;           // always 0
+  double x1, y1, x2, y2;  // fractions of the page, origin top left; y1 the lower edge
+  char *contents;         // owned by the record
+  char *author;           // NULL
+  void *obj;              // the caller's: the object that shows the annotation
 };
 
 enum { PDFATTRTYPE_STRING = 1, PDFATTRTYPE_INTEGER = 2 };
 enum { PDFATTR_TITLE = 1 };
 
-struct pdfAttribute
-{
-    int32_t type;
-    union {
-        char *s;
-        int32_t i;
-    } value;
+struct pdfAttribute {
+  int32_t type;
+  union {
+    char *s;
+    int32_t i;
+  } value;
 };
 
 // The page's annotations with text as pdfAnnotation records; NULL when the page has no
@@ -136,13 +128,14 @@ void pdfFreeAttr(void *ctx, pdfAttribute *attr);
 enum { PDFSEARCH_FOUND = 1, PDFSEARCH_NOTFOUND = 2, PDFSEARCH_NEXTPAGE = 3 };
 // phrase is UTF-8; direction 1 or more searches forward, 0 or less backward. The rectangle
 // (fractions as in searchresult) is written only for PDFSEARCH_FOUND.
-int pdfSearch(void *ctx, int *page, const char *phrase, int direction, double *x1, double *y1, double *x2,
-              double *y2);
+int pdfSearch(void *ctx, int *page, const char *phrase, int direction, double *x1, double *y1,
+              double *x2, double *y2);
 
 // Text selection between two points given as fractions of the page (origin top left). The
 // records belong to the caller, who frees them with the dispose calls; NULL without memory.
-pdfSelectionRegion *pdfBuildRegionForSelection(void *ctx, int page, double x1, double y1, double x2, double y2,
-                                               pdfSelectionRegion *previous);
+pdfSelectionRegion *pdfBuildRegionForSelection(void *ctx, int page, double x1, double y1, double x2,
+                                               double y2, pdfSelectionRegion *previous);
 void pdfDisposeRegionForSelection(void *ctx, pdfSelectionRegion *region);
-pdfSelectionText *pdfBuildTextForSelection(void *ctx, int page, double x1, double y1, double x2, double y2);
+pdfSelectionText *pdfBuildTextForSelection(void *ctx, int page, double x1, double y1, double x2,
+                                           double y2);
 void pdfDisposeTextForSelection(void *ctx, pdfSelectionText *text);

@@ -6,16 +6,15 @@
 
 #include <string>
 
-class StdCacheLoader : public CachedFileLoader
-{
-public:
-    // poppler's CachedFile no longer passes the name to init, so the loader keeps it.
-    explicit StdCacheLoader(std::string fname);
-    ~StdCacheLoader() override;
+class StdCacheLoader : public CachedFileLoader {
+ public:
+  // poppler's CachedFile no longer passes the name to init, so the loader keeps it.
+  explicit StdCacheLoader(std::string fname);
+  ~StdCacheLoader() override;
 
-    size_t init(CachedFile *cachedFile) override;
-    int load(const std::vector<ByteRange> &ranges, CachedFileWriter *writer) override;
+  size_t init(CachedFile *cachedFile) override;
+  int load(const std::vector<ByteRange> &ranges, CachedFileWriter *writer) override;
 
-private:
-    std::string fname;
+ private:
+  std::string fname;
 };

@@ -12,10 +12,9 @@
 #define MUIM_QIRONumberGeneratorFirst 0x2201  // reverse: parses, rewinds, answers the page count
 #define MUIM_QIRONumberGeneratorNext 0x2202   // the next page, or -1 at the end
 
-struct MUIP_QIRONumberGeneratorFirst
-{
-    STACKED ULONG MethodID;
-    STACKED LONG reverse;
+struct MUIP_QIRONumberGeneratorFirst {
+  STACKED ULONG MethodID;
+  STACKED LONG reverse;
 };
 
 ULONG create_QIRONumberGeneratorClass(void);

@@ -17,169 +17,158 @@ const int32_t pages_per_sheet_table[5] = {2, 4, 6, 9, 99};
 
 // A bare device name that is no assign ("PS:") is a handler that reads its arguments from
 // the name; anything else is a file or directory, whose name must stay as typed.
-static bool isHandlerName(const char *name)
-{
-    const size_t n = std::strlen(name);
-    if (n < 2 || name[n - 1] != ':' || std::strchr(name, ':') != name + n - 1 || std::strchr(name, '/'))
-        return false;
-    return host::AssignDir(std::string(name, n - 1)).empty();
+static bool isHandlerName(const char *name) {
+  const size_t n = std::strlen(name);
+  if (n < 2 || name[n - 1] != ':' || std::strchr(name, ':') != name + n - 1 ||
+      std::strchr(name, '/'))
+    return false;
+  return host::AssignDir(std::string(name, n - 1)).empty();
 }
 
-void printerComposeOutput(printerjob *pj, const char *outputText)
-{
-    std::snprintf(pj->output, sizeof pj->output, "%s", outputText ? outputText : "");
-    if (!isHandlerName(pj->output))
-        return;
-    char args[32] = "";
-    if (pj->page_scaling == PRINTSCALING_BEST)
-        std::snprintf(args, sizeof args, "fit-to-page ");
-    else if (pj->page_scaling == PRINTSCALING_MULTIPLE)
-        std::snprintf(args, sizeof args, "number-up=%d ", int(pj->pages_per_sheet));
-    // The page stream itself repeats the pages for the copies (collated or not), so the
-    // handler is asked for one copy of it.
-    const size_t used = std::strlen(pj->output);
-    std::snprintf(pj->output + used, sizeof pj->output - used, "COPIES=%d ARGS=/%s/ FORMAT=PS", 1, args);
+void printerComposeOutput(printerjob *pj, const char *outputText) {
+  std::snprintf(pj->output, sizeof pj->output, "%s", outputText ? outputText : "");
+  if (!isHandlerName(pj->output))
+    return;
+  char args[32] = "";
+  if (pj->page_scaling == PRINTSCALING_BEST)
+    std::snprintf(args, sizeof args, "fit-to-page ");
+  else if (pj->page_scaling == PRINTSCALING_MULTIPLE)
+    std::snprintf(args, sizeof args, "number-up=%d ", int(pj->pages_per_sheet));
+  // The page stream itself repeats the pages for the copies (collated or not), so the
+  // handler is asked for one copy of it.
+  const size_t used = std::strlen(pj->output);
+  std::snprintf(pj->output + used, sizeof pj->output - used, "COPIES=%d ARGS=/%s/ FORMAT=PS", 1,
+                args);
 }
 
-static int32_t clampIndex(int32_t v, int32_t n)
-{
-    return v < 0 ? 0 : v >= n ? n - 1 : v;
+static int32_t clampIndex(int32_t v, int32_t n) {
+  return v < 0 ? 0 : v >= n ? n - 1 : v;
 }
 
-void printerStart(printershared *s, printerchoices *c)
-{
-    printerjob &pj = s->pj;
-    s->app = reinterpret_cast<Object *>(xget(s->self, MUIA_ApplicationObject));
-    pj.first = 1;
-    pj.last = s->doc ? pdfGetPagesNum(s->doc) : 0;
-    pj.mode = c->postscript ? (c->level == 1 ? PRINTMODE_PS3 : PRINTMODE_PS2) : PRINTMODE_RASTER;
-    pj.autorotatescale = c->autorotate;
-    pj.reverse = c->reverse;
-    pj.step = c->step;
-    pj.total_pages = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse));
-    pj.collate = c->collate;
-    if (c->copies <= 0)
-        c->copies = 1;
-    pj.copies = c->copies;
-    if (pj.collate)
-        pj.total_pages *= pj.copies;
-    pj.page_scaling = uint8_t(c->scaling);
-    pj.pages_per_sheet = pages_per_sheet_table[clampIndex(c->perSheet, 5)];
-    pj.pages_order = uint8_t(c->order);
-    printerComposeOutput(&pj, c->output);
+void printerStart(printershared *s, printerchoices *c) {
+  printerjob &pj = s->pj;
+  s->app = reinterpret_cast<Object *>(xget(s->self, MUIA_ApplicationObject));
+  pj.first = 1;
+  pj.last = s->doc ? pdfGetPagesNum(s->doc) : 0;
+  pj.mode = c->postscript ? (c->level == 1 ? PRINTMODE_PS3 : PRINTMODE_PS2) : PRINTMODE_RASTER;
+  pj.autorotatescale = c->autorotate;
+  pj.reverse = c->reverse;
+  pj.step = c->step;
+  pj.total_pages = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse));
+  pj.collate = c->collate;
+  if (c->copies <= 0)
+    c->copies = 1;
+  pj.copies = c->copies;
+  if (pj.collate)
+    pj.total_pages *= pj.copies;
+  pj.page_scaling = uint8_t(c->scaling);
+  pj.pages_per_sheet = pages_per_sheet_table[clampIndex(c->perSheet, 5)];
+  pj.pages_order = uint8_t(c->order);
+  printerComposeOutput(&pj, c->output);
 }
 
 namespace {
 
-void push(printershared *s, ULONG method)
-{
-    DoMethod(s->app, MUIM_Application_PushMethod, s->self, 1, method);
+void push(printershared *s, ULONG method) {
+  DoMethod(s->app, MUIM_Application_PushMethod, s->self, 1, method);
 }
 
-void pushStatus(printershared *s, int32_t page, int32_t done)
-{
-    DoMethod(s->app, MUIM_Application_PushMethod, s->self, 3, MUIM_QIROPrinter_StatusUpdate, page, done);
+void pushStatus(printershared *s, int32_t page, int32_t done) {
+  DoMethod(s->app, MUIM_Application_PushMethod, s->self, 3, MUIM_QIROPrinter_StatusUpdate, page,
+           done);
 }
 
-bool skipped(int32_t step, int32_t page)
-{
-    return (step == PRINTSTEP_ODD && page % 2 == 0) || (step == PRINTSTEP_EVEN && page % 2 != 0);
+bool skipped(int32_t step, int32_t page) {
+  return (step == PRINTSTEP_ODD && page % 2 == 0) || (step == PRINTSTEP_EVEN && page % 2 != 0);
 }
 
 // Prints the page once, or copies times in a row when not collated. FALSE when asked to stop.
-bool printPage(printershared *s, printercontext *ctx, int32_t page)
-{
-    printerjob &pj = s->pj;
-    const int32_t times = pj.collate ? 1 : pj.copies;
-    for (int32_t i = 0; i < times; i++) {
-        pj.pages[0] = page;
-        pdfPrintPage(ctx, pj.pages, pj.autorotatescale,
-                     pj.page_scaling == PRINTSCALING_MULTIPLE ? pj.pages_per_sheet : 1);
-        if (s->quit)
-            return false;
-    }
-    return true;
+bool printPage(printershared *s, printercontext *ctx, int32_t page) {
+  printerjob &pj = s->pj;
+  const int32_t times = pj.collate ? 1 : pj.copies;
+  for (int32_t i = 0; i < times; i++) {
+    pj.pages[0] = page;
+    pdfPrintPage(ctx, pj.pages, pj.autorotatescale,
+                 pj.page_scaling == PRINTSCALING_MULTIPLE ? pj.pages_per_sheet : 1);
+    if (s->quit)
+      return false;
+  }
+  return true;
 }
 
 // One job: every pass over the page list, then the end of the back end.
-void runJob(printershared *s)
-{
-    printerjob &pj = s->pj;
-    printercontext *ctx = pdfPrintInit(s->doc, pj.output, pj.first, pj.last, &pj);
-    bool failed = !ctx;
-    if (ctx) {
-        int32_t done = 0;
-        bool stopped = false;
-        for (int32_t pass = 0; !stopped;) {
-            const int32_t page = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
-            if (page == -1) {
-                if (s->quit)
-                    break;
-                DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse);
-                if (++pass >= pj.copies || !pj.collate)
-                    break;
-                continue;
-            }
-            if (skipped(pj.step, page))
-                continue;
-            pushStatus(s, page, done);
-            stopped = !printPage(s, ctx, page);
-            done++;
-        }
-        failed = !pdfPrintEnd(ctx) && !s->quit;
+void runJob(printershared *s) {
+  printerjob &pj = s->pj;
+  printercontext *ctx = pdfPrintInit(s->doc, pj.output, pj.first, pj.last, &pj);
+  bool failed = !ctx;
+  if (ctx) {
+    int32_t done = 0;
+    bool stopped = false;
+    for (int32_t pass = 0; !stopped;) {
+      const int32_t page = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
+      if (page == -1) {
+        if (s->quit)
+          break;
+        DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse);
+        if (++pass >= pj.copies || !pj.collate)
+          break;
+        continue;
+      }
+      if (skipped(pj.step, page))
+        continue;
+      pushStatus(s, page, done);
+      stopped = !printPage(s, ctx, page);
+      done++;
     }
-    if (failed)
-        push(s, MUIM_QIROPrinter_Error);
-    push(s, MUIM_QIROPrinter_Done);
+    failed = !pdfPrintEnd(ctx) && !s->quit;
+  }
+  if (failed)
+    push(s, MUIM_QIROPrinter_Error);
+  push(s, MUIM_QIROPrinter_Done);
 }
 
 }  // namespace
 
-void printerProcess(printershared *s, std::atomic<ULONG> *kill)
-{
-    while (!*kill) {
-        Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
-        if (s->quit) {
-            s->printing = 0;
-            continue;
-        }
-        if (*kill)
-            break;
-        s->printing = 1;
-        runJob(s);
-        s->printing = 0;
+void printerProcess(printershared *s, std::atomic<ULONG> *kill) {
+  while (!*kill) {
+    Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+    if (s->quit) {
+      s->printing = 0;
+      continue;
     }
-}
-
-bool printerStop(printershared *s)
-{
-    if (s->printing) {
-        s->quit = 1;
-        return false;
-    }
-    s->quit = 0;
-    return true;
-}
-
-bool printerDone(printershared *s)
-{
-    s->quit = 0;
+    if (*kill)
+      break;
+    s->printing = 1;
+    runJob(s);
     s->printing = 0;
-    return s->close != 0;
+  }
 }
 
-bool printerClose(printershared *s)
-{
-    if (s->printing) {
-        s->close = 1;
-        s->quit = 1;
-        return false;
-    }
-    s->close = 0;
-    return true;
+bool printerStop(printershared *s) {
+  if (s->printing) {
+    s->quit = 1;
+    return false;
+  }
+  s->quit = 0;
+  return true;
 }
 
-void printerStatusText(char status[256], ULONG page_number)
-{
-    std::snprintf(status, 256, "Printing page %lu...", static_cast<unsigned long>(page_number));
+bool printerDone(printershared *s) {
+  s->quit = 0;
+  s->printing = 0;
+  return s->close != 0;
+}
+
+bool printerClose(printershared *s) {
+  if (s->printing) {
+    s->close = 1;
+    s->quit = 1;
+    return false;
+  }
+  s->close = 0;
+  return true;
+}
+
+void printerStatusText(char status[256], ULONG page_number) {
+  std::snprintf(status, 256, "Printing page %lu...", static_cast<unsigned long>(page_number));
 }

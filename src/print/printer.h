@@ -19,39 +19,36 @@
 #define MUIM_QIROPrinter_HideCollate 0xf108
 #define MUIM_QIROPrinter_Error 0xf109
 
-struct MUIP_QIROPrinter_StatusUpdate
-{
-    STACKED ULONG MethodID;
-    STACKED ULONG page_number;
-    STACKED ULONG actual_page;
+struct MUIP_QIROPrinter_StatusUpdate {
+  STACKED ULONG MethodID;
+  STACKED ULONG page_number;
+  STACKED ULONG actual_page;
 };
 
 // What the dialog and its print process share. The flags are written by both threads; the
 // job is written by Start only while the process sleeps.
-struct printershared
-{
-    Object *self = nullptr;        // the dialog: target of the pushed messages
-    Object *app = nullptr;         // the dialog's application, taken at Start
-    Object *strNumbers = nullptr;  // the page-list gadget
-    void *doc = nullptr;           // the document handle last handed over
-    std::atomic<int32_t> printing{0}, quit{0}, close{0};
-    printerjob pj{};
+struct printershared {
+  Object *self = nullptr;        // the dialog: target of the pushed messages
+  Object *app = nullptr;         // the dialog's application, taken at Start
+  Object *strNumbers = nullptr;  // the page-list gadget
+  void *doc = nullptr;           // the document handle last handed over
+  std::atomic<int32_t> printing{0}, quit{0}, close{0};
+  printerjob pj{};
 };
 
 // The gadget states Start reads.
-struct printerchoices
-{
-    bool postscript;       // PostScript checkbox
-    int32_t level;         // level cycle: 0 level 2, 1 level 3
-    bool autorotate;       // "Auto Rotate and Center"
-    bool reverse;          // "Reverse Pages"
-    int32_t step;          // "Pages:" cycle
-    bool collate;          // "Collate"
-    int32_t copies;        // copies gadget; Start turns 0 into 1 (the dialog shows it)
-    int32_t scaling;       // "Page Scaling:" cycle
-    int32_t perSheet;      // "Pages per Sheet:" cycle entry
-    int32_t order;         // "Pages Order:" cycle
-    const char *output;    // "Output:" text
+struct printerchoices {
+  bool postscript;     // PostScript checkbox
+  int32_t level;       // level cycle: 0 level 2, 1 level 3
+  bool autorotate;     // "Auto Rotate and Center"
+  bool reverse;        // "Reverse Pages"
+  int32_t step;        // "Pages:" cycle
+  bool collate;        // "Collate"
+  int32_t copies;      // copies gadget; Start turns 0 into 1 (the dialog shows it)
+  int32_t scaling;     // "Page Scaling:" cycle
+  int32_t perSheet;    // "Pages per Sheet:" cycle entry
+  int32_t order;       // "Pages Order:" cycle
+  const char *output;  // "Output:" text
 };
 
 // Start's job: fills s->pj from the choices and parses the page list (main process, while the

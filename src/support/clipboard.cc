@@ -9,7 +9,8 @@
 namespace {
 
 void put32(unsigned char *out, ULONG v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 }  // namespace
@@ -19,7 +20,8 @@ BOOL clipboard_write_data(IOClipReq *io, const void *data, ULONG len) {
   io->io_Data = static_cast<STRPTR>(const_cast<void *>(data));
   io->io_Length = len;
   DoIO(reinterpret_cast<IORequest *>(io));
-  if (io->io_Actual == len) return io->io_Error == 0;
+  if (io->io_Actual == len)
+    return io->io_Error == 0;
   io->io_Error = 1;
   return FALSE;
 }
@@ -40,22 +42,27 @@ BOOL writeChunks(IOClipReq *io, const char *string, ULONG n) {
   struct Piece {
     const void *data;
     ULONG len;
-  } pieces[] = {{iffheader, 20}, {string, n}, {&pad, p - n}, {utf8_header, 8}, {string, n}, {&pad, p - n}};
+  } pieces[] = {{iffheader, 20},  {string, n}, {&pad, p - n},
+                {utf8_header, 8}, {string, n}, {&pad, p - n}};
   for (const Piece &piece : pieces)
-    if (piece.len && !clipboard_write_data(io, piece.data, piece.len)) return FALSE;
+    if (piece.len && !clipboard_write_data(io, piece.data, piece.len))
+      return FALSE;
   return TRUE;
 }
 
 }  // namespace
 
 BOOL clipboard_write_text(CONST_STRPTR string, ULONG) {
-  if (!string) return FALSE;
+  if (!string)
+    return FALSE;
   ULONG n = ULONG(std::strlen(string));
-  if (n > 0x7FFFFFF0u) return FALSE;  // the FORM size must fit its word
+  if (n > 0x7FFFFFF0u)
+    return FALSE;  // the FORM size must fit its word
   auto *port = static_cast<MsgPort *>(AllocSysObjectTags(ASOT_PORT, TAG_DONE));
-  if (!port) return FALSE;
-  auto *io = static_cast<IOClipReq *>(
-      AllocSysObjectTags(ASOT_IOREQUEST, ASOIOR_Size, sizeof(IOClipReq), ASOIOR_ReplyPort, port, TAG_DONE));
+  if (!port)
+    return FALSE;
+  auto *io = static_cast<IOClipReq *>(AllocSysObjectTags(
+      ASOT_IOREQUEST, ASOIOR_Size, sizeof(IOClipReq), ASOIOR_ReplyPort, port, TAG_DONE));
   if (!io) {
     FreeSysObject(ASOT_PORT, port);
     return FALSE;

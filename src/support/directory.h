@@ -31,7 +31,8 @@ enum DirectoryTraverseResult {
 
 // Called for each file: its FileInfoBlock (NULL in a sorted walk), its full path (the start
 // path joined with the names by AddPart), 0, and the caller's data. Answers a result above.
-typedef int (*DirectoryTraverseCallback)(struct FileInfoBlock *fib, const char *path, int reserved, void *userdata);
+typedef int (*DirectoryTraverseCallback)(struct FileInfoBlock *fib, const char *path, int reserved,
+                                         void *userdata);
 
 typedef int (*listcompare)(struct MinNode *a, struct MinNode *b);
 
@@ -51,7 +52,8 @@ struct directory *directoryScan(const char *path, unsigned flags);
 void directoryFree(struct directory *d);
 char *directoryGetNodeName(struct directory *d, struct directorynode *node);
 void directoryFreeNodeName(char *name);
-int directoryTraverse(const char *path, unsigned flags, DirectoryTraverseCallback callback, void *userdata);
+int directoryTraverse(const char *path, unsigned flags, DirectoryTraverseCallback callback,
+                      void *userdata);
 // The first node of d's own list named name (a final "/" ignored; only its file part compared).
 struct directorynode *directoryFindNode(struct directory *d, const char *name);
 char *directoryGetParentName(const char *path);

@@ -17,8 +17,12 @@ MinList *insert(MinList *l, MinNode *n, MinNode *pred) {
   Insert(l, n, pred);
   return l;
 }
-MinNode *remhead(MinList *l) { return RemHead(l); }
-MinNode *remtail(MinList *l) { return RemTail(l); }
+MinNode *remhead(MinList *l) {
+  return RemHead(l);
+}
+MinNode *remtail(MinList *l) {
+  return RemTail(l);
+}
 MinNode *remnode(MinNode *n) {
   Remove(n);
   return n;
@@ -44,7 +48,8 @@ MinNode *merge(MinNode *a, MinNode *b, listcompare compare) {
 
 void mergesortlist(MinList *list, listcompare compare) {
   MinNode *first = GetHead(list);
-  if (!first || !GetSucc(first)) return;
+  if (!first || !GetSucc(first))
+    return;
   list->mlh_TailPred->mln_Succ = nullptr;  // detach: NULL-terminated chain
 
   // First pass: pairs of neighbours, swapped unless the first goes strictly before.

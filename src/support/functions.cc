@@ -21,14 +21,20 @@ namespace {
 
 // A float as a whole pixel count: truncated, at least 1, and never beyond int.
 int pixels(float v) {
-  if (!(v >= 1.0f)) return 1;  // also NaN
-  if (v >= float(INT_MAX)) return INT_MAX;
+  if (!(v >= 1.0f))
+    return 1;  // also NaN
+  if (v >= float(INT_MAX))
+    return INT_MAX;
   return int(v);
 }
 
-uint32_t mantissaHigh(double v) { return uint32_t(std::bit_cast<uint64_t>(v) >> 32) & 0xFFFFF; }
+uint32_t mantissaHigh(double v) {
+  return uint32_t(std::bit_cast<uint64_t>(v) >> 32) & 0xFFFFF;
+}
 
-char *copyOf(const std::string &s) { return strdup(s.c_str()); }
+char *copyOf(const std::string &s) {
+  return strdup(s.c_str());
+}
 
 }  // namespace
 
@@ -48,14 +54,19 @@ void scaleCoordsWithAspect(int srcw, int srch, int maxw, int maxh, int *outw, in
   }
 }
 
-double fClamp(double x) { return x < 0.0 ? 0.0 : x <= 1.0 ? x : 1.0; }
+double fClamp(double x) {
+  return x < 0.0 ? 0.0 : x <= 1.0 ? x : 1.0;
+}
 
-float frand(float max) { return float(std::rand()) * 4.656613e-10f * max; }
+float frand(float max) {
+  return float(std::rand()) * 4.656613e-10f * max;
+}
 
 void InitFSQRT(void) {
   std::printf("[FSQRT]: Initializing table...\n");
   sqrt_tab = static_cast<uint32_t *>(std::calloc(4, 1024));
-  if (!sqrt_tab) return;
+  if (!sqrt_tab)
+    return;
   for (int i = 0; i < 512; ++i) {
     sqrt_tab[i] = mantissaHigh(std::sqrt(1.0 + i / 512.0));
     sqrt_tab[512 + i] = mantissaHigh(std::sqrt(2.0 + i / 256.0));
@@ -63,7 +74,8 @@ void InitFSQRT(void) {
 }
 
 double qiro_fsqrt(double x) {
-  if (x == 0 || !sqrt_tab) return 0;
+  if (x == 0 || !sqrt_tab)
+    return 0;
   uint64_t bits = std::bit_cast<uint64_t>(x);
   uint32_t hi = uint32_t(bits >> 32), lo = uint32_t(bits);
   int e = int((hi >> 20) & 0x7FF) - 1023;
@@ -73,20 +85,25 @@ double qiro_fsqrt(double x) {
 }
 
 int strMatch(const char *string, const char *pattern) {
-  if (!string || !pattern) return 0;
+  if (!string || !pattern)
+    return 0;
   size_t size = 2 * (std::strlen(pattern) + 1);
   char stackBuffer[512];
   char *buffer = size <= sizeof stackBuffer ? stackBuffer : static_cast<char *>(std::malloc(size));
-  if (!buffer) return 0;
+  if (!buffer)
+    return 0;
   int result = 0;
-  if (ParsePatternNoCase(pattern, buffer, LONG(size)) != -1) result = MatchPatternNoCase(buffer, string) ? 1 : 0;
-  if (buffer != stackBuffer) std::free(buffer);
+  if (ParsePatternNoCase(pattern, buffer, LONG(size)) != -1)
+    result = MatchPatternNoCase(buffer, string) ? 1 : 0;
+  if (buffer != stackBuffer)
+    std::free(buffer);
   return result;
 }
 
 int strIsDir(const char *path) {
   BPTR lock = path ? Lock(path, SHARED_LOCK) : 0;
-  if (!lock) return 0;
+  if (!lock)
+    return 0;
   FileInfoBlock fib;
   int dir = Examine(lock, &fib) && fib.fib_DirEntryType > 0;
   UnLock(lock);
@@ -94,7 +111,8 @@ int strIsDir(const char *path) {
 }
 
 char *strPathOnly(const char *path) {
-  if (!path) return nullptr;
+  if (!path)
+    return nullptr;
   auto *pr = reinterpret_cast<Process *>(FindTask(nullptr));
   APTR window = pr->pr_WindowPtr;
   pr->pr_WindowPtr = reinterpret_cast<APTR>(-1);  // no requesters while we look
@@ -109,32 +127,41 @@ char *strPathOnly(const char *path) {
     if (char *buffer = static_cast<char *>(std::malloc(size))) {
       stccpy(buffer, path, n + 1);
       BPTR lock = Lock(buffer, SHARED_LOCK);
-      if (lock && NameFromLock(lock, buffer, size)) result = strduplicate(buffer);
+      if (lock && NameFromLock(lock, buffer, size))
+        result = strduplicate(buffer);
       UnLock(lock);
       std::free(buffer);
     }
-    if (!result) result = copyOf(std::string(path, size_t(n)));
+    if (!result)
+      result = copyOf(std::string(path, size_t(n)));
   }
   pr->pr_WindowPtr = window;
   return result;
 }
 
 char *strReplaceExt(const char *string, const char *find, const char *replacement) {
-  if (!string || !find || !*find || !replacement) return nullptr;
+  if (!string || !find || !*find || !replacement)
+    return nullptr;
   const char *last = nullptr;
-  for (const char *q = std::strstr(string, find); q; q = std::strstr(q + 1, find)) last = q;
-  if (!last) return strduplicate(string);
+  for (const char *q = std::strstr(string, find); q; q = std::strstr(q + 1, find))
+    last = q;
+  if (!last)
+    return strduplicate(string);
   return copyOf(std::string(string, size_t(last - string)) + replacement);
 }
 
 char *strSetExtension(const char *string, const char *extension) {
-  if (!string || !extension) return nullptr;
+  if (!string || !extension)
+    return nullptr;
   const char *dot = std::strrchr(string, '.');
-  if (!dot) return strduplicate(string);
+  if (!dot)
+    return strduplicate(string);
   return copyOf(std::string(string, size_t(dot - string)) + "." + extension);
 }
 
-char *strduplicate(const char *string) { return string ? strdup(string) : nullptr; }
+char *strduplicate(const char *string) {
+  return string ? strdup(string) : nullptr;
+}
 
 char *strReplace(char *oldString, const char *newString) {
   char *copy = strduplicate(newString);
@@ -143,7 +170,8 @@ char *strReplace(char *oldString, const char *newString) {
 }
 
 char *strFixPath(char *path) {
-  if (!path) return nullptr;
+  if (!path)
+    return nullptr;
   size_t len = std::strlen(path);
   if (len > 1) {
     if (path[len - 2] == '\r' && path[len - 1] == '\n')
@@ -152,18 +180,21 @@ char *strFixPath(char *path) {
       path[len - 1] = 0;
   }
   for (char *c = path; *c; ++c)
-    if (*c == '\\') *c = '/';
+    if (*c == '\\')
+      *c = '/';
   return path;
 }
 
 int FindParam(const char *name) {
   for (int i = 1; i < __argc && name; ++i)
-    if (__argv[i] && strcasecmp(__argv[i], name) == 0) return 1;
+    if (__argv[i] && strcasecmp(__argv[i], name) == 0)
+      return 1;
   return 0;
 }
 
 int stccpy(char *dst, const char *src, int n) {
-  if (n < 1) n = 1;
+  if (n < 1)
+    n = 1;
   int i = 0;
   while (i < n - 1 && src[i]) {
     dst[i] = src[i];

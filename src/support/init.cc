@@ -18,7 +18,8 @@ namespace {
 
 bool openWithInterface(const char *name, ULONG version, Library **base, Interface **iface) {
   *base = OpenLibrary(name, version);
-  if (!*base) return false;
+  if (!*base)
+    return false;
   *iface = GetInterface(*base, "main", 1, nullptr);
   return true;
 }

@@ -33,7 +33,9 @@ uint32_t word(const unsigned char *p) {
   return w;
 }
 
-void putWord(unsigned char *p, uint32_t w) { std::memcpy(p, &w, 4); }
+void putWord(unsigned char *p, uint32_t w) {
+  std::memcpy(p, &w, 4);
+}
 
 void rememberFreed(void *ptr, size_t size) {
   if (freedOrder->size() >= kFreedKept) {
@@ -52,7 +54,8 @@ void report(const void *ptr, int32_t size, uint32_t head, uint32_t tail) {
 }  // namespace
 
 void MemoryInit(void) {
-  if (memoryPool) return;
+  if (memoryPool)
+    return;
   InitSemaphore(&poolLock);
   memoryPool = CreatePool(MEMF_SHARED, 0x100000, 0x10000);
   live = new std::unordered_map<void *, size_t>;
@@ -63,7 +66,8 @@ void MemoryInit(void) {
 
 void MemoryExit(void) {
   ObtainSemaphore(&poolLock);
-  if (memoryPool) DeletePool(memoryPool);
+  if (memoryPool)
+    DeletePool(memoryPool);
   memoryPool = nullptr;
   delete live;
   delete freed;
@@ -74,9 +78,12 @@ void MemoryExit(void) {
 }
 
 void *mmalloc(size_t size) {
-  if (size == 0 || size > kMaxSize || !memoryPool) return nullptr;
+  if (size == 0 || size > kMaxSize || !memoryPool)
+    return nullptr;
   ObtainSemaphore(&poolLock);
-  auto *block = memoryPool ? static_cast<unsigned char *>(AllocPooled(memoryPool, ULONG(size + kExtra))) : nullptr;
+  auto *block = memoryPool
+                    ? static_cast<unsigned char *>(AllocPooled(memoryPool, ULONG(size + kExtra)))
+                    : nullptr;
   if (block) {
     putWord(block, kLive);
     int32_t n = int32_t(size);
@@ -86,7 +93,8 @@ void *mmalloc(size_t size) {
     (*live)[user] = size;
     freed->erase(user);  // the address is in use again
     stats.inuse += size;
-    if (stats.inuse > stats.peak) stats.peak = stats.inuse;
+    if (stats.inuse > stats.peak)
+      stats.peak = stats.inuse;
     ++stats.allocations;
   }
   ReleaseSemaphore(&poolLock);
@@ -95,18 +103,21 @@ void *mmalloc(size_t size) {
 
 void *mmallocArray(size_t count, size_t size) {
   size_t total;
-  if (__builtin_mul_overflow(count, size, &total)) return nullptr;
+  if (__builtin_mul_overflow(count, size, &total))
+    return nullptr;
   return mmalloc(total);
 }
 
 void *mcalloc(size_t count, size_t size) {
   void *p = mmallocArray(count, size);
-  if (p) std::memset(p, 0, count * size);
+  if (p)
+    std::memset(p, 0, count * size);
   return p;
 }
 
 void mfree(void *ptr) {
-  if (!ptr || !memoryPool) return;
+  if (!ptr || !memoryPool)
+    return;
   auto *user = static_cast<unsigned char *>(ptr);
   unsigned char *block = user - kHeader;
   ObtainSemaphore(&poolLock);

@@ -21,10 +21,13 @@ std::array<std::optional<std::string>, NEW_CATCOMP_ARRAY_ID_COUNT> utf8Texts;  /
 
 void forgetUtf8() {
   std::lock_guard g(utf8Lock);
-  for (auto &t : utf8Texts) t.reset();
+  for (auto &t : utf8Texts)
+    t.reset();
 }
 
-bool valid(LONG id) { return id >= 0 && id < NEW_CATCOMP_ARRAY_ID_COUNT; }
+bool valid(LONG id) {
+  return id >= 0 && id < NEW_CATCOMP_ARRAY_ID_COUNT;
+}
 
 }  // namespace
 
@@ -46,7 +49,9 @@ const struct CatCompArrayType CatCompArray[NEW_CATCOMP_ARRAY_ID_COUNT] = {
     {MSG_PRINTER_AUTOROTATE_ID, "Auto Rotate and Center"},
     {MSG_PRINTER_DRIVER_ID, "Driver"},
     {MSG_PRINTER_PREFERENCES_ID, "Printer Preferences"},
-    {MSG_PRINTER_WINTITLE_ID, "QIRO \xB7" " Print Document"},
+    {MSG_PRINTER_WINTITLE_ID,
+     "QIRO \xB7"
+     " Print Document"},
     {MSG_PRINTER_PRINT_ID, "Print"},
     {MSG_PRINTER_CANCEL_ID, "Cancel"},
     {MSG_PRINTER_OUTPUT_ID, "Output:"},
@@ -119,34 +124,41 @@ const struct CatCompArrayType CatCompArray[NEW_CATCOMP_ARRAY_ID_COUNT] = {
 };
 
 void locale_init(void) {
-  if (!LocaleBase) LocaleBase = OpenLibrary("locale.library", 0);
-  if (!LocaleBase) return;
+  if (!LocaleBase)
+    LocaleBase = OpenLibrary("locale.library", 0);
+  if (!LocaleBase)
+    return;
   forgetUtf8();
   _locale_catalog = OpenCatalog(nullptr, "QIRO.catalog", OC_BuiltInLanguage, "english", TAG_DONE);
 }
 
 void locale_cleanup(void) {
-  if (!LocaleBase) return;
+  if (!LocaleBase)
+    return;
   forgetUtf8();
   CloseCatalog(_locale_catalog);
   _locale_catalog = nullptr;
 }
 
 CONST_STRPTR locale_getstr(LONG array_id) {
-  if (!valid(array_id)) return "";
+  if (!valid(array_id))
+    return "";
   const CatCompArrayType &entry = CatCompArray[array_id];
-  if (!LocaleBase) return entry.cca_Str;
+  if (!LocaleBase)
+    return entry.cca_Str;
   return GetCatalogStr(_locale_catalog, entry.cca_ID, entry.cca_Str);
 }
 
 CONST_STRPTR locale_getstr_utf8(LONG array_id) {
-  if (!valid(array_id)) return "";
+  if (!valid(array_id))
+    return "";
   std::lock_guard g(utf8Lock);
   std::optional<std::string> &text = utf8Texts[array_id];
   if (!text) {
     CONST_STRPTR s = locale_getstr(array_id);
     bool fromCatalog = s != CatCompArray[array_id].cca_Str;
-    text = fromCatalog && _locale_catalog->cat_CodeSet == kUtf8CodeSet ? std::string(s) : host::Latin1ToUtf8(s);
+    text = fromCatalog && _locale_catalog->cat_CodeSet == kUtf8CodeSet ? std::string(s)
+                                                                       : host::Latin1ToUtf8(s);
   }
   return text->c_str();
 }

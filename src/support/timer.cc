@@ -9,13 +9,17 @@ struct Device *TimerBase = nullptr;
 struct TimeVal tv0, tv1, gtv0, gtv1;
 
 namespace {
-double seconds(const TimeVal &t) { return t.Seconds + t.Microseconds / 1000000.0; }
+double seconds(const TimeVal &t) {
+  return t.Seconds + t.Microseconds / 1000000.0;
+}
 }  // namespace
 
 void TimerInit(void) {
-  if (timer_initialized) return;
+  if (timer_initialized)
+    return;
   timeio = static_cast<TimeRequest *>(AllocVec(sizeof(TimeRequest), MEMF_PUBLIC | MEMF_CLEAR));
-  if (!timeio) return;
+  if (!timeio)
+    return;
   if (OpenDevice("timer.device", UNIT_MICROHZ, &timeio->Request, 0) != 0) {
     // The getters read the clock without the device, so the stopwatch still works.
     FreeVec(timeio);
@@ -28,23 +32,31 @@ void TimerInit(void) {
 }
 
 void TimerEnd(void) {
-  if (!timer_initialized) return;
-  if (timeio) CloseDevice(&timeio->Request);
+  if (!timer_initialized)
+    return;
+  if (timeio)
+    CloseDevice(&timeio->Request);
   FreeVec(timeio);
   timeio = nullptr;
   TimerBase = nullptr;
   timer_initialized = 0;
 }
 
-void __timerGStart(void) { GetSysTime(&tv0); }
-void __timerGlobalStart(void) { GetSysTime(&gtv0); }
+void __timerGStart(void) {
+  GetSysTime(&tv0);
+}
+void __timerGlobalStart(void) {
+  GetSysTime(&gtv0);
+}
 
 double __timerGetTime(void) {
   GetSysTime(&tv1);
   return seconds(tv1);
 }
 
-void __timerGetSysTime(struct TimeVal *tv) { GetSysTime(tv); }
+void __timerGetSysTime(struct TimeVal *tv) {
+  GetSysTime(tv);
+}
 
 float __timerGGet(double factor) {
   GetSysTime(&tv1);

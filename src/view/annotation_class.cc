@@ -14,123 +14,126 @@
 namespace {
 
 struct Data {
-    // Set by the page view from the render process, read when the group places the pop-up.
-    std::atomic<int32_t> x, y;
-    CONST_STRPTR contents;
-    Object *refobj;
-    int32_t visible;
+  // Set by the page view from the render process, read when the group places the pop-up.
+  std::atomic<int32_t> x, y;
+  CONST_STRPTR contents;
+  Object *refobj;
+  int32_t visible;
 };
 
 struct MUI_CustomClass *annotationClass;
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    struct TagItem *tags = msg->ops_AttrList;
-    CONST_STRPTR contents = (CONST_STRPTR)GetTagData(MUIA_Annotation_Contents, (IPTR) "", tags);
-    // The bridge's text is UTF-8, the string field shows ISO-8859-1.
-    std::string latin1 = Utf8ToLatin1(contents ? contents : "");
-    Object *field = (Object *)MUI_NewObject(MUIC_String,
-        MUIA_Frame, MUIV_Frame_String,
-        MUIA_Unnamed_851b0776, 5,
-        MUIA_String_Contents, latin1.c_str(),
-        TAG_DONE);
-    if (!field)
-        return 0;
-    obj = (Object *)DoSuperNew(cl, obj,
-        MUIA_Group_Horiz, FALSE,
-        MUIA_Unnamed_8042c819, 50,
-        MUIA_Unnamed_80429753, 1,
-        MUIA_ShowMe, FALSE,
-        MUIA_Group_Child, field,
-        TAG_MORE, tags);
-    if (!obj)
-        return 0;
-    Data *data = new (INST_DATA(cl, obj)) Data();
-    data->x = (int32_t)GetTagData(MUIA_Annotation_X, 0, tags);
-    data->y = (int32_t)GetTagData(MUIA_Annotation_Y, 0, tags);
-    data->refobj = (Object *)GetTagData(MUIA_Annotation_RefObject, 0, tags);
-    data->contents = contents;
-    return (IPTR)obj;
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  struct TagItem *tags = msg->ops_AttrList;
+  CONST_STRPTR contents = (CONST_STRPTR)GetTagData(MUIA_Annotation_Contents, (IPTR) "", tags);
+  // The bridge's text is UTF-8, the string field shows ISO-8859-1.
+  std::string latin1 = Utf8ToLatin1(contents ? contents : "");
+  Object *field =
+      (Object *)MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Unnamed_851b0776, 5,
+                              MUIA_String_Contents, latin1.c_str(), TAG_DONE);
+  if (!field)
+    return 0;
+  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Unnamed_8042c819, 50,
+                             MUIA_Unnamed_80429753, 1, MUIA_ShowMe, FALSE, MUIA_Group_Child, field,
+                             TAG_MORE, tags);
+  if (!obj)
+    return 0;
+  Data *data = new (INST_DATA(cl, obj)) Data();
+  data->x = (int32_t)GetTagData(MUIA_Annotation_X, 0, tags);
+  data->y = (int32_t)GetTagData(MUIA_Annotation_Y, 0, tags);
+  data->refobj = (Object *)GetTagData(MUIA_Annotation_RefObject, 0, tags);
+  data->contents = contents;
+  return (IPTR)obj;
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    bool positionOnly = true;
-    struct TagItem *tstate = msg->ops_AttrList, *tag;
-    while ((tag = NextTagItem(&tstate))) {
-        switch (tag->ti_Tag) {
-        case MUIA_Annotation_X: data->x = (int32_t)tag->ti_Data; break;
-        case MUIA_Annotation_Y: data->y = (int32_t)tag->ti_Data; break;
-        default: positionOnly = false;
-        }
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  bool positionOnly = true;
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    switch (tag->ti_Tag) {
+      case MUIA_Annotation_X:
+        data->x = (int32_t)tag->ti_Data;
+        break;
+      case MUIA_Annotation_Y:
+        data->y = (int32_t)tag->ti_Data;
+        break;
+      default:
+        positionOnly = false;
     }
-    // The page view sets the position from the render process: that set stays out of the
-    // main process's machinery, which nothing of it concerns.
-    if (positionOnly)
-        return 0;
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+  }
+  // The page view sets the position from the render process: that set stays out of the
+  // main process's machinery, which nothing of it concerns.
+  if (positionOnly)
+    return 0;
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
 // Hangs the pop-up at its place inside the page view's image, at most 200 x 50.
-IPTR mLayout(Class *cl, Object *obj, struct MUIP_Layout *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    struct MUIP_Layout m = *msg;
-    if (Object *view = data->refobj) {
-        LONG left = _mleft(view), top = _mtop(view);
-        LONG aw = (LONG)xget(view, MUIA_PageView_AreaWidth), ah = (LONG)xget(view, MUIA_PageView_AreaHeight);
-        LONG iw = (LONG)xget(view, MUIA_PageView_ImageWidth), ih = (LONG)xget(view, MUIA_PageView_ImageHeight);
-        if (ah > ih)
-            top += (ah - ih) / 2;
-        if (aw > iw)
-            left += (aw - iw) / 2;
-        m.left = left + data->x;
-        m.top = top + data->y;
-    }
-    if (m.width > 200)
-        m.width = 200;
-    if (m.height > 50)
-        m.height = 50;
-    return DoSuperMethodA(cl, obj, (Msg)&m);
+IPTR mLayout(Class *cl, Object *obj, struct MUIP_Layout *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  struct MUIP_Layout m = *msg;
+  if (Object *view = data->refobj) {
+    LONG left = _mleft(view), top = _mtop(view);
+    LONG aw = (LONG)xget(view, MUIA_PageView_AreaWidth),
+         ah = (LONG)xget(view, MUIA_PageView_AreaHeight);
+    LONG iw = (LONG)xget(view, MUIA_PageView_ImageWidth),
+         ih = (LONG)xget(view, MUIA_PageView_ImageHeight);
+    if (ah > ih)
+      top += (ah - ih) / 2;
+    if (aw > iw)
+      left += (aw - iw) / 2;
+    m.left = left + data->x;
+    m.top = top + data->y;
+  }
+  if (m.width > 200)
+    m.width = 200;
+  if (m.height > 50)
+    m.height = 50;
+  return DoSuperMethodA(cl, obj, (Msg)&m);
 }
 
-IPTR mToggle(Object *obj, Data *data)
-{
-    data->visible = 1 - data->visible;
-    SetAttrs(obj, MUIA_ShowMe, data->visible, TAG_DONE);
-    return TRUE;
+IPTR mToggle(Object *obj, Data *data) {
+  data->visible = 1 - data->visible;
+  SetAttrs(obj, MUIA_ShowMe, data->visible, TAG_DONE);
+  return TRUE;
 }
 
-DISPATCHER(AnnotationDispatcher)
-{
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
-    case MUIM_Layout: return mLayout(cl, obj, (struct MUIP_Layout *)msg);
-    case MUIM_Annotation_Toggle: return mToggle(obj, (Data *)INST_DATA(cl, obj));
-    }
-    return DoSuperMethodA(cl, obj, msg);
+DISPATCHER(AnnotationDispatcher) {
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_SET:
+      return mSet(cl, obj, (struct opSet *)msg);
+    case MUIM_Layout:
+      return mLayout(cl, obj, (struct MUIP_Layout *)msg);
+    case MUIM_Annotation_Toggle:
+      return mToggle(obj, (Data *)INST_DATA(cl, obj));
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_AnnotationClass(void)
-{
-    annotationClass = MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(AnnotationDispatcher));
-    if (!annotationClass)
-        return FALSE;
-    annotationClass->mcc_Class->cl_ID = "AnnotationClass";
-    return TRUE;
+ULONG create_AnnotationClass(void) {
+  annotationClass =
+      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(AnnotationDispatcher));
+  if (!annotationClass)
+    return FALSE;
+  annotationClass->mcc_Class->cl_ID = "AnnotationClass";
+  return TRUE;
 }
 
-void delete_AnnotationClass(void)
-{
-    if (annotationClass)
-        MUI_DeleteCustomClass(annotationClass);
-    annotationClass = NULL;
+void delete_AnnotationClass(void) {
+  if (annotationClass)
+    MUI_DeleteCustomClass(annotationClass);
+  annotationClass = NULL;
 }
 
 // NULL before the class is made: creating an object of it then fails cleanly.
-Class *getAnnotationClass(void) { return annotationClass ? annotationClass->mcc_Class : NULL; }
-struct MUI_CustomClass *getAnnotationClassroot(void) { return annotationClass; }
+Class *getAnnotationClass(void) {
+  return annotationClass ? annotationClass->mcc_Class : NULL;
+}
+struct MUI_CustomClass *getAnnotationClassroot(void) {
+  return annotationClass;
+}

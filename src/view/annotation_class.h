@@ -12,7 +12,9 @@
 
 #define MUIM_Annotation_Toggle 0x1201
 
-struct MUIP_Annotation_Toggle { STACKED ULONG MethodID; };
+struct MUIP_Annotation_Toggle {
+  STACKED ULONG MethodID;
+};
 
 ULONG create_AnnotationClass(void);
 void delete_AnnotationClass(void);

@@ -13,308 +13,317 @@
 namespace {
 
 struct Data {
-    APTR doc;
-    APTR output;
-    Object **views;
-    int pagesnum;
-    int prevwidth;
-    DocumentLayoutDrag drag;
-    DocumentLayoutScale scale;
-    int page;
-    int columns;
-    int ispreview;
-    int quiet;
+  APTR doc;
+  APTR output;
+  Object **views;
+  int pagesnum;
+  int prevwidth;
+  DocumentLayoutDrag drag;
+  DocumentLayoutScale scale;
+  int page;
+  int columns;
+  int ispreview;
+  int quiet;
 };
 
 struct MUI_CustomClass *continuousClass;
 struct MUI_CustomClass *dynamicClass;
 
-Object *viewFor(Data *data, LONG page)
-{
-    return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
+Object *viewFor(Data *data, LONG page) {
+  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
 }
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    struct TagItem *tags = msg->ops_AttrList;
-    int columns = (int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags);
-    obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns, TAG_MORE, tags);
-    if (!obj)
-        return 0;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
-    data->output = (APTR)GetTagData(MUIA_DocumentLayout_Output, 0, tags);
-    data->columns = columns;
-    data->scale.scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags);
-    data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
-    data->page = (int)GetTagData(MUIA_DocumentLayout_Page, 1, tags);
-    data->ispreview = (int)GetTagData(MUIA_PageView_IsPreview, 0, tags);
-    data->scale.zoom = 1.0f;
-    if (!data->doc)
-        return (IPTR)obj;
-
-    IPTR information = GetTagData(MUIA_PageView_Information, 0, tags);
-    int n = pdfGetPagesNum(data->doc);
-    data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
-    if (n > 0 && !data->views) {
-        CoerceMethod(cl, obj, OM_DISPOSE);
-        return 0;
-    }
-    for (int p = 1; p <= n; p++) {
-        Object *view = (Object *)NewObject(getPageViewClass(), NULL,
-            MUIA_PageView_Document, data->doc,
-            MUIA_PageView_Output, data->output,
-            MUIA_PageView_Page, p,
-            MUIA_PageView_MediaWidth, (LONG)pdfGetPageMediaWidth(data->doc, p),
-            MUIA_PageView_MediaHeight, (LONG)pdfGetPageMediaHeight(data->doc, p),
-            MUIA_PageView_Information, information,
-            MUIA_PageView_IsPreview, data->ispreview,
-            TAG_DONE);
-        if (!view) {
-            CoerceMethod(cl, obj, OM_DISPOSE);
-            return 0;
-        }
-        DoMethod(obj, OM_ADDMEMBER, view);
-        data->views[p - 1] = view;
-        data->pagesnum = p;
-    }
-    if (!data->ispreview)
-        DoMethod(obj, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, obj, 1, MUIM_ContinuousLayout_SetupPage);
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  struct TagItem *tags = msg->ops_AttrList;
+  int columns = (int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags);
+  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns,
+                             TAG_MORE, tags);
+  if (!obj)
+    return 0;
+  Data *data = (Data *)INST_DATA(cl, obj);
+  data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
+  data->output = (APTR)GetTagData(MUIA_DocumentLayout_Output, 0, tags);
+  data->columns = columns;
+  data->scale.scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags);
+  data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
+  data->page = (int)GetTagData(MUIA_DocumentLayout_Page, 1, tags);
+  data->ispreview = (int)GetTagData(MUIA_PageView_IsPreview, 0, tags);
+  data->scale.zoom = 1.0f;
+  if (!data->doc)
     return (IPTR)obj;
+
+  IPTR information = GetTagData(MUIA_PageView_Information, 0, tags);
+  int n = pdfGetPagesNum(data->doc);
+  data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
+  if (n > 0 && !data->views) {
+    CoerceMethod(cl, obj, OM_DISPOSE);
+    return 0;
+  }
+  for (int p = 1; p <= n; p++) {
+    Object *view = (Object *)NewObject(
+        getPageViewClass(), NULL, MUIA_PageView_Document, data->doc, MUIA_PageView_Output,
+        data->output, MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
+        (LONG)pdfGetPageMediaWidth(data->doc, p), MUIA_PageView_MediaHeight,
+        (LONG)pdfGetPageMediaHeight(data->doc, p), MUIA_PageView_Information, information,
+        MUIA_PageView_IsPreview, data->ispreview, TAG_DONE);
+    if (!view) {
+      CoerceMethod(cl, obj, OM_DISPOSE);
+      return 0;
+    }
+    DoMethod(obj, OM_ADDMEMBER, view);
+    data->views[p - 1] = view;
+    data->pagesnum = p;
+  }
+  if (!data->ispreview)
+    DoMethod(obj, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, obj, 1,
+             MUIM_ContinuousLayout_SetupPage);
+  return (IPTR)obj;
 }
 
-IPTR mDispose(Class *cl, Object *obj, Msg msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    free(data->views);
-    data->views = NULL;
-    data->pagesnum = 0;
-    return DoSuperMethodA(cl, obj, msg);
+IPTR mDispose(Class *cl, Object *obj, Msg msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  free(data->views);
+  data->views = NULL;
+  data->pagesnum = 0;
+  return DoSuperMethodA(cl, obj, msg);
 }
 
 // Top of a page's view in pixels from the layout's inner top edge.
-LONG viewTop(Object *obj, Object *view) { return _top(view) - _mtop(obj); }
-
-IPTR clippedPageOffset(Object *obj, Data *data, LONG page)
-{
-    Object *view = viewFor(data, page);
-    if (!view)
-        return 0;
-    LONG top = viewTop(obj, view), h = _height(view), bottom = top + h, H = _mheight(obj);
-    LONG t = top;
-    if (bottom < -5)
-        t = -5;
-    if (bottom > H + 5)
-        t = H + 5 - h;
-    if (t < -5 && t + h >= -4)
-        t = -5;
-    return (IPTR)(SIPTR)(t - top);
+LONG viewTop(Object *obj, Object *view) {
+  return _top(view) - _mtop(obj);
 }
 
-IPTR isPageVisible(Object *obj, Data *data, LONG page)
-{
-    Object *view = viewFor(data, page);
-    if (!view)
-        return FALSE;
-    LONG top = viewTop(obj, view), bottom = top + _height(view);
-    return bottom >= -5 && top <= _mheight(obj) + 5;
-}
-
-IPTR setupPage(Object *obj, Data *data)
-{
-    LONG centre = _top(obj) + _height(obj) / 2;
-    if (data->quiet)
-        return 0;
-    for (int i = 0; i < data->pagesnum; i++) {
-        LONG top = _top(data->views[i]), bottom = top + _height(data->views[i]);
-        if (top < centre && bottom > centre) {
-            if (i + 1 != data->page) {
-                data->quiet = 1;
-                SetAttrs(obj, MUIA_DocumentLayout_Page, i + 1, TAG_DONE);
-                data->quiet = 0;
-            }
-            break;
-        }
-    }
+IPTR clippedPageOffset(Object *obj, Data *data, LONG page) {
+  Object *view = viewFor(data, page);
+  if (!view)
     return 0;
+  LONG top = viewTop(obj, view), h = _height(view), bottom = top + h, H = _mheight(obj);
+  LONG t = top;
+  if (bottom < -5)
+    t = -5;
+  if (bottom > H + 5)
+    t = H + 5 - h;
+  if (t < -5 && t + h >= -4)
+    t = -5;
+  return (IPTR)(SIPTR)(t - top);
 }
 
-void gotoPage(Object *obj, Data *data, LONG page)
-{
-    Object *previous = viewFor(data, data->page);
-    data->page = (int)page;
-    if (!data->quiet) {
-        LONG d = (LONG)(SIPTR)clippedPageOffset(obj, data, page);
-        if (d)
-            SetAttrs(obj, MUIA_Virtgroup_Top, (LONG)xget(obj, MUIA_Virtgroup_Top) - d, TAG_DONE);
+IPTR isPageVisible(Object *obj, Data *data, LONG page) {
+  Object *view = viewFor(data, page);
+  if (!view)
+    return FALSE;
+  LONG top = viewTop(obj, view), bottom = top + _height(view);
+  return bottom >= -5 && top <= _mheight(obj) + 5;
+}
+
+IPTR setupPage(Object *obj, Data *data) {
+  LONG centre = _top(obj) + _height(obj) / 2;
+  if (data->quiet)
+    return 0;
+  for (int i = 0; i < data->pagesnum; i++) {
+    LONG top = _top(data->views[i]), bottom = top + _height(data->views[i]);
+    if (top < centre && bottom > centre) {
+      if (i + 1 != data->page) {
+        data->quiet = 1;
+        SetAttrs(obj, MUIA_DocumentLayout_Page, i + 1, TAG_DONE);
+        data->quiet = 0;
+      }
+      break;
     }
-    if (previous)
-        MUI_Redraw(previous, MADF_DRAWOBJECT);
-    if (Object *view = viewFor(data, page))
-        MUI_Redraw(view, MADF_DRAWOBJECT);
+  }
+  return 0;
+}
+
+void gotoPage(Object *obj, Data *data, LONG page) {
+  Object *previous = viewFor(data, data->page);
+  data->page = (int)page;
+  if (!data->quiet) {
+    LONG d = (LONG)(SIPTR)clippedPageOffset(obj, data, page);
+    if (d)
+      SetAttrs(obj, MUIA_Virtgroup_Top, (LONG)xget(obj, MUIA_Virtgroup_Top) - d, TAG_DONE);
+  }
+  if (previous)
+    MUI_Redraw(previous, MADF_DRAWOBJECT);
+  if (Object *view = viewFor(data, page))
+    MUI_Redraw(view, MADF_DRAWOBJECT);
 }
 
 // Box of one page view for the scaling mode; false when the mode leaves boxes alone.
-bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG *lw, LONG *lh)
-{
-    switch (scalingMode(data->scale.scaling)) {
+bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG *lw, LONG *lh) {
+  switch (scalingMode(data->scale.scaling)) {
     case SCALING_FITPAGE:
-        *lw = fitW;
-        *lh = fitH;
-        return true;
+      *lw = fitW;
+      *lh = fitH;
+      return true;
     case SCALING_FITWIDTH:
-        *lw = width;
-        *lh = (LONG)((float)width * (float)fitH / (float)fitW);
-        return true;
+      *lw = width;
+      *lh = (LONG)((float)width * (float)fitH / (float)fitW);
+      return true;
     case SCALING_FIXEDWIDTH: {
-        int W = scalingFixedWidth(data->scale.scaling);
-        *lw = W;
-        *lh = (LONG)((float)W * (float)fitH / (float)fitW);
-        return true;
+      int W = scalingFixedWidth(data->scale.scaling);
+      *lw = W;
+      *lh = (LONG)((float)W * (float)fitH / (float)fitW);
+      return true;
     }
     case SCALING_ZOOM:
-        *lw = (LONG)(data->scale.zoom * dw);
-        *lh = (LONG)(data->scale.zoom * dh);
-        return true;
-    }
-    return false;
+      *lw = (LONG)(data->scale.zoom * dw);
+      *lh = (LONG)(data->scale.zoom * dh);
+      return true;
+  }
+  return false;
 }
 
-IPTR relayout(Object *obj, Data *data)
-{
-    int width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
-    int height = _mheight(obj);
-    float dw = 0, dh = 0;
-    if (data->doc)
-        pdfGetDocumentDimensions(data->doc, &dw, &dh);
-    bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
-    if (turned) {
-        float t = dw;
-        dw = dh;
-        dh = t;
-    }
-    int fitW = 1, fitH = 1;
-    scaleCoordsWithAspect((int)dw, (int)dh, width, height, &fitW, &fitH);
-    DoMethod(obj, MUIM_Group_InitChange);
-    for (int i = 0; i < data->pagesnum; i++) {
-        Object *view = data->views[i];
-        LONG mw = (LONG)xget(view, turned ? MUIA_PageView_MediaHeight : MUIA_PageView_MediaWidth);
-        LONG lw, lh;
-        if (!pageBox(data, width, fitW, fitH, dw, dh, &lw, &lh))
-            continue;
-        SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh, MUIA_PageView_Rotation,
-                 data->scale.rotation, TAG_DONE);
-        // The zoom the page is shown at: its box width over its media width.
-        if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-            data->scale.zoom = (float)lw / (float)mw;
-    }
-    DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
-    return 0;
+IPTR relayout(Object *obj, Data *data) {
+  int width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
+  int height = _mheight(obj);
+  float dw = 0, dh = 0;
+  if (data->doc)
+    pdfGetDocumentDimensions(data->doc, &dw, &dh);
+  bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
+  if (turned) {
+    float t = dw;
+    dw = dh;
+    dh = t;
+  }
+  int fitW = 1, fitH = 1;
+  scaleCoordsWithAspect((int)dw, (int)dh, width, height, &fitW, &fitH);
+  DoMethod(obj, MUIM_Group_InitChange);
+  for (int i = 0; i < data->pagesnum; i++) {
+    Object *view = data->views[i];
+    LONG mw = (LONG)xget(view, turned ? MUIA_PageView_MediaHeight : MUIA_PageView_MediaWidth);
+    LONG lw, lh;
+    if (!pageBox(data, width, fitW, fitH, dw, dh, &lw, &lh))
+      continue;
+    SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh,
+             MUIA_PageView_Rotation, data->scale.rotation, TAG_DONE);
+    // The zoom the page is shown at: its box width over its media width.
+    if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
+      data->scale.zoom = (float)lw / (float)mw;
+  }
+  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  return 0;
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    bool again = false;
-    struct TagItem *tstate = msg->ops_AttrList, *tag;
-    while ((tag = NextTagItem(&tstate))) {
-        switch (tag->ti_Tag) {
-        case MUIA_DocumentLayout_Page:
-            gotoPage(obj, data, (LONG)tag->ti_Data);
-            // Scrolling may have made another page current: announce that one.
-            tag->ti_Data = (IPTR)data->page;
-            break;
-        default: again |= documentlayoutSetScale(&data->scale, tag); break;
-        }
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  bool again = false;
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    switch (tag->ti_Tag) {
+      case MUIA_DocumentLayout_Page:
+        gotoPage(obj, data, (LONG)tag->ti_Data);
+        // Scrolling may have made another page current: announce that one.
+        tag->ti_Data = (IPTR)data->page;
+        break;
+      default:
+        again |= documentlayoutSetScale(&data->scale, tag);
+        break;
     }
-    if (again)
-        DoMethod(obj, MUIM_ContinuousLayout_Relayout);
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+  }
+  if (again)
+    DoMethod(obj, MUIM_ContinuousLayout_Relayout);
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    IPTR *store = msg->opg_Storage;
-    switch (msg->opg_AttrID) {
-    case MUIA_DocumentLayout_Document: *store = (IPTR)data->doc; return TRUE;
-    case MUIA_DocumentLayout_Page: *store = data->page; return TRUE;
-    }
-    if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
-        return TRUE;
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  IPTR *store = msg->opg_Storage;
+  switch (msg->opg_AttrID) {
+    case MUIA_DocumentLayout_Document:
+      *store = (IPTR)data->doc;
+      return TRUE;
+    case MUIA_DocumentLayout_Page:
+      *store = data->page;
+      return TRUE;
+  }
+  if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+    return TRUE;
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-DISPATCHER(ContinuousLayoutDispatcher)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_DISPOSE: return mDispose(cl, obj, msg);
-    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
-    case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
-    case MUIM_Setup: return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS);
+DISPATCHER(ContinuousLayoutDispatcher) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_DISPOSE:
+      return mDispose(cl, obj, msg);
+    case OM_SET:
+      return mSet(cl, obj, (struct opSet *)msg);
+    case OM_GET:
+      return mGet(cl, obj, (struct opGet *)msg);
+    case MUIM_Setup:
+      return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS);
     case MUIM_Cleanup:
-        documentlayoutRemHandler(obj, &data->drag);
-        return DoSuperMethodA(cl, obj, msg);
+      documentlayoutRemHandler(obj, &data->drag);
+      return DoSuperMethodA(cl, obj, msg);
     case MUIM_Show:
-        documentlayoutShow(obj, &data->prevwidth, MUIM_ContinuousLayout_Relayout);
-        return DoSuperMethodA(cl, obj, msg);
+      documentlayoutShow(obj, &data->prevwidth, MUIM_ContinuousLayout_Relayout);
+      return DoSuperMethodA(cl, obj, msg);
     case MUIM_HandleEvent:
-        documentlayoutHandleDrag(obj, &data->drag, ((struct MUIP_HandleEvent *)msg)->imsg);
-        return DoSuperMethodA(cl, obj, msg);
+      documentlayoutHandleDrag(obj, &data->drag, ((struct MUIP_HandleEvent *)msg)->imsg);
+      return DoSuperMethodA(cl, obj, msg);
     case MUIM_DocumentLayout_FindViewForPage:
-        return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
+      return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
     case MUIM_DocumentLayout_IsPageVisible:
-        return isPageVisible(obj, data, (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
-    case MUIM_DocumentLayout_Refresh: return documentlayoutRefresh(obj);
-    case MUIM_ContinuousLayout_Relayout: return relayout(obj, data);
-    case MUIM_ContinuousLayout_SetupPage: return setupPage(obj, data);
+      return isPageVisible(obj, data,
+                           (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
+    case MUIM_DocumentLayout_Refresh:
+      return documentlayoutRefresh(obj);
+    case MUIM_ContinuousLayout_Relayout:
+      return relayout(obj, data);
+    case MUIM_ContinuousLayout_SetupPage:
+      return setupPage(obj, data);
     case MUIM_ContinuousLayout_ClippedPageOffset:
-        return clippedPageOffset(obj, data, (LONG)((struct MUIP_ContinuousLayout_ClippedPageOffset *)msg)->page);
-    }
-    return DoSuperMethodA(cl, obj, msg);
+      return clippedPageOffset(obj, data,
+                               (LONG)((struct MUIP_ContinuousLayout_ClippedPageOffset *)msg)->page);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-struct MUI_CustomClass *makeClass(struct MUI_CustomClass *super, const char *superName, const char *id)
-{
-    struct MUI_CustomClass *mcc =
-        MUI_CreateCustomClass(NULL, superName, super, sizeof(Data), ENTRY(ContinuousLayoutDispatcher));
-    if (mcc)
-        mcc->mcc_Class->cl_ID = id;
-    return mcc;
+struct MUI_CustomClass *makeClass(struct MUI_CustomClass *super, const char *superName,
+                                  const char *id) {
+  struct MUI_CustomClass *mcc = MUI_CreateCustomClass(NULL, superName, super, sizeof(Data),
+                                                      ENTRY(ContinuousLayoutDispatcher));
+  if (mcc)
+    mcc->mcc_Class->cl_ID = id;
+  return mcc;
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_ContinuousLayoutClass(void)
-{
-    continuousClass = makeClass(NULL, MUIC_Virtgroup, "ContinuousLayoutClass");
-    return continuousClass != NULL;
+ULONG create_ContinuousLayoutClass(void) {
+  continuousClass = makeClass(NULL, MUIC_Virtgroup, "ContinuousLayoutClass");
+  return continuousClass != NULL;
 }
 
-void delete_ContinuousLayoutClass(void)
-{
-    if (continuousClass)
-        MUI_DeleteCustomClass(continuousClass);
-    continuousClass = NULL;
+void delete_ContinuousLayoutClass(void) {
+  if (continuousClass)
+    MUI_DeleteCustomClass(continuousClass);
+  continuousClass = NULL;
 }
 
-Class *getContinuousLayoutClass(void) { return continuousClass->mcc_Class; }
-struct MUI_CustomClass *getContinuousLayoutClassroot(void) { return continuousClass; }
-
-ULONG create_ContinuousDynamicLayoutClass(void)
-{
-    dynamicClass = makeClass(getLayClassroot(), NULL, "ContinuousDynamicLayoutClass");
-    return dynamicClass != NULL;
+Class *getContinuousLayoutClass(void) {
+  return continuousClass->mcc_Class;
+}
+struct MUI_CustomClass *getContinuousLayoutClassroot(void) {
+  return continuousClass;
 }
 
-void delete_ContinuousDynamicLayoutClass(void)
-{
-    if (dynamicClass)
-        MUI_DeleteCustomClass(dynamicClass);
-    dynamicClass = NULL;
+ULONG create_ContinuousDynamicLayoutClass(void) {
+  dynamicClass = makeClass(getLayClassroot(), NULL, "ContinuousDynamicLayoutClass");
+  return dynamicClass != NULL;
 }
 
-Class *getContinuousDynamicLayoutClass(void) { return dynamicClass->mcc_Class; }
-struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void) { return dynamicClass; }
+void delete_ContinuousDynamicLayoutClass(void) {
+  if (dynamicClass)
+    MUI_DeleteCustomClass(dynamicClass);
+  dynamicClass = NULL;
+}
+
+Class *getContinuousDynamicLayoutClass(void) {
+  return dynamicClass->mcc_Class;
+}
+struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void) {
+  return dynamicClass;
+}

@@ -11,7 +11,10 @@
 #define MUIM_ContinuousLayout_SetupPage 0x510c
 #define MUIM_ContinuousLayout_ClippedPageOffset 0x510d
 
-struct MUIP_ContinuousLayout_ClippedPageOffset { STACKED ULONG MethodID; SIPTR page; };
+struct MUIP_ContinuousLayout_ClippedPageOffset {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
 
 ULONG create_ContinuousLayoutClass(void);
 void delete_ContinuousLayoutClass(void);

@@ -21,30 +21,44 @@
 // The flagged end-of-change: places and redraws the group's children again.
 #define MUIM_Group_ExitChangeFlagged 0x8042e541
 
-struct MUIP_DocumentLayout_FindViewForPage { STACKED ULONG MethodID; SIPTR page; };
-struct MUIP_DocumentLayout_IsPageVisible { STACKED ULONG MethodID; SIPTR page; };
+struct MUIP_DocumentLayout_FindViewForPage {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
+struct MUIP_DocumentLayout_IsPageVisible {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
 
 // Scaling: the mode in the low 16 bits; for the fixed width mode the width in pixels
 // in the high 16 bits (signed).
 enum {
-    SCALING_FITPAGE = 0,
-    SCALING_FITWIDTH = 1,
-    SCALING_ZOOM = 3,
-    SCALING_FIXEDWIDTH = 4,
+  SCALING_FITPAGE = 0,
+  SCALING_FITWIDTH = 1,
+  SCALING_ZOOM = 3,
+  SCALING_FIXEDWIDTH = 4,
 };
 
-static inline int scalingMode(ULONG scaling) { return (int)(scaling & 0xffff); }
-static inline int scalingFixedWidth(ULONG scaling) { return (int)(int16_t)(scaling >> 16); }
+static inline int scalingMode(ULONG scaling) {
+  return (int)(scaling & 0xffff);
+}
+static inline int scalingFixedWidth(ULONG scaling) {
+  return (int)(int16_t)(scaling >> 16);
+}
 
 // Zoom crosses the interface as 16.16 fixed point.
-static inline float zoomFromFixed(IPTR v) { return (float)(ULONG)v * (1.0f / 65536.0f); }
-static inline LONG zoomToFixed(float zoom) { return (LONG)(zoom * 65536.0f); }
+static inline float zoomFromFixed(IPTR v) {
+  return (float)(ULONG)v * (1.0f / 65536.0f);
+}
+static inline LONG zoomToFixed(float zoom) {
+  return (LONG)(zoom * 65536.0f);
+}
 
 // The view settings every layout keeps alike.
 struct DocumentLayoutScale {
-    ULONG scaling;
-    float zoom;
-    int rotation;
+  ULONG scaling;
+  float zoom;
+  int rotation;
 };
 
 // OM_SET: takes a Scaling, Zoom or Rotation tag into *scale; FALSE for any other tag.
@@ -56,10 +70,10 @@ BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr,
 
 // Drag scrolling state of one layout.
 struct DocumentLayoutDrag {
-    struct MUI_EventHandlerNode eh;
-    BOOL added;
-    BOOL tracking;
-    LONG clickx, clicky;
+  struct MUI_EventHandlerNode eh;
+  BOOL added;
+  BOOL tracking;
+  LONG clickx, clicky;
 };
 
 // Width of one column for a relayout: the whole inner width for one column,
@@ -71,17 +85,20 @@ int documentlayoutColumnWidth(int innerwidth, int columns);
 void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout);
 
 // Setup/Cleanup: install and remove the layout's input handler (events as given).
-void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag, ULONG events);
+void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag,
+                              ULONG events);
 void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag);
 
 // MUIM_Setup of a layout: the superclass's, then the input handler.
-IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag, ULONG events);
+IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag,
+                         ULONG events);
 
 // Whether the event's mouse position is on obj.
 BOOL documentlayoutInside(Object *obj, const struct IntuiMessage *imsg);
 
 // Drag scrolling for one input event; never eats it.
-void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag, struct IntuiMessage *imsg);
+void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag,
+                              struct IntuiMessage *imsg);
 
 // The first of obj and its ancestors that answers MUIA_DocumentView_DragAction;
 // FALSE when none does.

@@ -23,10 +23,22 @@
 #define MUIM_DocumentView_ClearSelection 0x3109
 #define MUIM_DocumentView_SelectionCopy 0x310a
 
-struct MUIP_DocumentView_EnqueueRender { STACKED ULONG MethodID; SIPTR page; };
-struct MUIP_DocumentView_Layout { STACKED ULONG MethodID; SIPTR layout; };
-struct MUIP_DocumentView_FindViewForPage { STACKED ULONG MethodID; SIPTR page; };
-struct MUIP_DocumentView_UpdateAnnotations { STACKED ULONG MethodID; SIPTR page; };
+struct MUIP_DocumentView_EnqueueRender {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
+struct MUIP_DocumentView_Layout {
+  STACKED ULONG MethodID;
+  SIPTR layout;
+};
+struct MUIP_DocumentView_FindViewForPage {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
+struct MUIP_DocumentView_UpdateAnnotations {
+  STACKED ULONG MethodID;
+  SIPTR page;
+};
 
 ULONG create_DocumentViewClass(void);
 void delete_DocumentViewClass(void);

@@ -8,127 +8,124 @@
 namespace {
 
 struct Data {
-    void *doc;
-    MinList *outlineitems; // NULL when the view was made without a document
+  void *doc;
+  MinList *outlineitems;  // NULL when the view was made without a document
 };
 
 struct MUI_CustomClass *outlineViewClass;
 
 // Shows the item's title; odd rows get the alternate background.
-IPTR displayEntry(struct Hook *, APTR object, APTR message)
-{
-    STRPTR *array = (STRPTR *)object;
-    auto *node = (struct MUIS_Listtree_TreeNode *)message;
-    if (!node) {
-        array[0] = (STRPTR) "";
-        return 0;
-    }
-    const char *title = outlineGetTitle((OutlineItemNode *)node->tn_User);
-    array[0] = (STRPTR)(title ? title : "---");
-    if (((IPTR *)array)[-1] & 1)
-        array[-9] = (STRPTR)10;
+IPTR displayEntry(struct Hook *, APTR object, APTR message) {
+  STRPTR *array = (STRPTR *)object;
+  auto *node = (struct MUIS_Listtree_TreeNode *)message;
+  if (!node) {
+    array[0] = (STRPTR) "";
     return 0;
+  }
+  const char *title = outlineGetTitle((OutlineItemNode *)node->tn_User);
+  array[0] = (STRPTR)(title ? title : "---");
+  if (((IPTR *)array)[-1] & 1)
+    array[-9] = (STRPTR)10;
+  return 0;
 }
 
-struct Hook displayHook = { {}, displayEntry, NULL, NULL };
+struct Hook displayHook = {{}, displayEntry, NULL, NULL};
 
-void fill(Object *obj, MinList *items, APTR parent)
-{
-    if (!items)
-        return;
-    for (MinNode *n = items->mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-        auto *item = (OutlineItemNode *)n;
-        bool children = outlineHasChildren(item);
-        APTR node = (APTR)DoMethod(obj, MUIM_Listtree_Insert, "foo", item, parent,
-                                   MUIV_Listtree_Insert_PrevNode_Tail, children ? TNF_LIST : 0);
-        if (children && node)
-            fill(obj, outlineGetChildren(item), node);
-    }
+void fill(Object *obj, MinList *items, APTR parent) {
+  if (!items)
+    return;
+  for (MinNode *n = items->mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+    auto *item = (OutlineItemNode *)n;
+    bool children = outlineHasChildren(item);
+    APTR node = (APTR)DoMethod(obj, MUIM_Listtree_Insert, "foo", item, parent,
+                               MUIV_Listtree_Insert_PrevNode_Tail, children ? TNF_LIST : 0);
+    if (children && node)
+      fill(obj, outlineGetChildren(item), node);
+  }
 }
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    obj = (Object *)DoSuperNew(cl, obj,
-        MUIA_Listtree_DisplayHook, &displayHook,
-        MUIA_Frame, MUIV_Frame_InputList,
-        TAG_MORE, msg->ops_AttrList);
-    if (!obj)
-        return 0;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    data->doc = (void *)GetTagData(MUIA_OutlineView_Document, 0, msg->ops_AttrList);
-    if (data->doc) {
-        data->outlineitems = pdfGetOutlines(data->doc);
-        if (data->outlineitems)
-            fill(obj, data->outlineitems, (APTR)MUIV_Listtree_Insert_ListNode_Root);
-    }
-    DoMethod(obj, MUIM_Notify, MUIA_Listtree_Active, MUIV_EveryTime, obj, 2, MUIM_OutlineView_NewEntrySelected,
-             MUIV_TriggerValue);
-    return (IPTR)obj;
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  obj = (Object *)DoSuperNew(cl, obj, MUIA_Listtree_DisplayHook, &displayHook, MUIA_Frame,
+                             MUIV_Frame_InputList, TAG_MORE, msg->ops_AttrList);
+  if (!obj)
+    return 0;
+  Data *data = (Data *)INST_DATA(cl, obj);
+  data->doc = (void *)GetTagData(MUIA_OutlineView_Document, 0, msg->ops_AttrList);
+  if (data->doc) {
+    data->outlineitems = pdfGetOutlines(data->doc);
+    if (data->outlineitems)
+      fill(obj, data->outlineitems, (APTR)MUIV_Listtree_Insert_ListNode_Root);
+  }
+  DoMethod(obj, MUIM_Notify, MUIA_Listtree_Active, MUIV_EveryTime, obj, 2,
+           MUIM_OutlineView_NewEntrySelected, MUIV_TriggerValue);
+  return (IPTR)obj;
 }
 
-IPTR mDispose(Class *cl, Object *obj, Msg msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    void *doc = data->doc;
-    MinList *items = data->outlineitems;
-    IPTR rc = DoSuperMethodA(cl, obj, msg); // the nodes go before the items they show
-    pdfFreeOutlines(doc, items);
-    return rc;
+IPTR mDispose(Class *cl, Object *obj, Msg msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  void *doc = data->doc;
+  MinList *items = data->outlineitems;
+  IPTR rc = DoSuperMethodA(cl, obj, msg);  // the nodes go before the items they show
+  pdfFreeOutlines(doc, items);
+  return rc;
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    switch (msg->opg_AttrID) {
-    case MUIA_OutlineView_Page: return TRUE;
+IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  switch (msg->opg_AttrID) {
+    case MUIA_OutlineView_Page:
+      return TRUE;
     case MUIA_OutlineView_IsEmpty:
-        *msg->opg_Storage = !data->outlineitems || IsMinListEmpty(data->outlineitems);
-        return TRUE;
-    }
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+      *msg->opg_Storage = !data->outlineitems || IsMinListEmpty(data->outlineitems);
+      return TRUE;
+  }
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-IPTR mNewEntrySelected(Object *obj, struct MUIP_OutlineView_NewEntrySelected *msg)
-{
-    auto *node = (struct MUIS_Listtree_TreeNode *)msg->entry;
-    if (!node)
-        return 0;
-    int page = outlineGetPage((OutlineItemNode *)node->tn_User);
-    if (page > 0)
-        SetAttrs(obj, MUIA_OutlineView_Page, page, TAG_DONE);
+IPTR mNewEntrySelected(Object *obj, struct MUIP_OutlineView_NewEntrySelected *msg) {
+  auto *node = (struct MUIS_Listtree_TreeNode *)msg->entry;
+  if (!node)
     return 0;
+  int page = outlineGetPage((OutlineItemNode *)node->tn_User);
+  if (page > 0)
+    SetAttrs(obj, MUIA_OutlineView_Page, page, TAG_DONE);
+  return 0;
 }
 
-DISPATCHER(OutlineViewDispatcher)
-{
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_DISPOSE: return mDispose(cl, obj, msg);
-    case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
+DISPATCHER(OutlineViewDispatcher) {
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_DISPOSE:
+      return mDispose(cl, obj, msg);
+    case OM_GET:
+      return mGet(cl, obj, (struct opGet *)msg);
     case MUIM_OutlineView_NewEntrySelected:
-        return mNewEntrySelected(obj, (struct MUIP_OutlineView_NewEntrySelected *)msg);
-    }
-    return DoSuperMethodA(cl, obj, msg);
+      return mNewEntrySelected(obj, (struct MUIP_OutlineView_NewEntrySelected *)msg);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_OutlineViewClass(void)
-{
-    outlineViewClass =
-        MUI_CreateCustomClass(NULL, MUIC_Listtree, NULL, sizeof(Data), ENTRY(OutlineViewDispatcher));
-    if (!outlineViewClass)
-        return FALSE;
-    outlineViewClass->mcc_Class->cl_ID = "OutlineViewClass";
-    return TRUE;
+ULONG create_OutlineViewClass(void) {
+  outlineViewClass =
+      MUI_CreateCustomClass(NULL, MUIC_Listtree, NULL, sizeof(Data), ENTRY(OutlineViewDispatcher));
+  if (!outlineViewClass)
+    return FALSE;
+  outlineViewClass->mcc_Class->cl_ID = "OutlineViewClass";
+  return TRUE;
 }
 
-void delete_OutlineViewClass(void)
-{
-    if (outlineViewClass)
-        MUI_DeleteCustomClass(outlineViewClass);
-    outlineViewClass = NULL;
+void delete_OutlineViewClass(void) {
+  if (outlineViewClass)
+    MUI_DeleteCustomClass(outlineViewClass);
+  outlineViewClass = NULL;
 }
 
-Class *getOutlineViewClass(void) { return outlineViewClass->mcc_Class; }
-struct MUI_CustomClass *getOutlineViewClassroot(void) { return outlineViewClass; }
+Class *getOutlineViewClass(void) {
+  return outlineViewClass->mcc_Class;
+}
+struct MUI_CustomClass *getOutlineViewClassroot(void) {
+  return outlineViewClass;
+}

@@ -5,13 +5,16 @@
 
 #include "host/mui.h"
 
-#define MUIA_OutlineView_Document 0x80004001 // I: document handle
-#define MUIA_OutlineView_Page 0x80004002     // set by the view on itself with a chosen page; notifies
+#define MUIA_OutlineView_Document 0x80004001  // I: document handle
+#define MUIA_OutlineView_Page 0x80004002  // set by the view on itself with a chosen page; notifies
 #define MUIA_OutlineView_IsEmpty 0x80004003  // G: TRUE when the document has no outline
 
 #define MUIM_OutlineView_NewEntrySelected 0x4101
 
-struct MUIP_OutlineView_NewEntrySelected { STACKED ULONG MethodID; STACKED APTR entry; };
+struct MUIP_OutlineView_NewEntrySelected {
+  STACKED ULONG MethodID;
+  STACKED APTR entry;
+};
 
 ULONG create_OutlineViewClass(void);
 void delete_OutlineViewClass(void);

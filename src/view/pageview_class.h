@@ -37,18 +37,45 @@
 #define MUIM_PageView_ClearSelection 0x1107
 #define MUIM_PageView_GetSelection 0x1108
 
-struct MUIP_PageView_Update { STACKED ULONG MethodID; SIPTR x, y, width, height; };
-struct MUIP_PageView_Flush { STACKED ULONG MethodID; };
-struct MUIP_PageView_AddMarker { STACKED ULONG MethodID; STACKED SIPTR id; STACKED float *coords; STACKED ULONG color; };
-struct MUIP_PageView_RemoveMarker { STACKED ULONG MethodID; STACKED ULONG id; };
-struct MUIP_PageView_AddAnnotation { STACKED ULONG MethodID; STACKED Object *obj; STACKED float *coords; };
-struct MUIP_PageView_RemoveAnnotation { STACKED ULONG MethodID; STACKED Object *obj; };
-struct MUIP_PageView_GetSelection { STACKED ULONG MethodID; STACKED struct PageViewSelectionRegion *region; };
+struct MUIP_PageView_Update {
+  STACKED ULONG MethodID;
+  SIPTR x, y, width, height;
+};
+struct MUIP_PageView_Flush {
+  STACKED ULONG MethodID;
+};
+struct MUIP_PageView_AddMarker {
+  STACKED ULONG MethodID;
+  STACKED SIPTR id;
+  STACKED float *coords;
+  STACKED ULONG color;
+};
+struct MUIP_PageView_RemoveMarker {
+  STACKED ULONG MethodID;
+  STACKED ULONG id;
+};
+struct MUIP_PageView_AddAnnotation {
+  STACKED ULONG MethodID;
+  STACKED Object *obj;
+  STACKED float *coords;
+};
+struct MUIP_PageView_RemoveAnnotation {
+  STACKED ULONG MethodID;
+  STACKED Object *obj;
+};
+struct MUIP_PageView_GetSelection {
+  STACKED ULONG MethodID;
+  STACKED struct PageViewSelectionRegion *region;
+};
 
 // The selection drag points (press x1, y1; drag x2, y2), fractions of the unrotated page.
-struct PageViewSelectionRegion { float x1, x2, y1, y2; };
+struct PageViewSelectionRegion {
+  float x1, x2, y1, y2;
+};
 
-struct PageViewRegion { int32_t x1, x2, y1, y2; };
+struct PageViewRegion {
+  int32_t x1, x2, y1, y2;
+};
 
 ULONG create_PageViewClass(void);
 void delete_PageViewClass(void);

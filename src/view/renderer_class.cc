@@ -15,254 +15,253 @@
 namespace {
 
 struct RenderingQueueNode {
-    struct Node n; // ln_Pri = priority + 32
-    int32_t id;
-    int32_t page;
-    int32_t rerender;
-    Object *grpLayout;
-    APTR userdata;
+  struct Node n;  // ln_Pri = priority + 32
+  int32_t id;
+  int32_t page;
+  int32_t rerender;
+  Object *grpLayout;
+  APTR userdata;
 };
 
 struct Data {
-    int32_t currentid;
-    Object *proc;
-    int32_t aborted;
-    struct List renderingqueue;
-    struct SignalSemaphore listsema;
-    std::atomic<int32_t> quiting; // written by the main process, read by the render process
+  int32_t currentid;
+  Object *proc;
+  int32_t aborted;
+  struct List renderingqueue;
+  struct SignalSemaphore listsema;
+  std::atomic<int32_t> quiting;  // written by the main process, read by the render process
 };
 
 struct MUI_CustomClass *rendererClass;
 
-struct SignalSemaphore *processSemaphore(Data *data) { return (struct SignalSemaphore *)data->proc; }
-
-RenderingQueueNode *head(Data *data)
-{
-    struct Node *n = data->renderingqueue.lh_Head;
-    return n->ln_Succ ? (RenderingQueueNode *)n : NULL;
+struct SignalSemaphore *processSemaphore(Data *data) {
+  return (struct SignalSemaphore *)data->proc;
 }
 
-template <typename F> void forEachNode(Data *data, F f)
-{
-    struct Node *n = data->renderingqueue.lh_Head, *next;
-    for (; (next = n->ln_Succ); n = next)
-        f((RenderingQueueNode *)n);
+RenderingQueueNode *head(Data *data) {
+  struct Node *n = data->renderingqueue.lh_Head;
+  return n->ln_Succ ? (RenderingQueueNode *)n : NULL;
 }
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    obj = (Object *)DoSuperMethodA(cl, obj, (Msg)msg);
-    if (!obj)
-        return 0;
-    Data *data = new (INST_DATA(cl, obj)) Data();
-    NewList(&data->renderingqueue);
-    InitSemaphore(&data->listsema);
-    data->currentid = 1;
-    data->proc = (Object *)MUI_NewObject(MUIC_Process,
-        MUIA_Process_SourceClass, cl,
-        MUIA_Process_SourceObject, obj,
-        MUIA_Process_Name, "[QIRO]: Rendering process",
-        MUIA_Process_Priority, -1,
-        MUIA_Process_AutoLaunch, FALSE,
-        MUIA_Process_StackSize, 1000000,
-        TAG_DONE);
-    DoMethod(data->proc, MUIM_Process_Launch);
-    return (IPTR)obj;
+template <typename F>
+void forEachNode(Data *data, F f) {
+  struct Node *n = data->renderingqueue.lh_Head, *next;
+  for (; (next = n->ln_Succ); n = next)
+    f((RenderingQueueNode *)n);
 }
 
-IPTR mDispose(Class *cl, Object *obj, Msg msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    data->quiting = 1;
-    ObtainSemaphore(&data->listsema);
-    if (data->proc)
-        ObtainSemaphore(processSemaphore(data));
-    forEachNode(data, [](RenderingQueueNode *node) {
-        Remove(&node->n);
-        free(node);
-    });
-    if (data->proc)
-        ReleaseSemaphore(processSemaphore(data));
-    ReleaseSemaphore(&data->listsema);
-    MUI_DisposeObject(data->proc);
-    return DoSuperMethodA(cl, obj, msg);
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  obj = (Object *)DoSuperMethodA(cl, obj, (Msg)msg);
+  if (!obj)
+    return 0;
+  Data *data = new (INST_DATA(cl, obj)) Data();
+  NewList(&data->renderingqueue);
+  InitSemaphore(&data->listsema);
+  data->currentid = 1;
+  data->proc = (Object *)MUI_NewObject(
+      MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, obj, MUIA_Process_Name,
+      "[QIRO]: Rendering process", MUIA_Process_Priority, -1, MUIA_Process_AutoLaunch, FALSE,
+      MUIA_Process_StackSize, 1000000, TAG_DONE);
+  DoMethod(data->proc, MUIM_Process_Launch);
+  return (IPTR)obj;
 }
 
-IPTR mEnqueue(Data *data, struct MUIP_Renderer_Enqueue *msg)
-{
-    ObtainSemaphore(&data->listsema);
-    bool queued = false;
-    forEachNode(data, [&](RenderingQueueNode *node) {
-        if (!queued && node->page == msg->pageIndex && node->grpLayout == msg->grpLayout) {
-            node->rerender = 1;
-            queued = true;
-        }
-    });
-    if (queued) {
-        ReleaseSemaphore(&data->listsema);
-        return 0;
+IPTR mDispose(Class *cl, Object *obj, Msg msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  data->quiting = 1;
+  ObtainSemaphore(&data->listsema);
+  if (data->proc)
+    ObtainSemaphore(processSemaphore(data));
+  forEachNode(data, [](RenderingQueueNode *node) {
+    Remove(&node->n);
+    free(node);
+  });
+  if (data->proc)
+    ReleaseSemaphore(processSemaphore(data));
+  ReleaseSemaphore(&data->listsema);
+  MUI_DisposeObject(data->proc);
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR mEnqueue(Data *data, struct MUIP_Renderer_Enqueue *msg) {
+  ObtainSemaphore(&data->listsema);
+  bool queued = false;
+  forEachNode(data, [&](RenderingQueueNode *node) {
+    if (!queued && node->page == msg->pageIndex && node->grpLayout == msg->grpLayout) {
+      node->rerender = 1;
+      queued = true;
     }
-    RenderingQueueNode *node = (RenderingQueueNode *)calloc(1, sizeof(RenderingQueueNode));
-    if (node) {
-        node->id = data->currentid++;
-        node->n.ln_Pri = (BYTE)(msg->priority + 32);
-        node->page = (int32_t)msg->pageIndex;
-        node->grpLayout = msg->grpLayout;
-        Enqueue(&data->renderingqueue, &node->n);
-    }
-    DoMethod(data->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+  });
+  if (queued) {
     ReleaseSemaphore(&data->listsema);
     return 0;
+  }
+  RenderingQueueNode *node = (RenderingQueueNode *)calloc(1, sizeof(RenderingQueueNode));
+  if (node) {
+    node->id = data->currentid++;
+    node->n.ln_Pri = (BYTE)(msg->priority + 32);
+    node->page = (int32_t)msg->pageIndex;
+    node->grpLayout = msg->grpLayout;
+    Enqueue(&data->renderingqueue, &node->n);
+  }
+  DoMethod(data->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+  ReleaseSemaphore(&data->listsema);
+  return 0;
 }
 
-IPTR mRemove(Data *data, struct MUIP_Renderer_Remove *msg)
-{
-    ObtainSemaphore(&data->listsema);
-    bool waited = false;
-    forEachNode(data, [&](RenderingQueueNode *node) {
-        if (node->grpLayout != msg->grpLayout)
-            return;
-        if (!waited && data->proc) {
-            ObtainSemaphore(processSemaphore(data)); // waits for a render in progress
-            waited = true;
-        }
-        Remove(&node->n);
-        free(node);
-    });
-    if (waited)
-        ReleaseSemaphore(processSemaphore(data));
-    ReleaseSemaphore(&data->listsema);
-    return 0;
+IPTR mRemove(Data *data, struct MUIP_Renderer_Remove *msg) {
+  ObtainSemaphore(&data->listsema);
+  bool waited = false;
+  forEachNode(data, [&](RenderingQueueNode *node) {
+    if (node->grpLayout != msg->grpLayout)
+      return;
+    if (!waited && data->proc) {
+      ObtainSemaphore(processSemaphore(data));  // waits for a render in progress
+      waited = true;
+    }
+    Remove(&node->n);
+    free(node);
+  });
+  if (waited)
+    ReleaseSemaphore(processSemaphore(data));
+  ReleaseSemaphore(&data->listsema);
+  return 0;
 }
 
 // Renders the request's page at the size its view has from the layout and hands the
 // bitmap over; true when it did. Runs in the render process holding the process semaphore.
-bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view)
-{
-    Object *layout = req.grpLayout;
-    if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
-        return false;
-    APTR doc = (APTR)xget(layout, MUIA_DocumentLayout_Document);
-    if (!doc)
-        return false;
-    float h = pdfGetPageMediaHeight(doc, req.page);
-    float w = pdfGetPageMediaWidth(doc, req.page);
-    LONG rotation = (LONG)xget(view, MUIA_PageView_Rotation);
-    if (rotation == 1 || rotation == 3) {
-        float t = w;
-        w = h;
-        h = t;
-    }
-    float lh = (float)(LONG)xget(view, MUIA_PageView_LayoutHeight);
-    float lw = (float)(LONG)xget(view, MUIA_PageView_LayoutWidth);
-    float scale = fminf(lw / w, lh / h);
-    // A zero media size or an empty layout box gives no usable scale.
-    if (!std::isfinite(scale) || scale <= 0.0f)
-        return false;
-    if (pdfDisplayPageSlice(doc, req.page, scale, rotation * 90, 0, 0, 0, -1, -1, -1, -1,
-                            documentviewCheckRenderAbort, req.userdata) != 1 || data->aborted)
-        return false;
-    pdfBitmap bm;
-    pdfGetBitmap(doc, &bm);
-    SetAttrs(view, MUIA_PageView_Image, NULL, TAG_DONE);
-    SetAttrs(view, MUIA_PageView_Image, &bm, TAG_DONE);
-    Object *app = muiRenderInfo(view) ? _app(view) : NULL;
-    DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
-    DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
-    return true;
+bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
+  Object *layout = req.grpLayout;
+  if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
+    return false;
+  APTR doc = (APTR)xget(layout, MUIA_DocumentLayout_Document);
+  if (!doc)
+    return false;
+  float h = pdfGetPageMediaHeight(doc, req.page);
+  float w = pdfGetPageMediaWidth(doc, req.page);
+  LONG rotation = (LONG)xget(view, MUIA_PageView_Rotation);
+  if (rotation == 1 || rotation == 3) {
+    float t = w;
+    w = h;
+    h = t;
+  }
+  float lh = (float)(LONG)xget(view, MUIA_PageView_LayoutHeight);
+  float lw = (float)(LONG)xget(view, MUIA_PageView_LayoutWidth);
+  float scale = fminf(lw / w, lh / h);
+  // A zero media size or an empty layout box gives no usable scale.
+  if (!std::isfinite(scale) || scale <= 0.0f)
+    return false;
+  if (pdfDisplayPageSlice(doc, req.page, scale, rotation * 90, 0, 0, 0, -1, -1, -1, -1,
+                          documentviewCheckRenderAbort, req.userdata) != 1 ||
+      data->aborted)
+    return false;
+  pdfBitmap bm;
+  pdfGetBitmap(doc, &bm);
+  SetAttrs(view, MUIA_PageView_Image, NULL, TAG_DONE);
+  SetAttrs(view, MUIA_PageView_Image, &bm, TAG_DONE);
+  Object *app = muiRenderInfo(view) ? _app(view) : NULL;
+  DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
+  DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
+  return true;
 }
 
 // One request: pages below 1 are dropped unseen; a view whose request ends without pixels
 // is told, so that it asks again when it is drawn.
-void serveRequest(Data *data, const RenderingQueueNode &req)
-{
-    if (req.page <= 0)
-        return;
-    Object *view = (Object *)DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page);
-    if (view && !renderRequest(data, req, view))
-        SetAttrs(view, MUIA_PageView_RequestEnded, TRUE, TAG_DONE);
+void serveRequest(Data *data, const RenderingQueueNode &req) {
+  if (req.page <= 0)
+    return;
+  Object *view = (Object *)DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page);
+  if (view && !renderRequest(data, req, view))
+    SetAttrs(view, MUIA_PageView_RequestEnded, TRUE, TAG_DONE);
 }
 
 // After a pass: the request leaves the queue, or goes back once when it was asked
 // for again meanwhile. Called with listsema held.
-void finishRequest(Data *data, const RenderingQueueNode &req)
-{
-    RenderingQueueNode *found = NULL;
-    forEachNode(data, [&](RenderingQueueNode *node) {
-        if (node->id == req.id)
-            found = node;
-    });
-    if (!found)
-        return; // withdrawn during the render
-    Remove(&found->n);
-    if (found->rerender && !data->quiting) {
-        found->rerender = 0;
-        Enqueue(&data->renderingqueue, &found->n);
-    } else {
-        free(found);
+void finishRequest(Data *data, const RenderingQueueNode &req) {
+  RenderingQueueNode *found = NULL;
+  forEachNode(data, [&](RenderingQueueNode *node) {
+    if (node->id == req.id)
+      found = node;
+  });
+  if (!found)
+    return;  // withdrawn during the render
+  Remove(&found->n);
+  if (found->rerender && !data->quiting) {
+    found->rerender = 0;
+    Enqueue(&data->renderingqueue, &found->n);
+  } else {
+    free(found);
+  }
+}
+
+IPTR mProcess(Data *data, struct MUIP_Process_Process *msg) {
+  while (!*msg->kill) {
+    ObtainSemaphore(&data->listsema);
+    RenderingQueueNode *first = head(data);
+    // The working copy lives on the stack: no allocation can fail here.
+    RenderingQueueNode req{};
+    if (first) {
+      data->aborted = 0;
+      req = *first;
     }
+    ObtainSemaphore(processSemaphore(data));
+    ReleaseSemaphore(&data->listsema);
+    if (first)
+      serveRequest(data, req);
+    ReleaseSemaphore(processSemaphore(data));
+
+    ObtainSemaphore(&data->listsema);
+    if (first)
+      finishRequest(data, req);
+    bool empty = head(data) == NULL;
+    ReleaseSemaphore(&data->listsema);
+    if (empty)
+      Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
+  }
+  return 0;
 }
 
-IPTR mProcess(Data *data, struct MUIP_Process_Process *msg)
-{
-    while (!*msg->kill) {
-        ObtainSemaphore(&data->listsema);
-        RenderingQueueNode *first = head(data);
-        // The working copy lives on the stack: no allocation can fail here.
-        RenderingQueueNode req{};
-        if (first) {
-            data->aborted = 0;
-            req = *first;
-        }
-        ObtainSemaphore(processSemaphore(data));
-        ReleaseSemaphore(&data->listsema);
-        if (first)
-            serveRequest(data, req);
-        ReleaseSemaphore(processSemaphore(data));
-
-        ObtainSemaphore(&data->listsema);
-        if (first)
-            finishRequest(data, req);
-        bool empty = head(data) == NULL;
-        ReleaseSemaphore(&data->listsema);
-        if (empty)
-            Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
-    }
-    return 0;
+DISPATCHER(RendererDispatcher) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_DISPOSE:
+      return mDispose(cl, obj, msg);
+    case MUIM_Renderer_Enqueue:
+      return mEnqueue(data, (struct MUIP_Renderer_Enqueue *)msg);
+    case MUIM_Renderer_Remove:
+      return mRemove(data, (struct MUIP_Renderer_Remove *)msg);
+    case MUIM_Process_Process:
+      return mProcess(data, (struct MUIP_Process_Process *)msg);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-DISPATCHER(RendererDispatcher)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_DISPOSE: return mDispose(cl, obj, msg);
-    case MUIM_Renderer_Enqueue: return mEnqueue(data, (struct MUIP_Renderer_Enqueue *)msg);
-    case MUIM_Renderer_Remove: return mRemove(data, (struct MUIP_Renderer_Remove *)msg);
-    case MUIM_Process_Process: return mProcess(data, (struct MUIP_Process_Process *)msg);
-    }
-    return DoSuperMethodA(cl, obj, msg);
+}  // namespace
+
+int documentviewCheckRenderAbort(APTR) {
+  return 0;
 }
 
-} // namespace
-
-int documentviewCheckRenderAbort(APTR) { return 0; }
-
-ULONG create_RendererClass(void)
-{
-    rendererClass = MUI_CreateCustomClass(NULL, MUIC_Notify, NULL, sizeof(Data), ENTRY(RendererDispatcher));
-    if (!rendererClass)
-        return FALSE;
-    rendererClass->mcc_Class->cl_ID = "RendererClass";
-    return TRUE;
+ULONG create_RendererClass(void) {
+  rendererClass =
+      MUI_CreateCustomClass(NULL, MUIC_Notify, NULL, sizeof(Data), ENTRY(RendererDispatcher));
+  if (!rendererClass)
+    return FALSE;
+  rendererClass->mcc_Class->cl_ID = "RendererClass";
+  return TRUE;
 }
 
-void delete_RendererClass(void)
-{
-    if (rendererClass)
-        MUI_DeleteCustomClass(rendererClass);
-    rendererClass = NULL;
+void delete_RendererClass(void) {
+  if (rendererClass)
+    MUI_DeleteCustomClass(rendererClass);
+  rendererClass = NULL;
 }
 
-Class *getRendererClass(void) { return rendererClass->mcc_Class; }
-struct MUI_CustomClass *getRendererClassroot(void) { return rendererClass; }
+Class *getRendererClass(void) {
+  return rendererClass->mcc_Class;
+}
+struct MUI_CustomClass *getRendererClassroot(void) {
+  return rendererClass;
+}

@@ -7,8 +7,17 @@
 #define MUIM_Renderer_Enqueue 0x5101
 #define MUIM_Renderer_Remove 0x5102
 
-struct MUIP_Renderer_Enqueue { STACKED ULONG MethodID; SIPTR pageIndex; Object *grpLayout; SIPTR priority; };
-struct MUIP_Renderer_Remove { STACKED ULONG MethodID; SIPTR pageIndex; Object *grpLayout; };
+struct MUIP_Renderer_Enqueue {
+  STACKED ULONG MethodID;
+  SIPTR pageIndex;
+  Object *grpLayout;
+  SIPTR priority;
+};
+struct MUIP_Renderer_Remove {
+  STACKED ULONG MethodID;
+  SIPTR pageIndex;
+  Object *grpLayout;
+};
 
 // The abort check of every render: never aborts.
 int documentviewCheckRenderAbort(APTR data);

@@ -14,12 +14,12 @@
 namespace {
 
 struct Data {
-    Object *objDocumentView;
-    Object *strPhrase;
-    Object *btnNext;
-    Object *btnPrev;
-    Object *txtInfo;
-    LONG prevpage; // page that carries the search marker, 0 for none
+  Object *objDocumentView;
+  Object *strPhrase;
+  Object *btnNext;
+  Object *btnPrev;
+  Object *txtInfo;
+  LONG prevpage;  // page that carries the search marker, 0 for none
 };
 
 struct MUI_CustomClass *searchClass;
@@ -27,164 +27,165 @@ struct MUI_CustomClass *searchClass;
 const ULONG markerColor = 0xC0C0C0C0;
 
 // The toolkit's texts are ISO-8859-1; the bridge searches UTF-8.
-std::string utf8FromLatin1(const char *text)
-{
-    std::string utf8;
-    for (const unsigned char *s = (const unsigned char *)text; *s; s++) {
-        if (*s < 0x80) {
-            utf8 += (char)*s;
-        } else {
-            utf8 += (char)(0xC0 | (*s >> 6));
-            utf8 += (char)(0x80 | (*s & 0x3F));
-        }
+std::string utf8FromLatin1(const char *text) {
+  std::string utf8;
+  for (const unsigned char *s = (const unsigned char *)text; *s; s++) {
+    if (*s < 0x80) {
+      utf8 += (char)*s;
+    } else {
+      utf8 += (char)(0xC0 | (*s >> 6));
+      utf8 += (char)(0x80 | (*s & 0x3F));
     }
-    return utf8;
+  }
+  return utf8;
 }
 
-void setInfo(Data *data, const char *text) { SetAttrs(data->txtInfo, MUIA_Text_Contents, text, TAG_DONE); }
-
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    Object *strPhrase = (Object *)MUI_NewObject(MUIC_String,
-        MUIA_Frame, MUIV_Frame_String,
-        MUIA_Weight, 500,
-        MUIA_Unnamed_851b0790, TRUE,
-        TAG_DONE);
-    Object *btnPrev = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_PREV_ID));
-    Object *btnNext = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_NEXT_ID));
-    Object *txtInfo = (Object *)MUI_NewObject(MUIC_Text,
-        MUIA_FixWidthTxt, locale_getstr(MSG_SEARCH_END_ID),
-        MUIA_Text_Contents, "",
-        TAG_DONE);
-    obj = (Object *)DoSuperNew(cl, obj,
-        MUIA_Group_Horiz, TRUE,
-        MUIA_Group_Child, MUI_MakeObject(MUIO_Label, locale_getstr(MSG_SEARCH_LABEL_ID), 0x500),
-        MUIA_Group_Child, strPhrase,
-        MUIA_Group_Child, btnPrev,
-        MUIA_Group_Child, btnNext,
-        MUIA_Group_Child, txtInfo,
-        TAG_MORE, msg->ops_AttrList);
-    if (!obj)
-        return 0;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    data->strPhrase = strPhrase;
-    data->btnPrev = btnPrev;
-    data->btnNext = btnNext;
-    data->txtInfo = txtInfo;
-    DoMethod(strPhrase, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, obj, 3, MUIM_Search_Search, NULL, 1);
-    DoMethod(btnNext, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, 1);
-    DoMethod(btnPrev, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, -1);
-    return (IPTR)obj;
+void setInfo(Data *data, const char *text) {
+  SetAttrs(data->txtInfo, MUIA_Text_Contents, text, TAG_DONE);
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    struct TagItem *tstate = msg->ops_AttrList, *tag;
-    while ((tag = NextTagItem(&tstate))) {
-        switch (tag->ti_Tag) {
-        case MUIA_Search_DocumentView: data->objDocumentView = (Object *)tag->ti_Data; break;
-        case MUIA_Search_Info: setInfo(data, (const char *)tag->ti_Data); break;
-        }
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  Object *strPhrase =
+      (Object *)MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Weight, 500,
+                              MUIA_Unnamed_851b0790, TRUE, TAG_DONE);
+  Object *btnPrev = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_PREV_ID));
+  Object *btnNext = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_NEXT_ID));
+  Object *txtInfo =
+      (Object *)MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, locale_getstr(MSG_SEARCH_END_ID),
+                              MUIA_Text_Contents, "", TAG_DONE);
+  obj =
+      (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
+                           MUI_MakeObject(MUIO_Label, locale_getstr(MSG_SEARCH_LABEL_ID), 0x500),
+                           MUIA_Group_Child, strPhrase, MUIA_Group_Child, btnPrev, MUIA_Group_Child,
+                           btnNext, MUIA_Group_Child, txtInfo, TAG_MORE, msg->ops_AttrList);
+  if (!obj)
+    return 0;
+  Data *data = (Data *)INST_DATA(cl, obj);
+  data->strPhrase = strPhrase;
+  data->btnPrev = btnPrev;
+  data->btnNext = btnNext;
+  data->txtInfo = txtInfo;
+  DoMethod(strPhrase, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, obj, 3,
+           MUIM_Search_Search, NULL, 1);
+  DoMethod(btnNext, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, 1);
+  DoMethod(btnPrev, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, -1);
+  return (IPTR)obj;
+}
+
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    switch (tag->ti_Tag) {
+      case MUIA_Search_DocumentView:
+        data->objDocumentView = (Object *)tag->ti_Data;
+        break;
+      case MUIA_Search_Info:
+        setInfo(data, (const char *)tag->ti_Data);
+        break;
     }
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+  }
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-int nextPage(int page, int pages, int direction)
-{
-    if (direction < 0)
-        return page <= 1 ? pages : page - 1;
-    if (direction > 0)
-        return page >= pages ? 1 : page + 1;
-    return page;
+int nextPage(int page, int pages, int direction) {
+  if (direction < 0)
+    return page <= 1 ? pages : page - 1;
+  if (direction > 0)
+    return page >= pages ? 1 : page + 1;
+  return page;
 }
 
 // Asks the bridge page by page, from the current page on, until a hit or every page has
 // been tried once more than there are pages. Answers the page of the hit, or 0.
-int findHit(Data *data, void *doc, int page, const std::string &phrase, int direction, float coords[4])
-{
-    int pages = pdfGetPagesNum(doc);
-    for (int attempts = 0;;) {
-        char info[64];
-        snprintf(info, sizeof(info), "Page %d/%d", page, pages);
-        setInfo(data, info);
-        double x1, y1, x2, y2;
-        if (pdfSearch(doc, &page, phrase.c_str(), direction, &x1, &y1, &x2, &y2) == PDFSEARCH_FOUND) {
-            coords[0] = (float)x1, coords[1] = (float)y1, coords[2] = (float)x2, coords[3] = (float)y2;
-            return page;
-        }
-        if (++attempts > pages)
-            return 0;
-        int next = nextPage(page, pages, direction);
-        // Back on the page just searched (a one-page document): the bridge would answer it
-        // as exhausted again; another phrase makes the next call collect its hits afresh.
-        if (next == page)
-            pdfSearch(doc, &page, "", direction, &x1, &y1, &x2, &y2);
-        page = next;
+int findHit(Data *data, void *doc, int page, const std::string &phrase, int direction,
+            float coords[4]) {
+  int pages = pdfGetPagesNum(doc);
+  for (int attempts = 0;;) {
+    char info[64];
+    snprintf(info, sizeof(info), "Page %d/%d", page, pages);
+    setInfo(data, info);
+    double x1, y1, x2, y2;
+    if (pdfSearch(doc, &page, phrase.c_str(), direction, &x1, &y1, &x2, &y2) == PDFSEARCH_FOUND) {
+      coords[0] = (float)x1, coords[1] = (float)y1, coords[2] = (float)x2, coords[3] = (float)y2;
+      return page;
     }
+    if (++attempts > pages)
+      return 0;
+    int next = nextPage(page, pages, direction);
+    // Back on the page just searched (a one-page document): the bridge would answer it
+    // as exhausted again; another phrase makes the next call collect its hits afresh.
+    if (next == page)
+      pdfSearch(doc, &page, "", direction, &x1, &y1, &x2, &y2);
+    page = next;
+  }
 }
 
-IPTR mSearch(Data *data, const char *phrase, int direction)
-{
-    void *doc = (void *)xget(data->objDocumentView, MUIA_DocumentView_Document);
-    int page = (int)xget(data->objDocumentView, MUIA_DocumentView_Page);
-    if (!phrase)
-        phrase = (const char *)xget(data->strPhrase, MUIA_String_Contents);
-    if (!doc || !phrase || !*phrase)
-        return 0;
-    float coords[4];
-    page = findHit(data, doc, page, utf8FromLatin1(phrase), direction, coords);
-    if (!page) {
-        setInfo(data, "Not Found");
-        return 0;
-    }
-    Object *view = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, page);
-    if (data->prevpage == 0 || data->prevpage == page) {
-        DoMethod(view, MUIM_PageView_RemoveMarker, -1);
-    } else {
-        // The old page drops its outline on screen too, not only from its list.
-        Object *old = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, data->prevpage);
-        DoMethod(old, MUIM_PageView_RemoveMarker, -1);
-        DoMethod(old, MUIM_PageView_Update, -1, -1, -1, -1);
-    }
-    SetAttrs(data->objDocumentView, MUIA_DocumentView_Page, page, TAG_DONE);
-    DoMethod(view, MUIM_PageView_AddMarker, -1, coords, markerColor);
-    DoMethod(view, MUIM_PageView_Update, -1, -1, -1, -1);
-    data->prevpage = page;
-    setInfo(data, "");
-    return 1;
+IPTR mSearch(Data *data, const char *phrase, int direction) {
+  void *doc = (void *)xget(data->objDocumentView, MUIA_DocumentView_Document);
+  int page = (int)xget(data->objDocumentView, MUIA_DocumentView_Page);
+  if (!phrase)
+    phrase = (const char *)xget(data->strPhrase, MUIA_String_Contents);
+  if (!doc || !phrase || !*phrase)
+    return 0;
+  float coords[4];
+  page = findHit(data, doc, page, utf8FromLatin1(phrase), direction, coords);
+  if (!page) {
+    setInfo(data, "Not Found");
+    return 0;
+  }
+  Object *view = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, page);
+  if (data->prevpage == 0 || data->prevpage == page) {
+    DoMethod(view, MUIM_PageView_RemoveMarker, -1);
+  } else {
+    // The old page drops its outline on screen too, not only from its list.
+    Object *old = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage,
+                                     data->prevpage);
+    DoMethod(old, MUIM_PageView_RemoveMarker, -1);
+    DoMethod(old, MUIM_PageView_Update, -1, -1, -1, -1);
+  }
+  SetAttrs(data->objDocumentView, MUIA_DocumentView_Page, page, TAG_DONE);
+  DoMethod(view, MUIM_PageView_AddMarker, -1, coords, markerColor);
+  DoMethod(view, MUIM_PageView_Update, -1, -1, -1, -1);
+  data->prevpage = page;
+  setInfo(data, "");
+  return 1;
 }
 
-DISPATCHER(SearchDispatcher)
-{
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
+DISPATCHER(SearchDispatcher) {
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_SET:
+      return mSet(cl, obj, (struct opSet *)msg);
     case MUIM_Search_Search: {
-        auto *m = (struct MUIP_Search_Search *)msg;
-        return mSearch((Data *)INST_DATA(cl, obj), (const char *)m->phrase, (int)m->direction);
+      auto *m = (struct MUIP_Search_Search *)msg;
+      return mSearch((Data *)INST_DATA(cl, obj), (const char *)m->phrase, (int)m->direction);
     }
-    }
-    return DoSuperMethodA(cl, obj, msg);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_SearchClass(void)
-{
-    searchClass = MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(SearchDispatcher));
-    if (!searchClass)
-        return FALSE;
-    searchClass->mcc_Class->cl_ID = "SearchClass";
-    return TRUE;
+ULONG create_SearchClass(void) {
+  searchClass =
+      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(SearchDispatcher));
+  if (!searchClass)
+    return FALSE;
+  searchClass->mcc_Class->cl_ID = "SearchClass";
+  return TRUE;
 }
 
-void delete_SearchClass(void)
-{
-    if (searchClass)
-        MUI_DeleteCustomClass(searchClass);
-    searchClass = NULL;
+void delete_SearchClass(void) {
+  if (searchClass)
+    MUI_DeleteCustomClass(searchClass);
+  searchClass = NULL;
 }
 
-Class *getSearchClass(void) { return searchClass->mcc_Class; }
-struct MUI_CustomClass *getSearchClassroot(void) { return searchClass; }
+Class *getSearchClass(void) {
+  return searchClass->mcc_Class;
+}
+struct MUI_CustomClass *getSearchClassroot(void) {
+  return searchClass;
+}

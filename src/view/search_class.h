@@ -5,14 +5,18 @@
 
 #include "host/mui.h"
 
-#define MUIA_Search_DocumentView 0x80008001 // S: Object *, the document view to search
-#define MUIA_Search_Info 0x80008002         // S: STRPTR, the info text (ISO-8859-1)
+#define MUIA_Search_DocumentView 0x80008001  // S: Object *, the document view to search
+#define MUIA_Search_Info 0x80008002          // S: STRPTR, the info text (ISO-8859-1)
 
 // phrase: ISO-8859-1 as the toolkit's texts, NULL for the phrase field's text; direction 1
 // forward, -1 backward. Answers 1 when a hit was marked, 0 otherwise.
 #define MUIM_Search_Search 0x8101
 
-struct MUIP_Search_Search { STACKED ULONG MethodID; STACKED STRPTR phrase; STACKED SIPTR direction; };
+struct MUIP_Search_Search {
+  STACKED ULONG MethodID;
+  STACKED STRPTR phrase;
+  STACKED SIPTR direction;
+};
 
 ULONG create_SearchClass(void);
 void delete_SearchClass(void);

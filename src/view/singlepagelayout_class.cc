@@ -17,302 +17,316 @@
 namespace {
 
 struct Data {
-    APTR doc;
-    Object **views;
-    int prevwidth;
-    int prevheight;
-    DocumentLayoutDrag drag;
-    DocumentLayoutScale scale;
-    std::atomic<int> page; // the render process asks which pages are in the spread
-    int columns;
-    int pagesnum;
+  APTR doc;
+  Object **views;
+  int prevwidth;
+  int prevheight;
+  DocumentLayoutDrag drag;
+  DocumentLayoutScale scale;
+  std::atomic<int> page;  // the render process asks which pages are in the spread
+  int columns;
+  int pagesnum;
 };
 
 struct MUI_CustomClass *singlePageClass;
 
-int clampPage(const Data *data, LONG page) { return (int)std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1)); }
+int clampPage(const Data *data, LONG page) {
+  return (int)std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1));
+}
 
 // Pages before the spread that holds page.
-int spreadFirst(const Data *data, int page) { return (page - 1) / data->columns * data->columns; }
+int spreadFirst(const Data *data, int page) {
+  return (page - 1) / data->columns * data->columns;
+}
 
-Object *viewFor(const Data *data, LONG page)
-{
-    return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
+Object *viewFor(const Data *data, LONG page) {
+  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
 }
 
 // Adds the views of page's spread to the group (OM_ADDMEMBER) or takes them out (OM_REMMEMBER).
-void spreadMembers(Object *obj, const Data *data, int page, ULONG method)
-{
-    int first = spreadFirst(data, page);
-    int last = std::min(first + data->columns, data->pagesnum);
-    for (int p = first + 1; p <= last; p++)
-        DoMethod(obj, method, data->views[p - 1]);
+void spreadMembers(Object *obj, const Data *data, int page, ULONG method) {
+  int first = spreadFirst(data, page);
+  int last = std::min(first + data->columns, data->pagesnum);
+  for (int p = first + 1; p <= last; p++)
+    DoMethod(obj, method, data->views[p - 1]);
 }
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    struct TagItem *tags = msg->ops_AttrList;
-    int columns = std::max((int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags), 1);
-    obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns, TAG_MORE, tags);
-    if (!obj)
-        return 0;
-    Data *data = new (INST_DATA(cl, obj)) Data{};
-    data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
-    data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
-    data->columns = columns;
-    data->scale.scaling = SCALING_FITPAGE;
-    data->scale.zoom = 1.0f;
-    data->page = 1;
-    if (!data->doc)
-        return (IPTR)obj;
-
-    int n = pdfGetPagesNum(data->doc);
-    data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
-    if (n > 0 && !data->views) {
-        CoerceMethod(cl, obj, OM_DISPOSE);
-        return 0;
-    }
-    for (int p = 1; p <= n; p++) {
-        Object *view = (Object *)NewObject(getPageViewClass(), NULL,
-            MUIA_PageView_Document, data->doc,
-            MUIA_PageView_Page, p,
-            MUIA_PageView_MediaWidth, (LONG)pdfGetPageMediaWidth(data->doc, p),
-            MUIA_PageView_MediaHeight, (LONG)pdfGetPageMediaHeight(data->doc, p),
-            TAG_DONE);
-        if (!view) {
-            CoerceMethod(cl, obj, OM_DISPOSE);
-            return 0;
-        }
-        data->views[p - 1] = view;
-        data->pagesnum = p;
-    }
-    data->page = clampPage(data, (LONG)GetTagData(MUIA_DocumentLayout_Page, 1, tags));
-    spreadMembers(obj, data, data->page, OM_ADDMEMBER);
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  struct TagItem *tags = msg->ops_AttrList;
+  int columns = std::max((int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags), 1);
+  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns,
+                             TAG_MORE, tags);
+  if (!obj)
+    return 0;
+  Data *data = new (INST_DATA(cl, obj)) Data{};
+  data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
+  data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
+  data->columns = columns;
+  data->scale.scaling = SCALING_FITPAGE;
+  data->scale.zoom = 1.0f;
+  data->page = 1;
+  if (!data->doc)
     return (IPTR)obj;
+
+  int n = pdfGetPagesNum(data->doc);
+  data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
+  if (n > 0 && !data->views) {
+    CoerceMethod(cl, obj, OM_DISPOSE);
+    return 0;
+  }
+  for (int p = 1; p <= n; p++) {
+    Object *view = (Object *)NewObject(
+        getPageViewClass(), NULL, MUIA_PageView_Document, data->doc, MUIA_PageView_Page, p,
+        MUIA_PageView_MediaWidth, (LONG)pdfGetPageMediaWidth(data->doc, p),
+        MUIA_PageView_MediaHeight, (LONG)pdfGetPageMediaHeight(data->doc, p), TAG_DONE);
+    if (!view) {
+      CoerceMethod(cl, obj, OM_DISPOSE);
+      return 0;
+    }
+    data->views[p - 1] = view;
+    data->pagesnum = p;
+  }
+  data->page = clampPage(data, (LONG)GetTagData(MUIA_DocumentLayout_Page, 1, tags));
+  spreadMembers(obj, data, data->page, OM_ADDMEMBER);
+  return (IPTR)obj;
 }
 
-IPTR mDispose(Class *cl, Object *obj, Msg msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    // Members leave the group first, so that it disposes of none of them.
-    DoMethod(obj, MUIM_Group_InitChange);
-    spreadMembers(obj, data, data->page, OM_REMMEMBER);
-    DoMethod(obj, MUIM_Group_ExitChange);
-    for (int i = 0; i < data->pagesnum; i++)
-        MUI_DisposeObject(data->views[i]);
-    free(data->views);
-    data->~Data();
-    return DoSuperMethodA(cl, obj, msg);
+IPTR mDispose(Class *cl, Object *obj, Msg msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  // Members leave the group first, so that it disposes of none of them.
+  DoMethod(obj, MUIM_Group_InitChange);
+  spreadMembers(obj, data, data->page, OM_REMMEMBER);
+  DoMethod(obj, MUIM_Group_ExitChange);
+  for (int i = 0; i < data->pagesnum; i++)
+    MUI_DisposeObject(data->views[i]);
+  free(data->views);
+  data->~Data();
+  return DoSuperMethodA(cl, obj, msg);
 }
 
 // A page of the same spread only moves the frame; another spread exchanges the members.
 // Answers the page that became current.
-int gotoPage(Object *obj, Data *data, LONG page)
-{
-    int q = clampPage(data, page);
-    int previous = data->page.exchange(q);
-    if (spreadFirst(data, q) == spreadFirst(data, previous)) {
-        if (Object *view = viewFor(data, previous))
-            MUI_Redraw(view, MADF_DRAWUPDATE);
-        if (Object *view = viewFor(data, q))
-            MUI_Redraw(view, MADF_DRAWUPDATE);
-        return q;
-    }
-    DoMethod(obj, MUIM_Group_InitChange);
-    spreadMembers(obj, data, previous, OM_REMMEMBER);
-    spreadMembers(obj, data, q, OM_ADDMEMBER);
-    DoMethod(obj, MUIM_Group_ExitChange);
+int gotoPage(Object *obj, Data *data, LONG page) {
+  int q = clampPage(data, page);
+  int previous = data->page.exchange(q);
+  if (spreadFirst(data, q) == spreadFirst(data, previous)) {
+    if (Object *view = viewFor(data, previous))
+      MUI_Redraw(view, MADF_DRAWUPDATE);
+    if (Object *view = viewFor(data, q))
+      MUI_Redraw(view, MADF_DRAWUPDATE);
     return q;
+  }
+  DoMethod(obj, MUIM_Group_InitChange);
+  spreadMembers(obj, data, previous, OM_REMMEMBER);
+  spreadMembers(obj, data, q, OM_ADDMEMBER);
+  DoMethod(obj, MUIM_Group_ExitChange);
+  return q;
 }
 
 // A float size as whole pixels, truncated and kept within 32 bits.
-LONG pixelsOf(float v) { return v >= (float)INT_MAX ? INT_MAX : v > 0 ? (LONG)v : 0; }
+LONG pixelsOf(float v) {
+  return v >= (float)INT_MAX ? INT_MAX : v > 0 ? (LONG)v : 0;
+}
 
 // What a relayout fits the pages into.
 struct Room {
-    int width, height, limit;
-    int spreadW, spreadH; // fit width with two columns: one box for every page
+  int width, height, limit;
+  int spreadW, spreadH;  // fit width with two columns: one box for every page
 };
 
 // Box of one page for the scaling mode; false when the mode leaves the boxes alone.
-bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LONG *lh)
-{
-    int w = 1, h = 1;
-    switch (scalingMode(data->scale.scaling)) {
-    case SCALING_FITPAGE: scaleCoordsWithAspect(mw, mh, room.width, room.height, &w, &h); break;
+bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LONG *lh) {
+  int w = 1, h = 1;
+  switch (scalingMode(data->scale.scaling)) {
+    case SCALING_FITPAGE:
+      scaleCoordsWithAspect(mw, mh, room.width, room.height, &w, &h);
+      break;
     case SCALING_FITWIDTH:
-        if (data->columns == 1)
-            scaleCoordsWithAspect(mw, mh, room.width, room.limit, &w, &h);
-        else
-            w = room.spreadW, h = room.spreadH;
-        break;
+      if (data->columns == 1)
+        scaleCoordsWithAspect(mw, mh, room.width, room.limit, &w, &h);
+      else
+        w = room.spreadW, h = room.spreadH;
+      break;
     case SCALING_ZOOM:
-        *lw = pixelsOf((float)mw * data->scale.zoom);
-        *lh = pixelsOf((float)mh * data->scale.zoom);
-        return true;
-    default: return false;
-    }
-    *lw = w;
-    *lh = h;
-    return true;
+      *lw = pixelsOf((float)mw * data->scale.zoom);
+      *lh = pixelsOf((float)mh * data->scale.zoom);
+      return true;
+    default:
+      return false;
+  }
+  *lw = w;
+  *lh = h;
+  return true;
 }
 
-IPTR relayout(Object *obj, Data *data)
-{
-    bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
-    Room room;
-    room.width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
-    room.height = _mheight(obj);
-    room.limit = pixelsOf((float)room.height * 100.0f);
-    float dw = 0, dh = 0;
-    if (data->doc)
-        pdfGetDocumentDimensions(data->doc, &dw, &dh);
-    // Turned pages are fitted by their turned size, like every single page.
-    if (turned)
-        std::swap(dw, dh);
-    scaleCoordsWithAspect((int)dw, (int)dh, room.width, room.limit, &room.spreadW, &room.spreadH);
+IPTR relayout(Object *obj, Data *data) {
+  bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
+  Room room;
+  room.width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
+  room.height = _mheight(obj);
+  room.limit = pixelsOf((float)room.height * 100.0f);
+  float dw = 0, dh = 0;
+  if (data->doc)
+    pdfGetDocumentDimensions(data->doc, &dw, &dh);
+  // Turned pages are fitted by their turned size, like every single page.
+  if (turned)
+    std::swap(dw, dh);
+  scaleCoordsWithAspect((int)dw, (int)dh, room.width, room.limit, &room.spreadW, &room.spreadH);
 
-    DoMethod(obj, MUIM_Group_InitChange);
-    for (int i = 0; i < data->pagesnum; i++) {
-        Object *view = data->views[i];
-        LONG mw = (LONG)xget(view, MUIA_PageView_MediaWidth), mh = (LONG)xget(view, MUIA_PageView_MediaHeight);
-        if (turned)
-            std::swap(mw, mh);
-        LONG lw, lh;
-        if (!pageBox(data, room, mw, mh, &lw, &lh))
-            continue;
-        SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh, MUIA_PageView_Rotation,
-                 data->scale.rotation, TAG_DONE);
-        if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-            data->scale.zoom = (float)lw / (float)mw;
-    }
-    DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
-    return 0;
+  DoMethod(obj, MUIM_Group_InitChange);
+  for (int i = 0; i < data->pagesnum; i++) {
+    Object *view = data->views[i];
+    LONG mw = (LONG)xget(view, MUIA_PageView_MediaWidth),
+         mh = (LONG)xget(view, MUIA_PageView_MediaHeight);
+    if (turned)
+      std::swap(mw, mh);
+    LONG lw, lh;
+    if (!pageBox(data, room, mw, mh, &lw, &lh))
+      continue;
+    SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh,
+             MUIA_PageView_Rotation, data->scale.rotation, TAG_DONE);
+    if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
+      data->scale.zoom = (float)lw / (float)mw;
+  }
+  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  return 0;
 }
 
 // Show: a new width lays the pages out again; so does a new height while each page is
 // fitted into the visible height.
-void show(Object *obj, Data *data)
-{
-    bool refit = scalingMode(data->scale.scaling) == SCALING_FITPAGE && _mheight(obj) != data->prevheight &&
-                 _mwidth(obj) == data->prevwidth;
-    data->prevheight = _mheight(obj);
-    if (refit)
-        DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, MUIM_SinglePageLayout_Relayout);
-    documentlayoutShow(obj, &data->prevwidth, MUIM_SinglePageLayout_Relayout);
+void show(Object *obj, Data *data) {
+  bool refit = scalingMode(data->scale.scaling) == SCALING_FITPAGE &&
+               _mheight(obj) != data->prevheight && _mwidth(obj) == data->prevwidth;
+  data->prevheight = _mheight(obj);
+  if (refit)
+    DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, MUIM_SinglePageLayout_Relayout);
+  documentlayoutShow(obj, &data->prevwidth, MUIM_SinglePageLayout_Relayout);
 }
 
 // The wheel at the top of a spread shows the bottom of the previous page's spread, at the
 // bottom the top of the next page's. Answers whether it turned the page.
-bool wheelTurn(Object *obj, Data *data, UWORD code)
-{
-    LONG top = (LONG)xget(obj, MUIA_Virtgroup_Top);
-    LONG height = (LONG)xget(obj, MUIA_Virtgroup_Height);
-    int page = data->page;
-    if (code == NM_WHEEL_UP && top == 0 && page > 1) {
-        // The group stops at the bottom of the new spread, however tall it is.
-        SetAttrs(obj, MUIA_DocumentLayout_Page, page - 1, MUIA_Virtgroup_Top, INT_MAX, TAG_DONE);
-        return true;
-    }
-    if (code == NM_WHEEL_DOWN && _mheight(obj) + top >= height && page < data->pagesnum) {
-        SetAttrs(obj, MUIA_DocumentLayout_Page, page + 1, MUIA_Virtgroup_Top, 0, TAG_DONE);
-        return true;
-    }
-    return false;
+bool wheelTurn(Object *obj, Data *data, UWORD code) {
+  LONG top = (LONG)xget(obj, MUIA_Virtgroup_Top);
+  LONG height = (LONG)xget(obj, MUIA_Virtgroup_Height);
+  int page = data->page;
+  if (code == NM_WHEEL_UP && top == 0 && page > 1) {
+    // The group stops at the bottom of the new spread, however tall it is.
+    SetAttrs(obj, MUIA_DocumentLayout_Page, page - 1, MUIA_Virtgroup_Top, INT_MAX, TAG_DONE);
+    return true;
+  }
+  if (code == NM_WHEEL_DOWN && _mheight(obj) + top >= height && page < data->pagesnum) {
+    SetAttrs(obj, MUIA_DocumentLayout_Page, page + 1, MUIA_Virtgroup_Top, 0, TAG_DONE);
+    return true;
+  }
+  return false;
 }
 
-IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *msg)
-{
-    struct IntuiMessage *imsg = msg->imsg;
-    if (imsg && imsg->Class == IDCMP_RAWKEY) {
-        if ((documentlayoutInside(obj, imsg) || data->drag.tracking) && wheelTurn(obj, data, imsg->Code))
-            return MUI_EventHandlerRC_Eat;
-    } else {
-        documentlayoutHandleDrag(obj, &data->drag, imsg);
-    }
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *msg) {
+  struct IntuiMessage *imsg = msg->imsg;
+  if (imsg && imsg->Class == IDCMP_RAWKEY) {
+    if ((documentlayoutInside(obj, imsg) || data->drag.tracking) &&
+        wheelTurn(obj, data, imsg->Code))
+      return MUI_EventHandlerRC_Eat;
+  } else {
+    documentlayoutHandleDrag(obj, &data->drag, imsg);
+  }
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    bool again = false;
-    struct TagItem *tstate = msg->ops_AttrList, *tag;
-    while ((tag = NextTagItem(&tstate))) {
-        switch (tag->ti_Tag) {
-        case MUIA_DocumentLayout_Page: tag->ti_Data = (IPTR)gotoPage(obj, data, (LONG)tag->ti_Data); break;
-        default: again |= documentlayoutSetScale(&data->scale, tag); break;
-        }
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  bool again = false;
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    switch (tag->ti_Tag) {
+      case MUIA_DocumentLayout_Page:
+        tag->ti_Data = (IPTR)gotoPage(obj, data, (LONG)tag->ti_Data);
+        break;
+      default:
+        again |= documentlayoutSetScale(&data->scale, tag);
+        break;
     }
-    if (again)
-        DoMethod(obj, MUIM_SinglePageLayout_Relayout);
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+  }
+  if (again)
+    DoMethod(obj, MUIM_SinglePageLayout_Relayout);
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    IPTR *store = msg->opg_Storage;
-    switch (msg->opg_AttrID) {
-    case MUIA_DocumentLayout_Document: *store = (IPTR)data->doc; return TRUE;
-    case MUIA_DocumentLayout_Page: *store = (IPTR)data->page.load(); return TRUE;
-    }
-    if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
-        return TRUE;
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  IPTR *store = msg->opg_Storage;
+  switch (msg->opg_AttrID) {
+    case MUIA_DocumentLayout_Document:
+      *store = (IPTR)data->doc;
+      return TRUE;
+    case MUIA_DocumentLayout_Page:
+      *store = (IPTR)data->page.load();
+      return TRUE;
+  }
+  if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+    return TRUE;
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
 // In sight: the pages of the current spread (the render process asks this).
-IPTR isPageVisible(const Data *data, LONG page)
-{
-    int first = spreadFirst(data, data->page);
-    return page > first && page <= first + data->columns;
+IPTR isPageVisible(const Data *data, LONG page) {
+  int first = spreadFirst(data, data->page);
+  return page > first && page <= first + data->columns;
 }
 
-DISPATCHER(SinglePageLayoutDispatcher)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_DISPOSE: return mDispose(cl, obj, msg);
-    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
-    case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
-    case MUIM_Setup: return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
+DISPATCHER(SinglePageLayoutDispatcher) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_DISPOSE:
+      return mDispose(cl, obj, msg);
+    case OM_SET:
+      return mSet(cl, obj, (struct opSet *)msg);
+    case OM_GET:
+      return mGet(cl, obj, (struct opGet *)msg);
+    case MUIM_Setup:
+      return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
     case MUIM_Cleanup:
-        documentlayoutRemHandler(obj, &data->drag);
-        return DoSuperMethodA(cl, obj, msg);
+      documentlayoutRemHandler(obj, &data->drag);
+      return DoSuperMethodA(cl, obj, msg);
     case MUIM_Show:
-        show(obj, data);
-        return DoSuperMethodA(cl, obj, msg);
-    case MUIM_HandleEvent: return mHandleEvent(cl, obj, data, (struct MUIP_HandleEvent *)msg);
+      show(obj, data);
+      return DoSuperMethodA(cl, obj, msg);
+    case MUIM_HandleEvent:
+      return mHandleEvent(cl, obj, data, (struct MUIP_HandleEvent *)msg);
     case MUIM_DocumentLayout_FindViewForPage:
-        return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
+      return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
     case MUIM_DocumentLayout_IsPageVisible:
-        return isPageVisible(data, (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
-    case MUIM_DocumentLayout_Refresh: return documentlayoutRefresh(obj);
-    case MUIM_SinglePageLayout_Relayout: return relayout(obj, data);
-    }
-    return DoSuperMethodA(cl, obj, msg);
+      return isPageVisible(data, (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
+    case MUIM_DocumentLayout_Refresh:
+      return documentlayoutRefresh(obj);
+    case MUIM_SinglePageLayout_Relayout:
+      return relayout(obj, data);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_SinglePageLayoutClass(void)
-{
-    singlePageClass =
-        MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data), ENTRY(SinglePageLayoutDispatcher));
-    if (!singlePageClass)
-        return FALSE;
-    singlePageClass->mcc_Class->cl_ID = "SinglePageLayoutClass";
-    return TRUE;
+ULONG create_SinglePageLayoutClass(void) {
+  singlePageClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data),
+                                          ENTRY(SinglePageLayoutDispatcher));
+  if (!singlePageClass)
+    return FALSE;
+  singlePageClass->mcc_Class->cl_ID = "SinglePageLayoutClass";
+  return TRUE;
 }
 
-void delete_SinglePageLayoutClass(void)
-{
-    if (singlePageClass)
-        MUI_DeleteCustomClass(singlePageClass);
-    singlePageClass = NULL;
+void delete_SinglePageLayoutClass(void) {
+  if (singlePageClass)
+    MUI_DeleteCustomClass(singlePageClass);
+  singlePageClass = NULL;
 }
 
-Class *getSinglePageLayoutClass(void) { return singlePageClass->mcc_Class; }
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void) { return singlePageClass; }
+Class *getSinglePageLayoutClass(void) {
+  return singlePageClass->mcc_Class;
+}
+struct MUI_CustomClass *getSinglePageLayoutClassroot(void) {
+  return singlePageClass;
+}

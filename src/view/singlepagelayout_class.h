@@ -9,7 +9,9 @@
 
 #define MUIM_SinglePageLayout_Relayout 0x510b
 
-struct MUIP_SinglePageLayout_Relayout { STACKED ULONG MethodID; };
+struct MUIP_SinglePageLayout_Relayout {
+  STACKED ULONG MethodID;
+};
 
 ULONG create_SinglePageLayoutClass(void);
 void delete_SinglePageLayoutClass(void);

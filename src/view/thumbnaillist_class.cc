@@ -15,139 +15,145 @@ namespace {
 const LONG thumbnailPriority = -1;
 
 struct Data {
-    APTR doc;
-    Object *layoutgroup;
-    Object *renderer;
-    Object *grpDisplay;
+  APTR doc;
+  Object *layoutgroup;
+  Object *renderer;
+  Object *grpDisplay;
 };
 
 struct MUI_CustomClass *thumbnailListClass;
 
-Object *buildLayout(APTR doc)
-{
-    return (Object *)NewObject(getContinuousDynamicLayoutClass(), NULL,
-        MUIA_DocumentLayout_Document, doc,
-        MUIA_PageView_Information, 1,
-        MUIA_PageView_IsPreview, TRUE,
-        MUIA_DocumentLayout_Scaling, (ULONG)THUMBNAIL_WIDTH << 16 | SCALING_FIXEDWIDTH,
-        TAG_DONE);
+Object *buildLayout(APTR doc) {
+  return (Object *)NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document,
+                             doc, MUIA_PageView_Information, 1, MUIA_PageView_IsPreview, TRUE,
+                             MUIA_DocumentLayout_Scaling,
+                             (ULONG)THUMBNAIL_WIDTH << 16 | SCALING_FIXEDWIDTH, TAG_DONE);
 }
 
 // The layout inside a scroll group in grpDisplay; false (nothing added) when either
 // cannot be made.
-bool showLayout(Data *data)
-{
-    Object *layout = buildLayout(data->doc);
-    if (!layout)
-        return false;
-    Object *scroll = (Object *)MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
-    if (!scroll) {
-        MUI_DisposeObject(layout);
-        return false;
-    }
-    DoMethod(data->grpDisplay, OM_ADDMEMBER, scroll);
-    data->layoutgroup = layout;
-    return true;
+bool showLayout(Data *data) {
+  Object *layout = buildLayout(data->doc);
+  if (!layout)
+    return false;
+  Object *scroll =
+      (Object *)MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
+  if (!scroll) {
+    MUI_DisposeObject(layout);
+    return false;
+  }
+  DoMethod(data->grpDisplay, OM_ADDMEMBER, scroll);
+  data->layoutgroup = layout;
+  return true;
 }
 
-IPTR mNew(Class *cl, Object *obj, struct opSet *msg)
-{
-    struct TagItem *tags = msg->ops_AttrList;
-    Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
-    obj = (Object *)DoSuperNew(cl, obj,
-        MUIA_Group_Horiz, FALSE,
-        MUIA_Frame, MUIV_Frame_InputList,
-        MUIA_Group_Child, MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, grpDisplay, TAG_DONE),
-        TAG_MORE, tags);
-    if (!obj)
-        return 0;
-    Data *data = (Data *)INST_DATA(cl, obj);
-    data->renderer = (Object *)GetTagData(MUIA_ThumbnailList_Renderer, 0, tags);
-    data->doc = (APTR)GetTagData(MUIA_ThumbnailList_Document, 0, tags);
-    data->grpDisplay = grpDisplay;
-    // A list without its grid would be an empty frame: fail as without a document.
-    if (!data->doc || !showLayout(data)) {
-        CoerceMethod(cl, obj, OM_DISPOSE);
-        return 0;
-    }
-    DoMethod(data->layoutgroup, MUIM_Notify, MUIA_PageView_RenderRequest, MUIV_EveryTime, obj, 2,
-             MUIM_DocumentView_EnqueueRender, MUIV_TriggerValue);
-    DoMethod(data->layoutgroup, MUIM_Notify, MUIA_PageView_GotoPage, MUIV_EveryTime, obj, 3, MUIM_Set,
-             MUIA_DocumentView_Page, MUIV_TriggerValue);
-    return (IPTR)obj;
+IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
+  struct TagItem *tags = msg->ops_AttrList;
+  Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
+  obj = (Object *)DoSuperNew(
+      cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Frame, MUIV_Frame_InputList, MUIA_Group_Child,
+      MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, grpDisplay, TAG_DONE),
+      TAG_MORE, tags);
+  if (!obj)
+    return 0;
+  Data *data = (Data *)INST_DATA(cl, obj);
+  data->renderer = (Object *)GetTagData(MUIA_ThumbnailList_Renderer, 0, tags);
+  data->doc = (APTR)GetTagData(MUIA_ThumbnailList_Document, 0, tags);
+  data->grpDisplay = grpDisplay;
+  // A list without its grid would be an empty frame: fail as without a document.
+  if (!data->doc || !showLayout(data)) {
+    CoerceMethod(cl, obj, OM_DISPOSE);
+    return 0;
+  }
+  DoMethod(data->layoutgroup, MUIM_Notify, MUIA_PageView_RenderRequest, MUIV_EveryTime, obj, 2,
+           MUIM_DocumentView_EnqueueRender, MUIV_TriggerValue);
+  DoMethod(data->layoutgroup, MUIM_Notify, MUIA_PageView_GotoPage, MUIV_EveryTime, obj, 3, MUIM_Set,
+           MUIA_DocumentView_Page, MUIV_TriggerValue);
+  return (IPTR)obj;
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    struct TagItem *tstate = msg->ops_AttrList, *tag;
-    while ((tag = NextTagItem(&tstate))) {
-        switch (tag->ti_Tag) {
-        case MUIA_DocumentView_Page:
-            // The report is for the document view's notification; the previews need not see it.
-            SetAttrs(obj, MUIA_Group_Forward, FALSE, MUIA_OutlineView_Page, tag->ti_Data, TAG_DONE);
-            SetAttrs(data->layoutgroup, MUIA_NoNotify, TRUE, MUIA_DocumentLayout_Page, tag->ti_Data, TAG_DONE);
-            break;
-        // Set on the document view for its pages; the previews keep their width.
-        case MUIA_DocumentLayout_Scaling:
-        case MUIA_DocumentLayout_Zoom: tag->ti_Tag = TAG_IGNORE; break;
-        }
+IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    switch (tag->ti_Tag) {
+      case MUIA_DocumentView_Page:
+        // The report is for the document view's notification; the previews need not see it.
+        SetAttrs(obj, MUIA_Group_Forward, FALSE, MUIA_OutlineView_Page, tag->ti_Data, TAG_DONE);
+        SetAttrs(data->layoutgroup, MUIA_NoNotify, TRUE, MUIA_DocumentLayout_Page, tag->ti_Data,
+                 TAG_DONE);
+        break;
+      // Set on the document view for its pages; the previews keep their width.
+      case MUIA_DocumentLayout_Scaling:
+      case MUIA_DocumentLayout_Zoom:
+        tag->ti_Tag = TAG_IGNORE;
+        break;
     }
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+  }
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    IPTR *store = msg->opg_Storage;
-    switch (msg->opg_AttrID) {
-    case MUIA_OutlineView_Page: return TRUE;
-    case MUIA_DocumentLayout_Zoom: *store = xget(data->layoutgroup, MUIA_DocumentLayout_Zoom); return TRUE;
-    case MUIA_DocumentView_Document: *store = (IPTR)data->doc; return TRUE;
-    }
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  IPTR *store = msg->opg_Storage;
+  switch (msg->opg_AttrID) {
+    case MUIA_OutlineView_Page:
+      return TRUE;
+    case MUIA_DocumentLayout_Zoom:
+      *store = xget(data->layoutgroup, MUIA_DocumentLayout_Zoom);
+      return TRUE;
+    case MUIA_DocumentView_Document:
+      *store = (IPTR)data->doc;
+      return TRUE;
+  }
+  return DoSuperMethodA(cl, obj, (Msg)msg);
 }
 
-DISPATCHER(ThumbnailListDispatcher)
-{
-    Data *data = (Data *)INST_DATA(cl, obj);
-    switch (msg->MethodID) {
-    case OM_NEW: return mNew(cl, obj, (struct opSet *)msg);
-    case OM_SET: return mSet(cl, obj, (struct opSet *)msg);
-    case OM_GET: return mGet(cl, obj, (struct opGet *)msg);
+DISPATCHER(ThumbnailListDispatcher) {
+  Data *data = (Data *)INST_DATA(cl, obj);
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return mNew(cl, obj, (struct opSet *)msg);
+    case OM_SET:
+      return mSet(cl, obj, (struct opSet *)msg);
+    case OM_GET:
+      return mGet(cl, obj, (struct opGet *)msg);
     case MUIM_DocumentView_EnqueueRender:
-        DoMethod(data->renderer, MUIM_Renderer_Enqueue, ((struct MUIP_DocumentView_EnqueueRender *)msg)->page,
-                 data->layoutgroup, thumbnailPriority);
-        return 0;
+      DoMethod(data->renderer, MUIM_Renderer_Enqueue,
+               ((struct MUIP_DocumentView_EnqueueRender *)msg)->page, data->layoutgroup,
+               thumbnailPriority);
+      return 0;
     case MUIM_DocumentView_FindViewForPage:
-        return DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage,
-                        ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
+      return DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage,
+                      ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
     case MUIM_Cleanup:
-        // Waits for a preview being rendered: the render process must not outlive the window.
-        DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
-        return DoSuperMethodA(cl, obj, msg);
-    }
-    return DoSuperMethodA(cl, obj, msg);
+      // Waits for a preview being rendered: the render process must not outlive the window.
+      DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
+      return DoSuperMethodA(cl, obj, msg);
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-} // namespace
+}  // namespace
 
-ULONG create_ThumbnailListClass(void)
-{
-    thumbnailListClass =
-        MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ThumbnailListDispatcher));
-    if (!thumbnailListClass)
-        return FALSE;
-    thumbnailListClass->mcc_Class->cl_ID = "ThumbnailListClass";
-    return TRUE;
+ULONG create_ThumbnailListClass(void) {
+  thumbnailListClass =
+      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ThumbnailListDispatcher));
+  if (!thumbnailListClass)
+    return FALSE;
+  thumbnailListClass->mcc_Class->cl_ID = "ThumbnailListClass";
+  return TRUE;
 }
 
-void delete_ThumbnailListClass(void)
-{
-    if (thumbnailListClass)
-        MUI_DeleteCustomClass(thumbnailListClass);
-    thumbnailListClass = NULL;
+void delete_ThumbnailListClass(void) {
+  if (thumbnailListClass)
+    MUI_DeleteCustomClass(thumbnailListClass);
+  thumbnailListClass = NULL;
 }
 
-Class *getThumbnailListClass(void) { return thumbnailListClass ? thumbnailListClass->mcc_Class : NULL; }
-struct MUI_CustomClass *getThumbnailListClassroot(void) { return thumbnailListClass; }
+Class *getThumbnailListClass(void) {
+  return thumbnailListClass ? thumbnailListClass->mcc_Class : NULL;
+}
+struct MUI_CustomClass *getThumbnailListClassroot(void) {
+  return thumbnailListClass;
+}

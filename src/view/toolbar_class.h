@@ -13,18 +13,32 @@
 #define MUIM_Toolbar_ToggleOutline 0x6104
 #define MUIM_Toolbar_DragAction 0x6105
 
-struct MUIP_Toolbar_Zoom { STACKED ULONG MethodID; STACKED LONG change; };
-struct MUIP_Toolbar_ZoomPopup { STACKED ULONG MethodID; };
-struct MUIP_Toolbar_Layout { STACKED ULONG MethodID; STACKED LONG layout; };
-struct MUIP_Toolbar_ToggleOutline { STACKED ULONG MethodID; STACKED LONG visible; };
-struct MUIP_Toolbar_DragAction { STACKED ULONG MethodID; STACKED LONG dragaction; };
+struct MUIP_Toolbar_Zoom {
+  STACKED ULONG MethodID;
+  STACKED LONG change;
+};
+struct MUIP_Toolbar_ZoomPopup {
+  STACKED ULONG MethodID;
+};
+struct MUIP_Toolbar_Layout {
+  STACKED ULONG MethodID;
+  STACKED LONG layout;
+};
+struct MUIP_Toolbar_ToggleOutline {
+  STACKED ULONG MethodID;
+  STACKED LONG visible;
+};
+struct MUIP_Toolbar_DragAction {
+  STACKED ULONG MethodID;
+  STACKED LONG dragaction;
+};
 
 // Zoom choices: what the zoom field shows and what the zoom menu answers.
 enum {
-    MEN_ZOOM = 1,
-    MEN_ZOOM_FITWIDTH = 2,
-    MEN_ZOOM_FITPAGE = 3,
-    MEN_ZOOM_PRESET0 = 4, // preset i is MEN_ZOOM_PRESET0 + i
+  MEN_ZOOM = 1,
+  MEN_ZOOM_FITWIDTH = 2,
+  MEN_ZOOM_FITPAGE = 3,
+  MEN_ZOOM_PRESET0 = 4,  // preset i is MEN_ZOOM_PRESET0 + i
 };
 
 #define TOOLBAR_PRESETS 16

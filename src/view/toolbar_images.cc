@@ -7,22 +7,20 @@
 namespace {
 
 struct PaletteEntry {
-    char key;
-    UBYTE a, r, g, b;
+  char key;
+  UBYTE a, r, g, b;
 };
 
 // Upper case is the lower-case colour at half cover, for soft edges on the transparent ground.
 constexpr PaletteEntry palette[] = {
-    {'.', 0x00, 0x00, 0x00, 0x00}, // transparent
-    {'k', 0xff, 0x28, 0x28, 0x28}, // outline
-    {'K', 0x80, 0x28, 0x28, 0x28},
-    {'w', 0xff, 0xff, 0xff, 0xff}, // paper
-    {'l', 0xff, 0x96, 0x96, 0x96}, // a line of text
-    {'s', 0x8c, 0x5a, 0x5a, 0x5a}, // shadow
-    {'g', 0xc8, 0xc8, 0xe1, 0xff}, // lens
-    {'b', 0xff, 0x1e, 0x5a, 0xc8}, // arrow
-    {'B', 0x80, 0x1e, 0x5a, 0xc8},
-    {'h', 0xff, 0x78, 0x50, 0x28}, // handle
+    {'.', 0x00, 0x00, 0x00, 0x00},                                 // transparent
+    {'k', 0xff, 0x28, 0x28, 0x28},                                 // outline
+    {'K', 0x80, 0x28, 0x28, 0x28}, {'w', 0xff, 0xff, 0xff, 0xff},  // paper
+    {'l', 0xff, 0x96, 0x96, 0x96},                                 // a line of text
+    {'s', 0x8c, 0x5a, 0x5a, 0x5a},                                 // shadow
+    {'g', 0xc8, 0xc8, 0xe1, 0xff},                                 // lens
+    {'b', 0xff, 0x1e, 0x5a, 0xc8},                                 // arrow
+    {'B', 0x80, 0x1e, 0x5a, 0xc8}, {'h', 0xff, 0x78, 0x50, 0x28},  // handle
     {'H', 0x80, 0x78, 0x50, 0x28},
 };
 
@@ -183,73 +181,69 @@ constexpr Picture pictures[TOOLBARIMAGE_COUNT] = {
     },
 };
 
-constexpr bool picturesWellFormed()
-{
-    for (const Picture &picture : pictures)
-        for (const char *row : picture) {
-            int n = 0;
-            for (; row[n]; n++) {
-                bool known = false;
-                for (const PaletteEntry &e : palette)
-                    known = known || e.key == row[n];
-                if (!known)
-                    return false;
-            }
-            if (n != TOOLBARIMAGE_WIDTH)
-                return false;
-        }
-    return true;
+constexpr bool picturesWellFormed() {
+  for (const Picture &picture : pictures)
+    for (const char *row : picture) {
+      int n = 0;
+      for (; row[n]; n++) {
+        bool known = false;
+        for (const PaletteEntry &e : palette)
+          known = known || e.key == row[n];
+        if (!known)
+          return false;
+      }
+      if (n != TOOLBARIMAGE_WIDTH)
+        return false;
+    }
+  return true;
 }
-static_assert(picturesWellFormed(), "every row is as wide as the image and uses only palette letters");
+static_assert(picturesWellFormed(),
+              "every row is as wide as the image and uses only palette letters");
 
-const PaletteEntry &colourOf(char key)
-{
-    for (const PaletteEntry &e : palette)
-        if (e.key == key)
-            return e;
-    return palette[0];
+const PaletteEntry &colourOf(char key) {
+  for (const PaletteEntry &e : palette)
+    if (e.key == key)
+      return e;
+  return palette[0];
 }
 
-UBYTE *putBE32(UBYTE *p, ULONG v)
-{
-    p[0] = (UBYTE)(v >> 24);
-    p[1] = (UBYTE)(v >> 16);
-    p[2] = (UBYTE)(v >> 8);
-    p[3] = (UBYTE)v;
-    return p + 4;
+UBYTE *putBE32(UBYTE *p, ULONG v) {
+  p[0] = (UBYTE)(v >> 24);
+  p[1] = (UBYTE)(v >> 16);
+  p[2] = (UBYTE)(v >> 8);
+  p[3] = (UBYTE)v;
+  return p + 4;
 }
 
 using Record = std::array<UBYTE, TOOLBARIMAGE_RECORDSIZE>;
 
-Record buildRecord(const Picture &picture)
-{
-    Record record{};
-    UBYTE *p = putBE32(record.data(), TOOLBARIMAGE_WIDTH);
-    p = putBE32(p, TOOLBARIMAGE_HEIGHT);
-    p = putBE32(p, 0); // raw
-    p = putBE32(p, 0);
-    for (const char *row : picture)
-        for (int x = 0; x < TOOLBARIMAGE_WIDTH; x++) {
-            const PaletteEntry &c = colourOf(row[x]);
-            *p++ = c.a;
-            *p++ = c.r;
-            *p++ = c.g;
-            *p++ = c.b;
-        }
-    return record;
+Record buildRecord(const Picture &picture) {
+  Record record{};
+  UBYTE *p = putBE32(record.data(), TOOLBARIMAGE_WIDTH);
+  p = putBE32(p, TOOLBARIMAGE_HEIGHT);
+  p = putBE32(p, 0);  // raw
+  p = putBE32(p, 0);
+  for (const char *row : picture)
+    for (int x = 0; x < TOOLBARIMAGE_WIDTH; x++) {
+      const PaletteEntry &c = colourOf(row[x]);
+      *p++ = c.a;
+      *p++ = c.r;
+      *p++ = c.g;
+      *p++ = c.b;
+    }
+  return record;
 }
 
-} // namespace
+}  // namespace
 
-const UBYTE *toolbarImage(int which)
-{
-    static const std::array<Record, TOOLBARIMAGE_COUNT> records = [] {
-        std::array<Record, TOOLBARIMAGE_COUNT> all;
-        for (int i = 0; i < TOOLBARIMAGE_COUNT; i++)
-            all[i] = buildRecord(pictures[i]);
-        return all;
-    }();
-    if (which < 0 || which >= TOOLBARIMAGE_COUNT)
-        return nullptr;
-    return records[which].data();
+const UBYTE *toolbarImage(int which) {
+  static const std::array<Record, TOOLBARIMAGE_COUNT> records = [] {
+    std::array<Record, TOOLBARIMAGE_COUNT> all;
+    for (int i = 0; i < TOOLBARIMAGE_COUNT; i++)
+      all[i] = buildRecord(pictures[i]);
+    return all;
+  }();
+  if (which < 0 || which >= TOOLBARIMAGE_COUNT)
+    return nullptr;
+  return records[which].data();
 }

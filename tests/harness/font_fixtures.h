@@ -10,12 +10,12 @@
 namespace fixtures {
 
 // One text line of a page, drawn in a font that the document names but does not embed.
-struct FontLine
-{
-    std::string baseFont;   // e.g. "Helvetica" or "Arial,Bold"
-    bool trueType = false;  // a /TrueType font with a descriptor, else a /Type1 font without one
-    int flags = 32;         // the descriptor's flags (trueType only): 32 non-symbolic
-    std::string collection = {}; // "Registry-Ordering": a CID-keyed /Type0 font of that collection instead
+struct FontLine {
+  std::string baseFont;   // e.g. "Helvetica" or "Arial,Bold"
+  bool trueType = false;  // a /TrueType font with a descriptor, else a /Type1 font without one
+  int flags = 32;         // the descriptor's flags (trueType only): 32 non-symbolic
+  std::string collection =
+      {};  // "Registry-Ordering": a CID-keyed /Type0 font of that collection instead
 };
 
 // A 400 x 300 page with one line of text per font, 24 points high.
@@ -33,9 +33,9 @@ fs::path writeFamilylessTrueType(const fs::path &source, const fs::path &path);
 
 // A copy of the TrueType font file source whose name record of that platform and name id holds
 // bytes instead (raw, in the record's own encoding; as long as the text it replaces).
-fs::path writeRenamedTrueType(const fs::path &source, const fs::path &path, int platform, int nameId,
-                              const std::string &bytes);
+fs::path writeRenamedTrueType(const fs::path &source, const fs::path &path, int platform,
+                              int nameId, const std::string &bytes);
 
 fs::path writeRestyledType1(const fs::path &source, const fs::path &path, const std::string &style);
 
-}
+}  // namespace fixtures

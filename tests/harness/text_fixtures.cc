@@ -12,222 +12,226 @@ namespace fixtures {
 namespace {
 
 // A cairo PDF document open for drawing; finish() writes it.
-class CairoDocument
-{
-public:
-    CairoDocument(const fs::path &path, double width, double height) : file(path)
-    {
-        surface = cairo_pdf_surface_create(path.c_str(), width, height);
-        cr = cairo_create(surface);
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    }
-    ~CairoDocument()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    CairoDocument(const CairoDocument &) = delete;
-    CairoDocument &operator=(const CairoDocument &) = delete;
+class CairoDocument {
+ public:
+  CairoDocument(const fs::path &path, double width, double height) : file(path) {
+    surface = cairo_pdf_surface_create(path.c_str(), width, height);
+    cr = cairo_create(surface);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  }
+  ~CairoDocument() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  CairoDocument(const CairoDocument &) = delete;
+  CairoDocument &operator=(const CairoDocument &) = delete;
 
-    void text(double x, double y, double size, const std::string &utf8)
-    {
-        cairo_set_font_size(cr, size);
-        cairo_move_to(cr, x, y);
-        cairo_show_text(cr, utf8.c_str());
-    }
-    // A tag with no drawing inside: links carry their own rectangle.
-    void tag(const char *name, const std::string &attributes)
-    {
-        cairo_tag_begin(cr, name, attributes.c_str());
-        cairo_tag_end(cr, name);
-    }
-    int outline(int parent, const std::string &title, const std::string &link)
-    {
-        return cairo_pdf_surface_add_outline(surface, parent, title.c_str(), link.c_str(),
-                                             CAIRO_PDF_OUTLINE_FLAG_OPEN);
-    }
-    void title(const std::string &utf8) { cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, utf8.c_str()); }
-    void nextPage() { cairo_show_page(cr); }
-    fs::path finish()
-    {
-        cairo_show_page(cr);
-        cairo_surface_finish(surface);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error("cairo could not write " + file.string());
-        return file;
-    }
+  void text(double x, double y, double size, const std::string &utf8) {
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, utf8.c_str());
+  }
+  // A tag with no drawing inside: links carry their own rectangle.
+  void tag(const char *name, const std::string &attributes) {
+    cairo_tag_begin(cr, name, attributes.c_str());
+    cairo_tag_end(cr, name);
+  }
+  int outline(int parent, const std::string &title, const std::string &link) {
+    return cairo_pdf_surface_add_outline(surface, parent, title.c_str(), link.c_str(),
+                                         CAIRO_PDF_OUTLINE_FLAG_OPEN);
+  }
+  void title(const std::string &utf8) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, utf8.c_str());
+  }
+  void nextPage() { cairo_show_page(cr); }
+  fs::path finish() {
+    cairo_show_page(cr);
+    cairo_surface_finish(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("cairo could not write " + file.string());
+    return file;
+  }
 
-private:
-    fs::path file;
-    cairo_surface_t *surface;
-    cairo_t *cr;
+ private:
+  fs::path file;
+  cairo_surface_t *surface;
+  cairo_t *cr;
 };
 
-std::string link(const std::string &rect, const std::string &target)
-{
-    return "rect=[" + rect + "] " + target;
+std::string link(const std::string &rect, const std::string &target) {
+  return "rect=[" + rect + "] " + target;
 }
 
 // makePdf's output with an information dictionary (object info) named in its trailer; the
 // trailer follows the cross-reference table, so no offset moves.
-std::string withInfo(std::string pdf, int info)
-{
-    const std::string root = "/Root 1 0 R";
-    pdf.insert(pdf.rfind(root) + root.size(), " /Info " + std::to_string(info) + " 0 R");
-    return pdf;
+std::string withInfo(std::string pdf, int info) {
+  const std::string root = "/Root 1 0 R";
+  pdf.insert(pdf.rfind(root) + root.size(), " /Info " + std::to_string(info) + " 0 R");
+  return pdf;
 }
 
-const char *helvetica = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+const char *helvetica =
+    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
 
+}  // namespace
+
+fs::path writeLinks(const fs::path &path) {
+  CairoDocument doc(path, 400, 300);
+  doc.title("Über Straße 日本語");
+  doc.text(50, 30, 12, "Links");
+  doc.tag(CAIRO_TAG_LINK, link("50 40 100 20", "dest='target'"));
+  doc.tag(CAIRO_TAG_LINK, link("50 100 100 20", "dest='second'"));
+  doc.tag(CAIRO_TAG_LINK, link("50 160 100 20", "uri='https://example.org/'"));
+  doc.tag(CAIRO_TAG_LINK, link("200 40 100 50", "dest='second'"));
+  doc.tag(CAIRO_TAG_LINK, link("250 60 100 50", "dest='target'"));
+  doc.nextPage();
+  doc.text(50, 50, 12, "Second page");
+  doc.tag(CAIRO_TAG_DEST, "name='second'");
+  doc.nextPage();
+  doc.text(50, 50, 12, "Third page");
+  doc.tag(CAIRO_TAG_DEST, "name='target'");
+  doc.tag(CAIRO_TAG_LINK, link("50 100 100 20", "page=1 pos=[0 0]"));
+
+  int one = doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Chapter One", "page=1");
+  int a = doc.outline(one, "Section A", "page=2");
+  doc.outline(a, "Detail", "page=3");
+  doc.outline(one, "Section B", "dest='target'");
+  doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Chapter Two", "page=3");
+  doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Website", "uri='https://example.org/'");
+  return doc.finish();
 }
 
-fs::path writeLinks(const fs::path &path)
-{
-    CairoDocument doc(path, 400, 300);
-    doc.title("Über Straße 日本語");
-    doc.text(50, 30, 12, "Links");
-    doc.tag(CAIRO_TAG_LINK, link("50 40 100 20", "dest='target'"));
-    doc.tag(CAIRO_TAG_LINK, link("50 100 100 20", "dest='second'"));
-    doc.tag(CAIRO_TAG_LINK, link("50 160 100 20", "uri='https://example.org/'"));
-    doc.tag(CAIRO_TAG_LINK, link("200 40 100 50", "dest='second'"));
-    doc.tag(CAIRO_TAG_LINK, link("250 60 100 50", "dest='target'"));
-    doc.nextPage();
-    doc.text(50, 50, 12, "Second page");
-    doc.tag(CAIRO_TAG_DEST, "name='second'");
-    doc.nextPage();
-    doc.text(50, 50, 12, "Third page");
-    doc.tag(CAIRO_TAG_DEST, "name='target'");
-    doc.tag(CAIRO_TAG_LINK, link("50 100 100 20", "page=1 pos=[0 0]"));
-
-    int one = doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Chapter One", "page=1");
-    int a = doc.outline(one, "Section A", "page=2");
-    doc.outline(a, "Detail", "page=3");
-    doc.outline(one, "Section B", "dest='target'");
-    doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Chapter Two", "page=3");
-    doc.outline(CAIRO_PDF_OUTLINE_ROOT, "Website", "uri='https://example.org/'");
-    return doc.finish();
+fs::path writeOutlineEdges(const fs::path &path) {
+  writeFile(
+      path,
+      makePdf({
+          "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R /Dests << /there [4 0 R /Fit] >> >>",
+          "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+          "<< /Type /Outlines /First 6 0 R /Last 11 0 R /Count 6 >>",
+          "<< /Title (Broken kids) /Parent 5 0 R /Next 7 0 R /First 99 0 R /Last 99 0 R /Count 1 "
+          ">>",
+          "<< /Title (No action) /Parent 5 0 R /Prev 6 0 R /Next 8 0 R >>",
+          "<< /Title (Named) /Parent 5 0 R /Prev 7 0 R /Next 9 0 R /Dest /there >>",
+          "<< /Title (Page two) /Parent 5 0 R /Prev 8 0 R /Next 10 0 R /A << /S /GoTo /D [4 0 R "
+          "/Fit] >> >>",
+          "<< /Title (Page index) /Parent 5 0 R /Prev 9 0 R /Next 11 0 R /Dest [1 /Fit] >>",
+          "<< /Title (Far page) /Parent 5 0 R /Prev 10 0 R /Dest [7 /Fit] >>",
+      }));
+  return path;
 }
 
-fs::path writeOutlineEdges(const fs::path &path)
-{
-    writeFile(path, makePdf({
-        "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R /Dests << /there [4 0 R /Fit] >> >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Type /Outlines /First 6 0 R /Last 11 0 R /Count 6 >>",
-        "<< /Title (Broken kids) /Parent 5 0 R /Next 7 0 R /First 99 0 R /Last 99 0 R /Count 1 >>",
-        "<< /Title (No action) /Parent 5 0 R /Prev 6 0 R /Next 8 0 R >>",
-        "<< /Title (Named) /Parent 5 0 R /Prev 7 0 R /Next 9 0 R /Dest /there >>",
-        "<< /Title (Page two) /Parent 5 0 R /Prev 8 0 R /Next 10 0 R /A << /S /GoTo /D [4 0 R /Fit] >> >>",
-        "<< /Title (Page index) /Parent 5 0 R /Prev 9 0 R /Next 11 0 R /Dest [1 /Fit] >>",
-        "<< /Title (Far page) /Parent 5 0 R /Prev 10 0 R /Dest [7 /Fit] >>",
-    }));
-    return path;
+fs::path writeAnnotations(const fs::path &path) {
+  // Objects: 1 catalogue, 2 page tree, then per page: page, content, annotations.
+  struct PageSpec {
+    std::string box;  // media box
+    int rotate;
+    double dx, dy;  // media box origin
+    std::vector<std::string> annots;
+  };
+  auto around = [](double dx, double dy) {
+    return "[" + std::to_string(40 + dx) + " " + std::to_string(80 + dy) + " " +
+           std::to_string(160 + dx) + " " + std::to_string(130 + dy) + "]";
+  };
+  const std::string square = "/Type /Annot /Subtype /Square /Rect " + around(0, 0);
+  const std::vector<PageSpec> pages{
+      {"0 0 400 200",
+       0,
+       0,
+       0,
+       {"<< /Type /Annot /Subtype /Text /Rect " + around(0, 0) + " /Contents (caf\\351) >>",
+        "<< /Type /Annot /Subtype /Link /Rect [200 20 300 60] /Contents (Link note) /Border [0 0 "
+        "0] >>",
+        "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] >>",
+        "<< /Type /Annot /Subtype /RichMedia /Rect [10 40 30 60] /Contents (rich) >>",
+        "<< /Type /Annot /Subtype /Strange /Rect [10 70 30 90] /Contents (unknown) >>"}},
+      {"0 0 400 200",
+       90,
+       0,
+       0,
+       {"<< " + square + " /Contents <FEFF0047007200FC00DF0065> >>",
+        "<< /Type /Annot /Subtype /Square /Rect [40 110 60 130] /F 16 /Contents (fixed) >>"}},
+      {"0 0 400 200", 270, 0, 0, {"<< " + square + " /Contents (note) >>"}},
+      {"0 0 400 200", 180, 0, 0, {"<< " + square + " /Contents (note) >>"}},
+      {"100 50 500 250",
+       0,
+       100,
+       50,
+       {"<< /Type /Annot /Subtype /Square /Rect " + around(100, 50) + " /Contents (note) >>"}},
+      {"0 0 400 200", 0, 0, 0, {}},
+      {"0 0 400 200", 0, 0, 0, {"<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] >>"}},
+  };
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (const PageSpec &page : pages) {
+    size_t number = objects.size() + 1;
+    kids += std::to_string(number) + " 0 R ";
+    std::string annots;
+    for (size_t i = 0; i < page.annots.size(); i++)
+      annots += std::to_string(number + 2 + i) + " 0 R ";
+    std::string body = "<< /Type /Page /Parent 2 0 R /MediaBox [" + page.box + "] /Rotate " +
+                       std::to_string(page.rotate) + " /Resources " + helvetica + " /Contents " +
+                       std::to_string(number + 1) + " 0 R";
+    if (!page.annots.empty())
+      body += " /Annots [" + annots + "]";
+    objects.push_back(body + " >>");
+    objects.push_back(streamObject("BT /F1 24 Tf " + std::to_string(50 + page.dx) + " " +
+                                   std::to_string(100 + page.dy) + " Td (Hello) Tj ET"));
+    objects.insert(objects.end(), page.annots.begin(), page.annots.end());
+  }
+  objects[1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  writeFile(path, makePdf(objects));
+  return path;
 }
 
-fs::path writeAnnotations(const fs::path &path)
-{
-    // Objects: 1 catalogue, 2 page tree, then per page: page, content, annotations.
-    struct PageSpec
-    {
-        std::string box;          // media box
-        int rotate;
-        double dx, dy;            // media box origin
-        std::vector<std::string> annots;
-    };
-    auto around = [](double dx, double dy) {
-        return "[" + std::to_string(40 + dx) + " " + std::to_string(80 + dy) + " " + std::to_string(160 + dx) +
-               " " + std::to_string(130 + dy) + "]";
-    };
-    const std::string square = "/Type /Annot /Subtype /Square /Rect " + around(0, 0);
-    const std::vector<PageSpec> pages {
-        { "0 0 400 200", 0, 0, 0,
-          { "<< /Type /Annot /Subtype /Text /Rect " + around(0, 0) + " /Contents (caf\\351) >>",
-            "<< /Type /Annot /Subtype /Link /Rect [200 20 300 60] /Contents (Link note) /Border [0 0 0] >>",
-            "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] >>",
-            "<< /Type /Annot /Subtype /RichMedia /Rect [10 40 30 60] /Contents (rich) >>",
-            "<< /Type /Annot /Subtype /Strange /Rect [10 70 30 90] /Contents (unknown) >>" } },
-        { "0 0 400 200", 90, 0, 0,
-          { "<< " + square + " /Contents <FEFF0047007200FC00DF0065> >>",
-            "<< /Type /Annot /Subtype /Square /Rect [40 110 60 130] /F 16 /Contents (fixed) >>" } },
-        { "0 0 400 200", 270, 0, 0, { "<< " + square + " /Contents (note) >>" } },
-        { "0 0 400 200", 180, 0, 0, { "<< " + square + " /Contents (note) >>" } },
-        { "100 50 500 250", 0, 100, 50,
-          { "<< /Type /Annot /Subtype /Square /Rect " + around(100, 50) + " /Contents (note) >>" } },
-        { "0 0 400 200", 0, 0, 0, {} },
-        { "0 0 400 200", 0, 0, 0, { "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] >>" } },
-    };
-    std::vector<std::string> objects { "<< /Type /Catalog /Pages 2 0 R >>", "" };
-    std::string kids;
-    for (const PageSpec &page : pages) {
-        size_t number = objects.size() + 1;
-        kids += std::to_string(number) + " 0 R ";
-        std::string annots;
-        for (size_t i = 0; i < page.annots.size(); i++)
-            annots += std::to_string(number + 2 + i) + " 0 R ";
-        std::string body = "<< /Type /Page /Parent 2 0 R /MediaBox [" + page.box + "] /Rotate " +
-                           std::to_string(page.rotate) + " /Resources " + helvetica + " /Contents " +
-                           std::to_string(number + 1) + " 0 R";
-        if (!page.annots.empty())
-            body += " /Annots [" + annots + "]";
-        objects.push_back(body + " >>");
-        objects.push_back(streamObject("BT /F1 24 Tf " + std::to_string(50 + page.dx) + " " +
-                                       std::to_string(100 + page.dy) + " Td (Hello) Tj ET"));
-        objects.insert(objects.end(), page.annots.begin(), page.annots.end());
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+fs::path writeTitled(const fs::path &path, const std::string &infoBody) {
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+  if (infoBody.empty()) {
     writeFile(path, makePdf(objects));
     return path;
+  }
+  objects.push_back(infoBody);
+  writeFile(path, withInfo(makePdf(objects), 4));
+  return path;
 }
 
-fs::path writeTitled(const fs::path &path, const std::string &infoBody)
-{
-    std::vector<std::string> objects { "<< /Type /Catalog /Pages 2 0 R >>",
-                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>" };
-    if (infoBody.empty()) {
-        writeFile(path, makePdf(objects));
-        return path;
+fs::path writeSearchText(const fs::path &path) {
+  CairoDocument doc(path, 400, 300);
+  doc.text(50, 50, 20, "alpha beta alpha");
+  doc.text(50, 90, 20, "gamma alpha délta");
+  doc.nextPage();
+  doc.text(50, 50, 20, "beta only");
+  doc.nextPage();
+  doc.text(50, 50, 20, "alpha once");
+  return doc.finish();
+}
+
+fs::path writeBook(const fs::path &path, int pages) {
+  static const char *words[] = {"the",      "viewer", "shows", "pages", "of",       "a",
+                                "document", "while",  "text",  "flows", "along",    "lines",
+                                "and",      "search", "finds", "each",  "word",     "in",
+                                "turn",     "across", "many",  "long",  "chapters", "then"};
+  CairoDocument doc(path, 595, 842);
+  unsigned seed = 12345;
+  for (int page = 0; page < pages; page++) {
+    if (page)
+      doc.nextPage();
+    for (int line = 0; line < 45; line++) {
+      std::string text;
+      for (int word = 0; word < 11; word++) {
+        seed = seed * 1103515245 + 12345;
+        bool needle = line % 15 == 7 && word == 4;
+        text += std::string(word ? " " : "") +
+                (needle ? "needle" : words[(seed >> 16) % (sizeof words / sizeof *words)]);
+      }
+      doc.text(50, 60 + line * 17, 11, text);
     }
-    objects.push_back(infoBody);
-    writeFile(path, withInfo(makePdf(objects), 4));
-    return path;
+  }
+  return doc.finish();
 }
 
-fs::path writeSearchText(const fs::path &path)
-{
-    CairoDocument doc(path, 400, 300);
-    doc.text(50, 50, 20, "alpha beta alpha");
-    doc.text(50, 90, 20, "gamma alpha délta");
-    doc.nextPage();
-    doc.text(50, 50, 20, "beta only");
-    doc.nextPage();
-    doc.text(50, 50, 20, "alpha once");
-    return doc.finish();
-}
-
-fs::path writeBook(const fs::path &path, int pages)
-{
-    static const char *words[] = { "the",  "viewer", "shows", "pages",  "of",   "a",      "document", "while",
-                                   "text", "flows",  "along", "lines",  "and",  "search", "finds",    "each",
-                                   "word", "in",     "turn",  "across", "many", "long",   "chapters", "then" };
-    CairoDocument doc(path, 595, 842);
-    unsigned seed = 12345;
-    for (int page = 0; page < pages; page++) {
-        if (page)
-            doc.nextPage();
-        for (int line = 0; line < 45; line++) {
-            std::string text;
-            for (int word = 0; word < 11; word++) {
-                seed = seed * 1103515245 + 12345;
-                bool needle = line % 15 == 7 && word == 4;
-                text += std::string(word ? " " : "") + (needle ? "needle" : words[(seed >> 16) % (sizeof words / sizeof *words)]);
-            }
-            doc.text(50, 60 + line * 17, 11, text);
-        }
-    }
-    return doc.finish();
-}
-
-}
+}  // namespace fixtures

@@ -48,4 +48,4 @@ fs::path writeSearchText(const fs::path &path);
 // three times a page and "the" about twenty times.
 fs::path writeBook(const fs::path &path, int pages);
 
-}
+}  // namespace fixtures

@@ -10,80 +10,78 @@
 
 namespace printing_test {
 
-void useClasses()
-{
-    static bool made = [] {
-        qiro::display::HeadlessDisplay::get();
-        return create_QIRONumberGeneratorClass() && create_ArrowStringClass();
-    }();
-    ASSERT_TRUE(made);
+void useClasses() {
+  static bool made = [] {
+    qiro::display::HeadlessDisplay::get();
+    return create_QIRONumberGeneratorClass() && create_ArrowStringClass();
+  }();
+  ASSERT_TRUE(made);
 }
 
-const fixtures::TempDir &scratch()
-{
-    static fixtures::TempDir dir;
-    return dir;
+const fixtures::TempDir &scratch() {
+  static fixtures::TempDir dir;
+  return dir;
 }
 
-std::string document(int count)
-{
-    static std::map<int, std::string> made;
-    auto it = made.find(count);
-    if (it != made.end())
-        return it->second;
-    const std::string path = scratch() / ("pages" + std::to_string(count) + ".pdf");
-    fixtures::writeMultiPage(path, count);
-    return made[count] = path;
+std::string document(int count) {
+  static std::map<int, std::string> made;
+  auto it = made.find(count);
+  if (it != made.end())
+    return it->second;
+  const std::string path = scratch() / ("pages" + std::to_string(count) + ".pdf");
+  fixtures::writeMultiPage(path, count);
+  return made[count] = path;
 }
 
-std::vector<int> pagesOf(const std::string &postscript)
-{
-    std::vector<int> pages;
-    std::istringstream in(postscript);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("%%Page: ", 0) == 0)
-            pages.push_back(std::stoi(line.substr(8)));
-    return pages;
+std::vector<int> pagesOf(const std::string &postscript) {
+  std::vector<int> pages;
+  std::istringstream in(postscript);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("%%Page: ", 0) == 0)
+      pages.push_back(std::stoi(line.substr(8)));
+  return pages;
 }
 
 }  // namespace printing_test
 
 namespace printing_test {
 
-FakeLp::FakeLp()
-{
-    const auto lp = dir / "lp";
-    fixtures::writeFile(lp, "#!/bin/sh\n"
-                            "d=$(dirname \"$0\")\n"
-                            ": > \"$d/args\"\n"
-                            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; done\n"
-                            "cat > \"$d/input\"\n"
-                            "[ -f \"$d/exit\" ] && exit $(cat \"$d/exit\")\n"
-                            "exit 0\n");
-    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
-    const char *path = std::getenv("PATH");
-    setenv("PATH", (dir.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+FakeLp::FakeLp() {
+  const auto lp = dir / "lp";
+  fixtures::writeFile(lp,
+                      "#!/bin/sh\n"
+                      "d=$(dirname \"$0\")\n"
+                      ": > \"$d/args\"\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; done\n"
+                      "cat > \"$d/input\"\n"
+                      "[ -f \"$d/exit\" ] && exit $(cat \"$d/exit\")\n"
+                      "exit 0\n");
+  std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+  const char *path = std::getenv("PATH");
+  setenv("PATH", (dir.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
 }
 
-FakeLp::~FakeLp()
-{
-    std::string path = std::getenv("PATH");
-    setenv("PATH", path.substr(dir.path().string().size() + 1).c_str(), 1);
+FakeLp::~FakeLp() {
+  std::string path = std::getenv("PATH");
+  setenv("PATH", path.substr(dir.path().string().size() + 1).c_str(), 1);
 }
 
-std::vector<std::string> FakeLp::args() const
-{
-    std::vector<std::string> v;
-    std::istringstream in(fixtures::readFile(dir / "args"));
-    std::string line;
-    while (std::getline(in, line))
-        v.push_back(line);
-    return v;
+std::vector<std::string> FakeLp::args() const {
+  std::vector<std::string> v;
+  std::istringstream in(fixtures::readFile(dir / "args"));
+  std::string line;
+  while (std::getline(in, line))
+    v.push_back(line);
+  return v;
 }
 
-std::string FakeLp::input() const { return fixtures::readFile(dir / "input"); }
+std::string FakeLp::input() const {
+  return fixtures::readFile(dir / "input");
+}
 
-void FakeLp::exitWith(int code) const { fixtures::writeFile(dir / "exit", std::to_string(code)); }
+void FakeLp::exitWith(int code) const {
+  fixtures::writeFile(dir / "exit", std::to_string(code));
+}
 
 }  // namespace printing_test

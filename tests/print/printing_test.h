@@ -28,14 +28,13 @@ namespace printing_test {
 // A stand-in for the system's lp, first on PATH for the whole test program: it writes its
 // arguments (one a line) and its input into files of its directory and exits with the code
 // in the file "exit" there (0 when absent).
-struct FakeLp
-{
-    FakeLp();
-    ~FakeLp();
-    std::vector<std::string> args() const;
-    std::string input() const;
-    void exitWith(int code) const;
-    fixtures::TempDir dir;
+struct FakeLp {
+  FakeLp();
+  ~FakeLp();
+  std::vector<std::string> args() const;
+  std::string input() const;
+  void exitWith(int code) const;
+  fixtures::TempDir dir;
 };
 
 }  // namespace printing_test

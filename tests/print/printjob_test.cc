@@ -16,312 +16,298 @@ using printing_test::document;
 using printing_test::pagesOf;
 using printing_test::scratch;
 
-struct DialogData
-{
-    printershared s;
-    Object *proc;
-    std::vector<std::string> log;
+struct DialogData {
+  printershared s;
+  Object *proc;
+  std::vector<std::string> log;
 };
 
-DISPATCHER(dialogDispatcher)
-{
-    auto *d = static_cast<DialogData *>(INST_DATA(cl, obj));
-    switch (msg->MethodID) {
+DISPATCHER(dialogDispatcher) {
+  auto *d = static_cast<DialogData *>(INST_DATA(cl, obj));
+  switch (msg->MethodID) {
     case OM_NEW: {
-        Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-        if (!o)
-            return 0;
-        d = new (INST_DATA(cl, o)) DialogData{};
-        d->s.self = o;
-        d->proc = MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, o,
-                                MUIA_Process_Name, "[QIRO]: Printing process", MUIA_Process_Priority, -1,
-                                MUIA_Process_AutoLaunch, FALSE, MUIA_Process_StackSize, 1000000, TAG_DONE);
-        DoMethod(d->proc, MUIM_Process_Launch);
-        return reinterpret_cast<IPTR>(o);
+      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
+      if (!o)
+        return 0;
+      d = new (INST_DATA(cl, o)) DialogData{};
+      d->s.self = o;
+      d->proc =
+          MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, o,
+                        MUIA_Process_Name, "[QIRO]: Printing process", MUIA_Process_Priority, -1,
+                        MUIA_Process_AutoLaunch, FALSE, MUIA_Process_StackSize, 1000000, TAG_DONE);
+      DoMethod(d->proc, MUIM_Process_Launch);
+      return reinterpret_cast<IPTR>(o);
     }
     case OM_DISPOSE:
-        d->s.quit = 1;
-        MUI_DisposeObject(d->proc);
-        d->~DialogData();
-        break;
+      d->s.quit = 1;
+      MUI_DisposeObject(d->proc);
+      d->~DialogData();
+      break;
     case MUIM_Process_Process:
-        printerProcess(&d->s, reinterpret_cast<MUIP_Process_Process *>(msg)->kill);
-        return 0;
+      printerProcess(&d->s, reinterpret_cast<MUIP_Process_Process *>(msg)->kill);
+      return 0;
     case MUIM_QIROPrinter_StatusUpdate: {
-        auto *m = reinterpret_cast<MUIP_QIROPrinter_StatusUpdate *>(msg);
-        char status[256];
-        printerStatusText(status, m->page_number);
-        d->log.push_back(std::string(status) + " " + std::to_string(m->actual_page));
-        return 1;
+      auto *m = reinterpret_cast<MUIP_QIROPrinter_StatusUpdate *>(msg);
+      char status[256];
+      printerStatusText(status, m->page_number);
+      d->log.push_back(std::string(status) + " " + std::to_string(m->actual_page));
+      return 1;
     }
-    case MUIM_QIROPrinter_Error: d->log.push_back("error"); return 1;
+    case MUIM_QIROPrinter_Error:
+      d->log.push_back("error");
+      return 1;
     case MUIM_QIROPrinter_Stop:
-        if (printerStop(&d->s))
-            DoMethod(obj, MUIM_QIROPrinter_Done);
-        return 1;
+      if (printerStop(&d->s))
+        DoMethod(obj, MUIM_QIROPrinter_Done);
+      return 1;
     case MUIM_QIROPrinter_Close:
-        if (printerClose(&d->s))
-            d->log.push_back("closed");
-        return 1;
+      if (printerClose(&d->s))
+        d->log.push_back("closed");
+      return 1;
     case MUIM_QIROPrinter_Done:
-        d->log.push_back("done");
-        if (printerDone(&d->s))
-            DoMethod(obj, MUIM_QIROPrinter_Close);
-        return 1;
-    }
-    return DoSuperMethodA(cl, obj, msg);
+      d->log.push_back("done");
+      if (printerDone(&d->s))
+        DoMethod(obj, MUIM_QIROPrinter_Close);
+      return 1;
+  }
+  return DoSuperMethodA(cl, obj, msg);
 }
 
-MUI_CustomClass *dialogClass()
-{
-    static MUI_CustomClass *c = MUI_CreateCustomClass(nullptr, MUIC_Window, nullptr, sizeof(DialogData),
-                                                      dialogDispatcher);
-    return c;
+MUI_CustomClass *dialogClass() {
+  static MUI_CustomClass *c =
+      MUI_CreateCustomClass(nullptr, MUIC_Window, nullptr, sizeof(DialogData), dialogDispatcher);
+  return c;
 }
 
-class PrintJob : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        printing_test::useClasses();
-        doc = pdfNew(document(6).c_str());
-        ASSERT_TRUE(doc);
-        list = NewObject(getQIRONumberGeneratorClass(), nullptr, TAG_DONE);
-        dialog = NewObject(dialogClass()->mcc_Class, nullptr, TAG_DONE);
-        app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "printing", TAG_DONE);
-        DoMethod(app, OM_ADDMEMBER, dialog);
-        data()->s.doc = doc;
-        data()->s.strNumbers = list;
-        SetAttrs(list, MUIA_QIRONumberGenerator_Max, 6, MUIA_QIRONumberGenerator_Last, 6, TAG_DONE);
-        output = (scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ps"))
-                     .string();
-        choices = {true, 0, true, false, PRINTSTEP_ALL, true, 1, PRINTSCALING_NONE, 0, 0, output.c_str()};
+class PrintJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    printing_test::useClasses();
+    doc = pdfNew(document(6).c_str());
+    ASSERT_TRUE(doc);
+    list = NewObject(getQIRONumberGeneratorClass(), nullptr, TAG_DONE);
+    dialog = NewObject(dialogClass()->mcc_Class, nullptr, TAG_DONE);
+    app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "printing", TAG_DONE);
+    DoMethod(app, OM_ADDMEMBER, dialog);
+    data()->s.doc = doc;
+    data()->s.strNumbers = list;
+    SetAttrs(list, MUIA_QIRONumberGenerator_Max, 6, MUIA_QIRONumberGenerator_Last, 6, TAG_DONE);
+    output =
+        (scratch() /
+         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ps"))
+            .string();
+    choices = {true, 0, true,          false, PRINTSTEP_ALL, true, 1, PRINTSCALING_NONE,
+               0,    0, output.c_str()};
+  }
+  void TearDown() override {
+    DoMethod(app, OM_REMMEMBER, dialog);
+    MUI_DisposeObject(dialog);
+    MUI_DisposeObject(app);
+    MUI_DisposeObject(list);
+    pdfDelete(doc);
+  }
+  DialogData *data() const {
+    return static_cast<DialogData *>(INST_DATA(dialogClass()->mcc_Class, dialog));
+  }
+  void typePages(const char *text) const {
+    auto *kids = reinterpret_cast<MinList *>(xget(list, MUIA_Group_ChildList));
+    Object *state = reinterpret_cast<Object *>(kids->mlh_Head);
+    set(NextObject(&state), MUIA_String_Contents, text);
+  }
+  void start() {
+    printerStart(&data()->s, &choices);
+    DoMethod(data()->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+  }
+  // Runs the main loop until the dialog has logged Done.
+  void runUntilDone() {
+    auto done = [&] {
+      return std::find(data()->log.begin(), data()->log.end(), "done") != data()->log.end();
+    };
+    while (!done()) {
+      ULONG signals = 0;
+      DoMethod(app, MUIM_Application_NewInput, &signals);
+      if (!done() && signals)
+        Wait(signals);
     }
-    void TearDown() override
-    {
-        DoMethod(app, OM_REMMEMBER, dialog);
-        MUI_DisposeObject(dialog);
-        MUI_DisposeObject(app);
-        MUI_DisposeObject(list);
-        pdfDelete(doc);
-    }
-    DialogData *data() const { return static_cast<DialogData *>(INST_DATA(dialogClass()->mcc_Class, dialog)); }
-    void typePages(const char *text) const
-    {
-        auto *kids = reinterpret_cast<MinList *>(xget(list, MUIA_Group_ChildList));
-        Object *state = reinterpret_cast<Object *>(kids->mlh_Head);
-        set(NextObject(&state), MUIA_String_Contents, text);
-    }
-    void start()
-    {
-        printerStart(&data()->s, &choices);
-        DoMethod(data()->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
-    }
-    // Runs the main loop until the dialog has logged Done.
-    void runUntilDone()
-    {
-        auto done = [&] { return std::find(data()->log.begin(), data()->log.end(), "done") != data()->log.end(); };
-        while (!done()) {
-            ULONG signals = 0;
-            DoMethod(app, MUIM_Application_NewInput, &signals);
-            if (!done() && signals)
-                Wait(signals);
-        }
-    }
-    std::vector<int> printed() const { return pagesOf(fixtures::readFile(output)); }
-    std::vector<std::string> statuses() const
-    {
-        std::vector<std::string> v;
-        for (const std::string &e : data()->log)
-            if (e.rfind("Printing page ", 0) == 0)
-                v.push_back(e.substr(14));
-        return v;
-    }
+  }
+  std::vector<int> printed() const { return pagesOf(fixtures::readFile(output)); }
+  std::vector<std::string> statuses() const {
+    std::vector<std::string> v;
+    for (const std::string &e : data()->log)
+      if (e.rfind("Printing page ", 0) == 0)
+        v.push_back(e.substr(14));
+    return v;
+  }
 
-    void *doc = nullptr;
-    Object *list = nullptr, *dialog = nullptr, *app = nullptr;
-    std::string output;
-    printerchoices choices{};
+  void *doc = nullptr;
+  Object *list = nullptr, *dialog = nullptr, *app = nullptr;
+  std::string output;
+  printerchoices choices{};
 };
 
-TEST_F(PrintJob, CollatedCopiesRepeatTheWholeList)
-{
-    typePages("1-3,5");
-    choices.copies = 2;
-    start();
-    EXPECT_EQ(data()->s.pj.total_pages, 8);
-    runUntilDone();
-    EXPECT_EQ(printed(), (std::vector<int>{1, 2, 3, 5, 1, 2, 3, 5}));
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"1... 0", "2... 1", "3... 2", "5... 3", "1... 4", "2... 5",
-                                                    "3... 6", "5... 7"}));
-    EXPECT_EQ(data()->log.back(), "done");
-    EXPECT_EQ(data()->s.printing.load(), 0);
+TEST_F(PrintJob, CollatedCopiesRepeatTheWholeList) {
+  typePages("1-3,5");
+  choices.copies = 2;
+  start();
+  EXPECT_EQ(data()->s.pj.total_pages, 8);
+  runUntilDone();
+  EXPECT_EQ(printed(), (std::vector<int>{1, 2, 3, 5, 1, 2, 3, 5}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1... 0", "2... 1", "3... 2", "5... 3", "1... 4",
+                                                  "2... 5", "3... 6", "5... 7"}));
+  EXPECT_EQ(data()->log.back(), "done");
+  EXPECT_EQ(data()->s.printing.load(), 0);
 }
 
-TEST_F(PrintJob, UncollatedCopiesRepeatEachPage)
-{
-    typePages("1-3,5");
-    choices.copies = 2;
-    choices.collate = false;
+TEST_F(PrintJob, UncollatedCopiesRepeatEachPage) {
+  typePages("1-3,5");
+  choices.copies = 2;
+  choices.collate = false;
+  start();
+  EXPECT_EQ(data()->s.pj.total_pages, 4);
+  runUntilDone();
+  EXPECT_EQ(printed(), (std::vector<int>{1, 1, 2, 2, 3, 3, 5, 5}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"1... 0", "2... 1", "3... 2", "5... 3"}));
+}
+
+TEST_F(PrintJob, OddEvenAndReverse) {
+  struct Case {
+    int32_t step;
+    bool reverse;
+    std::vector<int> pages;
+  } cases[] = {
+      {PRINTSTEP_ODD, false, {1, 3, 5}},
+      {PRINTSTEP_EVEN, false, {2}},
+      {PRINTSTEP_ODD, true, {5, 3, 1}},
+      {PRINTSTEP_ALL, true, {5, 3, 2, 1}},
+  };
+  typePages("1-3,5");
+  for (const Case &c : cases) {
+    data()->log.clear();
+    choices.step = c.step;
+    choices.reverse = c.reverse;
     start();
     EXPECT_EQ(data()->s.pj.total_pages, 4);
     runUntilDone();
-    EXPECT_EQ(printed(), (std::vector<int>{1, 1, 2, 2, 3, 3, 5, 5}));
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"1... 0", "2... 1", "3... 2", "5... 3"}));
+    EXPECT_EQ(printed(), c.pages);
+  }
 }
 
-TEST_F(PrintJob, OddEvenAndReverse)
-{
-    struct Case
-    {
-        int32_t step;
-        bool reverse;
-        std::vector<int> pages;
-    } cases[] = {
-        {PRINTSTEP_ODD, false, {1, 3, 5}},
-        {PRINTSTEP_EVEN, false, {2}},
-        {PRINTSTEP_ODD, true, {5, 3, 1}},
-        {PRINTSTEP_ALL, true, {5, 3, 2, 1}},
-    };
-    typePages("1-3,5");
-    for (const Case &c : cases) {
-        data()->log.clear();
-        choices.step = c.step;
-        choices.reverse = c.reverse;
-        start();
-        EXPECT_EQ(data()->s.pj.total_pages, 4);
-        runUntilDone();
-        EXPECT_EQ(printed(), c.pages);
-    }
+TEST_F(PrintJob, ZeroCopiesPrintOneAndAnEmptyListOpensAndClosesTheOutput) {
+  typePages("");
+  choices.copies = 0;
+  start();
+  EXPECT_EQ(choices.copies, 1);
+  EXPECT_EQ(data()->s.pj.copies, 1);
+  runUntilDone();
+  const std::string ps = fixtures::readFile(output);
+  EXPECT_TRUE(pagesOf(ps).empty());
+  EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+  EXPECT_EQ(data()->log, std::vector<std::string>{"done"});
 }
 
-TEST_F(PrintJob, ZeroCopiesPrintOneAndAnEmptyListOpensAndClosesTheOutput)
-{
-    typePages("");
-    choices.copies = 0;
-    start();
-    EXPECT_EQ(choices.copies, 1);
-    EXPECT_EQ(data()->s.pj.copies, 1);
-    runUntilDone();
-    const std::string ps = fixtures::readFile(output);
-    EXPECT_TRUE(pagesOf(ps).empty());
-    EXPECT_NE(ps.find("%%EOF"), std::string::npos);
-    EXPECT_EQ(data()->log, std::vector<std::string>{"done"});
-}
-
-TEST_F(PrintJob, AnOutputThatCannotBeOpenedReportsAnErrorThenDone)
-{
-    const std::string missing = (scratch() / "missing" / "x.ps").string();
-    choices.output = missing.c_str();
-    start();
-    runUntilDone();
-    EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
+TEST_F(PrintJob, AnOutputThatCannotBeOpenedReportsAnErrorThenDone) {
+  const std::string missing = (scratch() / "missing" / "x.ps").string();
+  choices.output = missing.c_str();
+  start();
+  runUntilDone();
+  EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
 }
 
 // Holding the document's lock keeps the process inside its first page while the test acts.
-void waitPrinting(printershared &s)
-{
-    while (!s.printing)
-        std::this_thread::yield();
+void waitPrinting(printershared &s) {
+  while (!s.printing)
+    std::this_thread::yield();
 }
 
-TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput)
-{
-    choices.copies = 3;
-    choices.collate = false;
-    pdfLock(doc);
-    start();
-    waitPrinting(data()->s);
-    DoMethod(dialog, MUIM_QIROPrinter_Stop);
-    pdfRelease(doc);
-    runUntilDone();
-    EXPECT_EQ(printed(), std::vector<int>{1});
-    EXPECT_NE(fixtures::readFile(output).find("%%EOF"), std::string::npos);
-    EXPECT_EQ(data()->log.back(), "done");
-    EXPECT_EQ(data()->s.quit.load(), 0);
+TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput) {
+  choices.copies = 3;
+  choices.collate = false;
+  pdfLock(doc);
+  start();
+  waitPrinting(data()->s);
+  DoMethod(dialog, MUIM_QIROPrinter_Stop);
+  pdfRelease(doc);
+  runUntilDone();
+  EXPECT_EQ(printed(), std::vector<int>{1});
+  EXPECT_NE(fixtures::readFile(output).find("%%EOF"), std::string::npos);
+  EXPECT_EQ(data()->log.back(), "done");
+  EXPECT_EQ(data()->s.quit.load(), 0);
 }
 
-TEST_F(PrintJob, CloseDuringAJobClosesAfterThePageInHand)
-{
-    pdfLock(doc);
-    start();
-    waitPrinting(data()->s);
-    DoMethod(dialog, MUIM_QIROPrinter_Close);
-    EXPECT_EQ(data()->log, std::vector<std::string>{});   // still open
-    pdfRelease(doc);
-    runUntilDone();
-    EXPECT_EQ(printed(), std::vector<int>{1});
-    EXPECT_EQ(data()->log.back(), "closed");
-    EXPECT_EQ(data()->s.close.load(), 0);
+TEST_F(PrintJob, CloseDuringAJobClosesAfterThePageInHand) {
+  pdfLock(doc);
+  start();
+  waitPrinting(data()->s);
+  DoMethod(dialog, MUIM_QIROPrinter_Close);
+  EXPECT_EQ(data()->log, std::vector<std::string>{});  // still open
+  pdfRelease(doc);
+  runUntilDone();
+  EXPECT_EQ(printed(), std::vector<int>{1});
+  EXPECT_EQ(data()->log.back(), "closed");
+  EXPECT_EQ(data()->s.close.load(), 0);
 }
 
-TEST_F(PrintJob, StopWithoutAJobIsDoneAtOnce)
-{
-    DoMethod(dialog, MUIM_QIROPrinter_Stop);
-    EXPECT_EQ(data()->log, std::vector<std::string>{"done"});
+TEST_F(PrintJob, StopWithoutAJobIsDoneAtOnce) {
+  DoMethod(dialog, MUIM_QIROPrinter_Stop);
+  EXPECT_EQ(data()->log, std::vector<std::string>{"done"});
 }
 
-TEST_F(PrintJob, TheJobTakesTheGadgetsAndTheOutputName)
-{
-    choices = {true, 1, false, true, PRINTSTEP_EVEN, false, 4, PRINTSCALING_MULTIPLE, 3, 7, "PS:"};
-    printerStart(&data()->s, &choices);
-    const printerjob &pj = data()->s.pj;
-    EXPECT_EQ(pj.first, 1);
-    EXPECT_EQ(pj.last, 6);
-    EXPECT_EQ(pj.mode, PRINTMODE_PS3);
-    EXPECT_EQ(pj.autorotatescale, 0);
-    EXPECT_EQ(pj.reverse, 1);
-    EXPECT_EQ(pj.step, PRINTSTEP_EVEN);
-    EXPECT_EQ(pj.total_pages, 6);
-    EXPECT_EQ(pj.copies, 4);
-    EXPECT_EQ(pj.pages_per_sheet, 9);
-    EXPECT_EQ(pj.pages_order, 7);
-    EXPECT_STREQ(pj.output, "PS:COPIES=1 ARGS=/number-up=9 / FORMAT=PS");
-    choices.postscript = false;
-    printerStart(&data()->s, &choices);
-    EXPECT_EQ(data()->s.pj.mode, PRINTMODE_RASTER);
+TEST_F(PrintJob, TheJobTakesTheGadgetsAndTheOutputName) {
+  choices = {true, 1, false, true, PRINTSTEP_EVEN, false, 4, PRINTSCALING_MULTIPLE, 3, 7, "PS:"};
+  printerStart(&data()->s, &choices);
+  const printerjob &pj = data()->s.pj;
+  EXPECT_EQ(pj.first, 1);
+  EXPECT_EQ(pj.last, 6);
+  EXPECT_EQ(pj.mode, PRINTMODE_PS3);
+  EXPECT_EQ(pj.autorotatescale, 0);
+  EXPECT_EQ(pj.reverse, 1);
+  EXPECT_EQ(pj.step, PRINTSTEP_EVEN);
+  EXPECT_EQ(pj.total_pages, 6);
+  EXPECT_EQ(pj.copies, 4);
+  EXPECT_EQ(pj.pages_per_sheet, 9);
+  EXPECT_EQ(pj.pages_order, 7);
+  EXPECT_STREQ(pj.output, "PS:COPIES=1 ARGS=/number-up=9 / FORMAT=PS");
+  choices.postscript = false;
+  printerStart(&data()->s, &choices);
+  EXPECT_EQ(data()->s.pj.mode, PRINTMODE_RASTER);
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(PrintJob, ThePrintSpoolerGetsTheJobWithItsScaling)
-{
-    printing_test::FakeLp lp;
-    typePages("2-3");
-    choices.output = "PS:";
-    choices.copies = 2;
-    choices.scaling = PRINTSCALING_BEST;
-    start();
-    runUntilDone();
-    EXPECT_EQ(lp.args(), (std::vector<std::string>{"-n", "1", "-o", "fit-to-page"}));
-    EXPECT_EQ(pagesOf(lp.input()), (std::vector<int>{2, 3, 2, 3}));   // the copies are in the stream
-    EXPECT_EQ(data()->log.back(), "done");
-    EXPECT_EQ(std::count(data()->log.begin(), data()->log.end(), "error"), 0);
+TEST_F(PrintJob, ThePrintSpoolerGetsTheJobWithItsScaling) {
+  printing_test::FakeLp lp;
+  typePages("2-3");
+  choices.output = "PS:";
+  choices.copies = 2;
+  choices.scaling = PRINTSCALING_BEST;
+  start();
+  runUntilDone();
+  EXPECT_EQ(lp.args(), (std::vector<std::string>{"-n", "1", "-o", "fit-to-page"}));
+  EXPECT_EQ(pagesOf(lp.input()), (std::vector<int>{2, 3, 2, 3}));  // the copies are in the stream
+  EXPECT_EQ(data()->log.back(), "done");
+  EXPECT_EQ(std::count(data()->log.begin(), data()->log.end(), "error"), 0);
 }
 
-TEST_F(PrintJob, ASpoolerThatRefusesTheJobIsReported)
-{
-    printing_test::FakeLp lp;
-    lp.exitWith(2);
-    choices.output = "PS:";
-    start();
-    runUntilDone();
-    EXPECT_EQ(data()->log.end()[-2], "error");
-    EXPECT_EQ(data()->log.back(), "done");
+TEST_F(PrintJob, ASpoolerThatRefusesTheJobIsReported) {
+  printing_test::FakeLp lp;
+  lp.exitWith(2);
+  choices.output = "PS:";
+  start();
+  runUntilDone();
+  EXPECT_EQ(data()->log.end()[-2], "error");
+  EXPECT_EQ(data()->log.back(), "done");
 }
 
-TEST_F(PrintJob, ACustomNumberOfPagesPerSheetIsRefusedByTheSpooler)
-{
-    printing_test::FakeLp lp;
-    choices.output = "PS:";
-    choices.scaling = PRINTSCALING_MULTIPLE;
-    choices.perSheet = 4;   // "Custom"
-    start();
-    runUntilDone();
-    EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
+TEST_F(PrintJob, ACustomNumberOfPagesPerSheetIsRefusedByTheSpooler) {
+  printing_test::FakeLp lp;
+  choices.output = "PS:";
+  choices.scaling = PRINTSCALING_MULTIPLE;
+  choices.perSheet = 4;  // "Custom"
+  start();
+  runUntilDone();
+  EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
 }
 
 }  // namespace

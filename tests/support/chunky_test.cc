@@ -37,7 +37,8 @@ TEST_F(Chunky, RgbToYuvStudioAndCustom) {
 
 TEST_F(Chunky, YuvToRgb) {
   Bytes out(6);
-  Bytes blackYuv{16, 128, 16, 128}, whiteYuv{235, 128, 235, 128}, hot{255, 255, 255, 255}, cold{0, 0, 0, 0};
+  Bytes blackYuv{16, 128, 16, 128}, whiteYuv{235, 128, 235, 128}, hot{255, 255, 255, 255},
+      cold{0, 0, 0, 0};
   convertYUV422_to_RGB888(blackYuv.data(), out.data(), 2, 1);
   EXPECT_EQ(out, Bytes(6, 0));
   convertYUV422_to_RGB888(whiteYuv.data(), out.data(), 2, 1);

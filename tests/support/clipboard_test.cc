@@ -18,7 +18,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes bytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes(const std::string &s) {
+  return Bytes(s.begin(), s.end());
+}
 
 class Clip : public ::testing::Test {
  protected:
@@ -46,10 +48,18 @@ TEST_F(Clip, TableOfTexts) {
     std::string text;
     std::string clip;
   } cases[] = {
-      {"abc", "FORM\0\0\0\x1c" "FTXTCHRS\0\0\0\3abc\0UTF8\0\0\0\3abc\0"s},
-      {"abcd", "FORM\0\0\0\x1c" "FTXTCHRS\0\0\0\4abcdUTF8\0\0\0\4abcd"s},
-      {"", "FORM\0\0\0\x14" "FTXTCHRS\0\0\0\0UTF8\0\0\0\0"s},
-      {"\xC3\xA9t\xC3\xA9", "FORM\0\0\0\x20" "FTXTCHRS\0\0\0\5\xC3\xA9t\xC3\xA9\0UTF8\0\0\0\5\xC3\xA9t\xC3\xA9\0"s},
+      {"abc",
+       "FORM\0\0\0\x1c"
+       "FTXTCHRS\0\0\0\3abc\0UTF8\0\0\0\3abc\0"s},
+      {"abcd",
+       "FORM\0\0\0\x1c"
+       "FTXTCHRS\0\0\0\4abcdUTF8\0\0\0\4abcd"s},
+      {"",
+       "FORM\0\0\0\x14"
+       "FTXTCHRS\0\0\0\0UTF8\0\0\0\0"s},
+      {"\xC3\xA9t\xC3\xA9",
+       "FORM\0\0\0\x20"
+       "FTXTCHRS\0\0\0\5\xC3\xA9t\xC3\xA9\0UTF8\0\0\0\5\xC3\xA9t\xC3\xA9\0"s},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(clipboard_write_text(c.text.c_str(), 0)) << c.text;
@@ -79,10 +89,14 @@ TEST_F(Clip, ReadBackThroughTheDevice) {
 
 TEST(ClipText, ChrsAloneIsReadAsLatin1) {
   using namespace std::string_literals;
-  std::string clip = "FORM\0\0\0\x0e" "FTXTCHRS\0\0\0\2\xE9x"s;
+  std::string clip =
+      "FORM\0\0\0\x0e"
+      "FTXTCHRS\0\0\0\2\xE9x"s;
   EXPECT_EQ(host::ClipText(bytes(clip)), "\xC3\xA9x");
   EXPECT_EQ(host::ClipText(bytes("FORM\0\0\0\x04ILBM"s)), "");
-  EXPECT_EQ(host::ClipText(bytes("FORM\0\0\0\x40" "FTXTCHRS\xFF\xFF\xFF\xFF"s)), "");  // damaged length
+  EXPECT_EQ(host::ClipText(bytes("FORM\0\0\0\x40"
+                                 "FTXTCHRS\xFF\xFF\xFF\xFF"s)),
+            "");  // damaged length
 }
 
 }  // namespace

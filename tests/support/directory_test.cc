@@ -25,7 +25,8 @@ class Tree : public ::testing::Test {
     // root: b, A, z/ (c, deep/ (d)), y/ (e)
     fs::create_directories(root / "z" / "deep");
     fs::create_directories(root / "y");
-    for (auto f : {"b", "A", "z/c", "z/deep/d", "y/e"}) std::ofstream(root / f) << f;
+    for (auto f : {"b", "A", "z/c", "z/deep/d", "y/e"})
+      std::ofstream(root / f) << f;
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -95,7 +96,8 @@ TEST_F(Tree, AbortDirEndsOnlyThatDirectory) {
   w.stopAt = "d";
   w.answer = DIRECTORY_TRAVERSE_ABORTDIR;
   EXPECT_EQ(walk(w, DIRECTORY_RECURSIVE), DIRECTORY_TRAVERSE_OK);
-  for (auto f : {"A", "b", "c", "d", "e"}) EXPECT_NE(std::find(w.seen.begin(), w.seen.end(), f), w.seen.end()) << f;
+  for (auto f : {"A", "b", "c", "d", "e"})
+    EXPECT_NE(std::find(w.seen.begin(), w.seen.end(), f), w.seen.end()) << f;
 }
 
 TEST_F(Tree, WithoutRecursionSubdirectoriesAreNotEntered) {
@@ -142,14 +144,15 @@ TEST_F(Tree, SortedScanAndFind) {
   directory *d = directoryScan(root.c_str(), DIRECTORY_SORTED);
   ASSERT_NE(d, nullptr);
   std::vector<std::string> names;
-  for (MinNode *n = GetHead(&d->list); n; n = GetSucc(n)) names.push_back(reinterpret_cast<directorynode *>(n)->name);
+  for (MinNode *n = GetHead(&d->list); n; n = GetSucc(n))
+    names.push_back(reinterpret_cast<directorynode *>(n)->name);
   EXPECT_EQ(names, (std::vector<std::string>{"y", "z", "A", "b"}));
   EXPECT_STREQ(d->basename, root.c_str());
   char query[] = "Work:x/Z/";
   directorynode *z = directoryFindNode(d, query);
   ASSERT_NE(z, nullptr);
   EXPECT_STREQ(z->name, "z");
-  EXPECT_STREQ(query, "Work:x/Z/");  // left as it was
+  EXPECT_STREQ(query, "Work:x/Z/");               // left as it was
   EXPECT_EQ(directoryFindNode(d, "c"), nullptr);  // subdirectories are not searched
   char *full = directoryGetNodeName(d, z);
   EXPECT_EQ(std::string(full), (root / "z").string());
@@ -176,7 +179,8 @@ TEST(MergeSort, EqualNodesSwapAndOrderHolds) {
   mergesortlist(&l, dirnodecompare);
   EXPECT_EQ(GetHead(&l), &nodes[1]->n);
   EXPECT_EQ(GetTail(&l), &nodes[0]->n);
-  for (auto *n : nodes) std::free(n);
+  for (auto *n : nodes)
+    std::free(n);
   // A longer list comes out ordered with its links intact both ways.
   std::vector<std::string> words = {"k", "b", "Q", "a", "z", "m", "c", "c", "X", "d", "e"};
   std::vector<directorynode *> many;
@@ -190,11 +194,15 @@ TEST(MergeSort, EqualNodesSwapAndOrderHolds) {
   }
   mergesortlist(&l, dirnodecompare);
   std::vector<std::string> forward, backward;
-  for (MinNode *n = GetHead(&l); n; n = GetSucc(n)) forward.push_back(reinterpret_cast<directorynode *>(n)->name);
-  for (MinNode *n = GetTail(&l); n; n = GetPred(n)) backward.insert(backward.begin(), reinterpret_cast<directorynode *>(n)->name);
-  EXPECT_EQ(forward, (std::vector<std::string>{"m", "a", "b", "c", "c", "d", "e", "k", "Q", "X", "z"}));
+  for (MinNode *n = GetHead(&l); n; n = GetSucc(n))
+    forward.push_back(reinterpret_cast<directorynode *>(n)->name);
+  for (MinNode *n = GetTail(&l); n; n = GetPred(n))
+    backward.insert(backward.begin(), reinterpret_cast<directorynode *>(n)->name);
+  EXPECT_EQ(forward,
+            (std::vector<std::string>{"m", "a", "b", "c", "c", "d", "e", "k", "Q", "X", "z"}));
   EXPECT_EQ(backward, forward);
-  for (auto *n : many) std::free(n);
+  for (auto *n : many)
+    std::free(n);
 }
 
 TEST_F(Tree, ParentNameAndCreatePath) {

@@ -19,25 +19,29 @@ namespace fs = std::filesystem;
 namespace {
 
 void put32(std::string &out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out += char(v >> s);
+  for (int s = 24; s >= 0; s -= 8)
+    out += char(v >> s);
 }
 
 // A CTLG file holding the given strings, in the given code set.
-std::string catalogBytes(const std::vector<std::pair<int, std::string>> &strings, uint32_t codeset) {
+std::string catalogBytes(const std::vector<std::pair<int, std::string>> &strings,
+                         uint32_t codeset) {
   std::string strs;
   for (auto &[id, text] : strings) {
     put32(strs, uint32_t(id));
     put32(strs, uint32_t(text.size() + 1));
     strs += text;
     strs += '\0';
-    while (strs.size() % 4) strs += '\0';
+    while (strs.size() % 4)
+      strs += '\0';
   }
   std::string body = "CTLG";
   auto chunk = [&](const char *id, const std::string &data) {
     body += id;
     put32(body, uint32_t(data.size()));
     body += data;
-    if (data.size() % 2) body += '\0';
+    if (data.size() % 2)
+      body += '\0';
   };
   chunk("LANG", std::string("deutsch") + '\0');
   std::string cset;
@@ -80,7 +84,8 @@ TEST(Strings, BuiltInTexts) {
   EXPECT_STREQ(locale_getstr(MSG_SLIDER_PAGE_ID), "Page %ld");
   EXPECT_STREQ(locale_getstr(0), "PDF Viewer");
   EXPECT_STREQ(locale_getstr(86), "Export document to bitmaps");
-  for (int id = 0; id < NEW_CATCOMP_ARRAY_ID_COUNT; ++id) EXPECT_EQ(CatCompArray[id].cca_ID, id);
+  for (int id = 0; id < NEW_CATCOMP_ARRAY_ID_COUNT; ++id)
+    EXPECT_EQ(CatCompArray[id].cca_ID, id);
   EXPECT_STREQ(locale_getstr(87), "");
   EXPECT_STREQ(locale_getstr(-1), "");
   EXPECT_STREQ(locale_getstr_utf8(17), "QIRO \xC2\xB7 Print Document");
@@ -111,7 +116,8 @@ TEST_F(Catalogs, EnglishReadsNoFile) {
 }
 
 TEST_F(Catalogs, MissingStringsFallBackOneByOne) {
-  write(catalogBytes({{MSG_NOFILE_ID, "Keine Datei geladen."}, {MSG_MENU_QUIT_ID, "Beenden \xFC"}}, 4));
+  write(catalogBytes({{MSG_NOFILE_ID, "Keine Datei geladen."}, {MSG_MENU_QUIT_ID, "Beenden \xFC"}},
+                     4));
   locale_init();
   ASSERT_NE(_locale_catalog, nullptr);
   EXPECT_STREQ(_locale_catalog->cat_Language, "deutsch");
@@ -141,7 +147,11 @@ TEST_F(Catalogs, DamagedCatalogIsIgnored) {
 TEST(Languages, LocaleNamesMapToThePlatformsNames) {
   struct Case {
     const char *lang, *language;
-  } cases[] = {{"de_DE.UTF-8", "deutsch"}, {"fr_FR", "français"}, {"C", "english"}, {"pt_BR.UTF-8", "português"}, {"", "english"}};
+  } cases[] = {{"de_DE.UTF-8", "deutsch"},
+               {"fr_FR", "français"},
+               {"C", "english"},
+               {"pt_BR.UTF-8", "português"},
+               {"", "english"}};
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   for (const Case &c : cases) {

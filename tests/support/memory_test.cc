@@ -14,7 +14,8 @@ namespace {
 class Pool : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!memoryPool) MemoryInit();
+    if (!memoryPool)
+      MemoryInit();
     host::SetDebugSink([this](const std::string &line) { reports.push_back(line); });
   }
   void TearDown() override { host::SetDebugSink({}); }
@@ -47,7 +48,8 @@ TEST_F(Pool, OverrunIsReportedAndTheBlockKept) {
   mfree(p);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("[Memory]: Invalid memory header! ptr = 0x"), std::string::npos);
-  EXPECT_NE(reports[0].find("size = 8 head = 0xdeadbeef, tail = 0xdeadbe00"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("size = 8 head = 0xdeadbeef, tail = 0xdeadbe00"), std::string::npos)
+      << reports[0];
   p[8] = 0xEF;  // repaired: the block is still live and now releases
   mfree(p);
   EXPECT_EQ(reports.size(), 1u);
@@ -80,7 +82,8 @@ TEST_F(Pool, DoubleFreeIsReportedWithTheFreedMark) {
 TEST_F(Pool, SizesAreCheckedAndCallocClears) {
   auto *z = static_cast<unsigned char *>(mcalloc(3, 5));
   ASSERT_NE(z, nullptr);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(z[i], 0);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(z[i], 0);
   EXPECT_EQ(wordAt(z - 12), 15u);
   mfree(z);
   EXPECT_EQ(mcalloc(SIZE_MAX / 2, 4), nullptr);

@@ -6,28 +6,34 @@
 
 namespace qiro::display {
 
-HeadlessDisplay& HeadlessDisplay::get() {
+HeadlessDisplay &HeadlessDisplay::get() {
   Display::select(Backend::Headless);
-  return dynamic_cast<HeadlessDisplay&>(Display::get());
+  return dynamic_cast<HeadlessDisplay &>(Display::get());
 }
 
-std::unique_ptr<Window> HeadlessDisplay::openWindow(const WindowSpec& spec) {
+std::unique_ptr<Window> HeadlessDisplay::openWindow(const WindowSpec &spec) {
   return std::make_unique<HeadlessWindow>(*this, spec);
 }
 
-bool HeadlessDisplay::poll(Event& ev) {
-  if (queue_.empty()) return false;
+bool HeadlessDisplay::poll(Event &ev) {
+  if (queue_.empty())
+    return false;
   ev = std::move(queue_.front());
   queue_.pop_front();
   return true;
 }
 
-void HeadlessDisplay::unget(const Event& ev) { queue_.push_front(ev); }
+void HeadlessDisplay::unget(const Event &ev) {
+  queue_.push_front(ev);
+}
 
-uint64_t HeadlessDisplay::now() { return clock_; }
+uint64_t HeadlessDisplay::now() {
+  return clock_;
+}
 
 void HeadlessDisplay::wakeAt(uint64_t time) {
-  if (time == 0 || wakeTime_ == 0 || time < wakeTime_) wakeTime_ = time;
+  if (time == 0 || wakeTime_ == 0 || time < wakeTime_)
+    wakeTime_ = time;
   if (wakeTime_ != 0 && wakeTime_ <= clock_) {
     wakeTime_ = 0;
     notify();
@@ -42,8 +48,12 @@ void HeadlessDisplay::advance(uint64_t ms) {
   }
 }
 
-void HeadlessDisplay::setClipboardText(const std::string& utf8) { clipboard_ = utf8; }
-std::string HeadlessDisplay::clipboardText() { return clipboard_; }
+void HeadlessDisplay::setClipboardText(const std::string &utf8) {
+  clipboard_ = utf8;
+}
+std::string HeadlessDisplay::clipboardText() {
+  return clipboard_;
+}
 
 void HeadlessDisplay::inject(Event ev) {
   ev.time = clock_;
@@ -51,7 +61,7 @@ void HeadlessDisplay::inject(Event ev) {
   notify();
 }
 
-Event HeadlessDisplay::at(Window* w, Event::Kind kind, int32_t x, int32_t y) {
+Event HeadlessDisplay::at(Window *w, Event::Kind kind, int32_t x, int32_t y) {
   Event ev;
   ev.kind = kind;
   ev.window = w;
@@ -61,39 +71,46 @@ Event HeadlessDisplay::at(Window* w, Event::Kind kind, int32_t x, int32_t y) {
   return ev;
 }
 
-void HeadlessDisplay::move(Window* w, int32_t x, int32_t y) { inject(at(w, Event::Kind::MouseMove, x, y)); }
+void HeadlessDisplay::move(Window *w, int32_t x, int32_t y) {
+  inject(at(w, Event::Kind::MouseMove, x, y));
+}
 
 static uint16_t buttonQualifier(uint16_t code) {
   switch (code & ~kKeyUp) {
-    case kSelectDown: return qualifier::LeftButton;
-    case kMenuDown: return qualifier::RButton;
-    case kMiddleDown: return qualifier::MidButton;
+    case kSelectDown:
+      return qualifier::LeftButton;
+    case kMenuDown:
+      return qualifier::RButton;
+    case kMiddleDown:
+      return qualifier::MidButton;
   }
   return 0;
 }
 
-void HeadlessDisplay::press(Window* w, int32_t x, int32_t y, uint16_t code) {
-  if (x != lastX_ || y != lastY_) move(w, x, y);
+void HeadlessDisplay::press(Window *w, int32_t x, int32_t y, uint16_t code) {
+  if (x != lastX_ || y != lastY_)
+    move(w, x, y);
   buttons_ |= buttonQualifier(code);
   Event ev = at(w, Event::Kind::MouseButton, x, y);
   ev.code = code;
   inject(std::move(ev));
 }
 
-void HeadlessDisplay::release(Window* w, int32_t x, int32_t y, uint16_t code) {
-  if (x != lastX_ || y != lastY_) move(w, x, y);
+void HeadlessDisplay::release(Window *w, int32_t x, int32_t y, uint16_t code) {
+  if (x != lastX_ || y != lastY_)
+    move(w, x, y);
   buttons_ &= ~buttonQualifier(code);
   Event ev = at(w, Event::Kind::MouseButton, x, y);
   ev.code = code;
   inject(std::move(ev));
 }
 
-void HeadlessDisplay::click(Window* w, int32_t x, int32_t y) {
+void HeadlessDisplay::click(Window *w, int32_t x, int32_t y) {
   press(w, x, y);
   release(w, x, y);
 }
 
-void HeadlessDisplay::key(Window* w, uint16_t rawcode, uint16_t qual) {
+void HeadlessDisplay::key(Window *w, uint16_t rawcode, uint16_t qual) {
   for (uint16_t up : {uint16_t(0), kKeyUp}) {
     Event ev = at(w, Event::Kind::RawKey, lastX_, lastY_);
     ev.code = rawcode | up;
@@ -102,18 +119,19 @@ void HeadlessDisplay::key(Window* w, uint16_t rawcode, uint16_t qual) {
   }
 }
 
-void HeadlessDisplay::type(Window* w, const std::string& utf8) {
+void HeadlessDisplay::type(Window *w, const std::string &utf8) {
   Event ev = at(w, Event::Kind::Text, lastX_, lastY_);
   ev.text = utf8;
   inject(std::move(ev));
 }
 
-void HeadlessDisplay::wheel(Window* w, int steps) {
+void HeadlessDisplay::wheel(Window *w, int steps) {
   const uint16_t code = steps > 0 ? rawkey::WheelDown : rawkey::WheelUp;
-  for (int i = 0; i < std::abs(steps); ++i) key(w, code);
+  for (int i = 0; i < std::abs(steps); ++i)
+    key(w, code);
 }
 
-void HeadlessDisplay::userResize(Window* w, int32_t width, int32_t height) {
+void HeadlessDisplay::userResize(Window *w, int32_t width, int32_t height) {
   w->resize(width, height);
   Event ev = at(w, Event::Kind::Resize, lastX_, lastY_);
   ev.width = w->width();
@@ -121,60 +139,70 @@ void HeadlessDisplay::userResize(Window* w, int32_t width, int32_t height) {
   inject(std::move(ev));
 }
 
-void HeadlessDisplay::userClose(Window* w) { inject(at(w, Event::Kind::Close, lastX_, lastY_)); }
+void HeadlessDisplay::userClose(Window *w) {
+  inject(at(w, Event::Kind::Close, lastX_, lastY_));
+}
 
-void HeadlessDisplay::drop(Window* w, const std::string& path) {
+void HeadlessDisplay::drop(Window *w, const std::string &path) {
   Event ev = at(w, Event::Kind::Drop, lastX_, lastY_);
   ev.text = path;
   inject(std::move(ev));
 }
 
-uint32_t HeadlessDisplay::pixel(Window* w, int32_t x, int32_t y) {
-  cairo_surface_t* s = w->surface();
+uint32_t HeadlessDisplay::pixel(Window *w, int32_t x, int32_t y) {
+  cairo_surface_t *s = w->surface();
   cairo_surface_flush(s);
-  if (x < 0 || y < 0 || x >= w->width() || y >= w->height()) return 0;
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  if (x < 0 || y < 0 || x >= w->width() || y >= w->height())
+    return 0;
+  const unsigned char *row =
+      cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
   uint32_t v;
   std::memcpy(&v, row + 4 * x, 4);
   return v;
 }
 
-bool HeadlessDisplay::savePng(Window* w, const std::string& path) {
+bool HeadlessDisplay::savePng(Window *w, const std::string &path) {
   cairo_surface_flush(w->surface());
   return cairo_surface_write_to_png(w->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 // The surface starts as the platform's window background would: opaque black until drawn.
-static cairo_surface_t* newSurface(int32_t w, int32_t h) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
-  cairo_t* cr = cairo_create(s);
+static cairo_surface_t *newSurface(int32_t w, int32_t h) {
+  cairo_surface_t *s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  cairo_t *cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);
   return s;
 }
 
-HeadlessWindow::HeadlessWindow(HeadlessDisplay& d, const WindowSpec& spec)
-    : display_(d), width_(std::max(spec.width, 1)), height_(std::max(spec.height, 1)), title_(spec.title) {
+HeadlessWindow::HeadlessWindow(HeadlessDisplay &d, const WindowSpec &spec)
+    : display_(d),
+      width_(std::max(spec.width, 1)),
+      height_(std::max(spec.height, 1)),
+      title_(spec.title) {
   surface_ = newSurface(width_, height_);
   display_.windows_.push_back(this);
 }
 
 HeadlessWindow::~HeadlessWindow() {
-  auto& v = display_.windows_;
+  auto &v = display_.windows_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   // Events still queued for this window must not reach a dangling pointer.
-  auto& q = display_.queue_;
-  q.erase(std::remove_if(q.begin(), q.end(), [this](const Event& e) { return e.window == this; }), q.end());
+  auto &q = display_.queue_;
+  q.erase(std::remove_if(q.begin(), q.end(), [this](const Event &e) { return e.window == this; }),
+          q.end());
   cairo_surface_destroy(surface_);
 }
 
 void HeadlessWindow::resize(int32_t width, int32_t height) {
   width = std::clamp(width, minw_, maxw_);
   height = std::clamp(height, minh_, maxh_);
-  if (width == width_ && height == height_) return;
-  cairo_surface_t* s = newSurface(width, height);
-  cairo_t* cr = cairo_create(s);
+  if (width == width_ && height == height_)
+    return;
+  cairo_surface_t *s = newSurface(width, height);
+  cairo_t *cr = cairo_create(s);
   cairo_set_source_surface(cr, surface_, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);

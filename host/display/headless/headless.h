@@ -13,47 +13,47 @@ class HeadlessWindow;
 
 class HeadlessDisplay final : public Display {
  public:
-  static HeadlessDisplay& get();
+  static HeadlessDisplay &get();
   HeadlessDisplay() = default;  // one of one's own beside the program's display (comparisons)
 
   Backend backend() const override { return Backend::Headless; }
-  std::unique_ptr<Window> openWindow(const WindowSpec& spec) override;
-  bool poll(Event& ev) override;
-  void unget(const Event& ev) override;
+  std::unique_ptr<Window> openWindow(const WindowSpec &spec) override;
+  bool poll(Event &ev) override;
+  void unget(const Event &ev) override;
   uint64_t now() override;
   void wakeAt(uint64_t time) override;
-  void setClipboardText(const std::string& utf8) override;
+  void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
 
   // Input as a user would give it; every call queues events and wakes the main task.
   void inject(Event ev);
-  void move(Window* w, int32_t x, int32_t y);
-  void press(Window* w, int32_t x, int32_t y, uint16_t code = kSelectDown);
-  void release(Window* w, int32_t x, int32_t y, uint16_t code = kSelectUp);
-  void click(Window* w, int32_t x, int32_t y);
-  void key(Window* w, uint16_t rawcode, uint16_t qual = 0);  // press and release
-  void type(Window* w, const std::string& utf8);
-  void wheel(Window* w, int steps);  // > 0 scrolls down (raw 0x7b), < 0 up (0x7a)
-  void userResize(Window* w, int32_t width, int32_t height);
-  void userClose(Window* w);
-  void drop(Window* w, const std::string& path);
+  void move(Window *w, int32_t x, int32_t y);
+  void press(Window *w, int32_t x, int32_t y, uint16_t code = kSelectDown);
+  void release(Window *w, int32_t x, int32_t y, uint16_t code = kSelectUp);
+  void click(Window *w, int32_t x, int32_t y);
+  void key(Window *w, uint16_t rawcode, uint16_t qual = 0);  // press and release
+  void type(Window *w, const std::string &utf8);
+  void wheel(Window *w, int steps);  // > 0 scrolls down (raw 0x7b), < 0 up (0x7a)
+  void userResize(Window *w, int32_t width, int32_t height);
+  void userClose(Window *w);
+  void drop(Window *w, const std::string &path);
 
   // Moves the virtual clock on; a wake time that is reached calls the wake function.
   void advance(uint64_t ms);
 
-  const std::vector<HeadlessWindow*>& windows() const { return windows_; }
+  const std::vector<HeadlessWindow *> &windows() const { return windows_; }
   size_t pending() const { return queue_.size(); }
 
   // Pixels as cairo holds them: 0xAARRGGBB words.
-  static uint32_t pixel(Window* w, int32_t x, int32_t y);
-  static bool savePng(Window* w, const std::string& path);
+  static uint32_t pixel(Window *w, int32_t x, int32_t y);
+  static bool savePng(Window *w, const std::string &path);
 
  private:
   friend class HeadlessWindow;
-  Event at(Window* w, Event::Kind kind, int32_t x, int32_t y);
+  Event at(Window *w, Event::Kind kind, int32_t x, int32_t y);
 
   std::deque<Event> queue_;
-  std::vector<HeadlessWindow*> windows_;
+  std::vector<HeadlessWindow *> windows_;
   uint64_t clock_ = 0, wakeTime_ = 0;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
@@ -62,24 +62,24 @@ class HeadlessDisplay final : public Display {
 
 class HeadlessWindow final : public Window {
  public:
-  HeadlessWindow(HeadlessDisplay& d, const WindowSpec& spec);
+  HeadlessWindow(HeadlessDisplay &d, const WindowSpec &spec);
   ~HeadlessWindow() override;
-  cairo_surface_t* surface() override { return surface_; }
+  cairo_surface_t *surface() override { return surface_; }
   int32_t width() const override { return width_; }
   int32_t height() const override { return height_; }
-  void setTitle(const std::string& utf8) override { title_ = utf8; }
+  void setTitle(const std::string &utf8) override { title_ = utf8; }
   void resize(int32_t width, int32_t height) override;
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
 
-  const std::string& title() const { return title_; }
+  const std::string &title() const { return title_; }
   int presents() const { return presents_; }
   int32_t minWidth() const { return minw_; }
   int32_t minHeight() const { return minh_; }
 
  private:
-  HeadlessDisplay& display_;
-  cairo_surface_t* surface_ = nullptr;
+  HeadlessDisplay &display_;
+  cairo_surface_t *surface_ = nullptr;
   int32_t width_, height_, minw_ = 1, minh_ = 1, maxw_ = 32767, maxh_ = 32767;
   std::string title_;
   int presents_ = 0;

@@ -29,7 +29,8 @@ void onBreakSignal(int) {
 }
 
 void makePipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("display: cannot make a pipe");
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("display: cannot make a pipe");
 }
 
 void drain(int fd) {
@@ -44,7 +45,9 @@ uint64_t steadyMs() {
 }
 
 uint16_t buttonCode(uint8_t sdlButton, bool down) {
-  uint16_t c = sdlButton == SDL_BUTTON_RIGHT ? kMenuDown : sdlButton == SDL_BUTTON_MIDDLE ? kMiddleDown : kSelectDown;
+  uint16_t c = sdlButton == SDL_BUTTON_RIGHT    ? kMenuDown
+               : sdlButton == SDL_BUTTON_MIDDLE ? kMiddleDown
+                                                : kSelectDown;
   return down ? c : uint16_t(c | kKeyUp);
 }
 
@@ -61,12 +64,14 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The window surface through the window system's own image transfer: no GL for a blit.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("display: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("display: ") + SDL_GetError());
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
   makePipe(stopPipe_);
-  if (g_breakPipe[0] < 0) makePipe(g_breakPipe);
+  if (g_breakPipe[0] < 0)
+    makePipe(g_breakPipe);
   struct sigaction sa = {};
   sa.sa_handler = onBreakSignal;
   sa.sa_flags = SA_RESTART;
@@ -93,8 +98,10 @@ SdlDisplay::~SdlDisplay() {
 void SdlDisplay::watchBreaks() {
   for (;;) {
     pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {g_breakPipe[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-    if (fds[0].revents) return;
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+      return;
+    if (fds[0].revents)
+      return;
     if (fds[1].revents) {
       drain(g_breakPipe[0]);
       breakMain();
@@ -108,14 +115,16 @@ void SdlDisplay::wake() {
     wakePending_ = true;
   }
   woken_.notify_all();
-  if (std::this_thread::get_id() == mainThread_) return;
+  if (std::this_thread::get_id() == mainThread_)
+    return;
   SDL_Event e = {};
   e.type = wakeEvent_;
   SDL_PushEvent(&e);
 }
 
 static bool inputPending() {
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) ||
+         SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
 }
 
 // Waits for input, a wake from another thread or the wake time. While the signal for pending
@@ -135,12 +144,16 @@ void SdlDisplay::block() {
   if (notified_) {
     std::unique_lock<std::mutex> l(lock_);
     auto woken = [this] { return wakePending_; };
-    if (timeout < 0) woken_.wait(l, woken);
-    else woken_.wait_for(l, std::chrono::milliseconds(timeout), woken);
+    if (timeout < 0)
+      woken_.wait(l, woken);
+    else
+      woken_.wait_for(l, std::chrono::milliseconds(timeout), woken);
     wakePending_ = false;
   } else {
-    if (timeout < 0) SDL_WaitEvent(nullptr);
-    else SDL_WaitEventTimeout(nullptr, timeout);
+    if (timeout < 0)
+      SDL_WaitEvent(nullptr);
+    else
+      SDL_WaitEventTimeout(nullptr, timeout);
     SDL_FlushEvent(wakeEvent_);
     {
       std::lock_guard<std::mutex> l(lock_);
@@ -157,7 +170,7 @@ void SdlDisplay::block() {
   }
 }
 
-std::unique_ptr<Window> SdlDisplay::openWindow(const WindowSpec& spec) {
+std::unique_ptr<Window> SdlDisplay::openWindow(const WindowSpec &spec) {
   return std::make_unique<SdlWindow>(*this, spec);
 }
 
@@ -173,7 +186,7 @@ Event SdlDisplay::base(Event::Kind kind, uint32_t windowId) {
   return ev;
 }
 
-void SdlDisplay::translate(const SDL_Event& e) {
+void SdlDisplay::translate(const SDL_Event &e) {
   switch (e.type) {
     case SDL_MOUSEMOTION: {
       lastX_ = e.motion.x;
@@ -186,8 +199,10 @@ void SdlDisplay::translate(const SDL_Event& e) {
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       lastX_ = e.button.x;
       lastY_ = e.button.y;
-      if (down) buttons_ |= buttonQualifier(e.button.button);
-      else buttons_ &= ~buttonQualifier(e.button.button);
+      if (down)
+        buttons_ |= buttonQualifier(e.button.button);
+      else
+        buttons_ &= ~buttonQualifier(e.button.button);
       Event ev = base(Event::Kind::MouseButton, e.button.windowID);
       ev.code = buttonCode(e.button.button, down);
       pending_.push_back(std::move(ev));
@@ -207,10 +222,12 @@ void SdlDisplay::translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int raw = rawKeyFromScancode(e.key.keysym.scancode);
-      if (raw < 0) break;
+      if (raw < 0)
+        break;
       Event ev = base(Event::Kind::RawKey, e.key.windowID);
       ev.code = uint16_t(raw | (e.type == SDL_KEYUP ? kKeyUp : 0));
-      if (e.key.repeat) ev.qualifier |= qualifier::Repeat;
+      if (e.key.repeat)
+        ev.qualifier |= qualifier::Repeat;
       pending_.push_back(std::move(ev));
       break;
     }
@@ -229,11 +246,13 @@ void SdlDisplay::translate(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT: {
       auto it = windows_.find(e.window.windowID);
-      if (it == windows_.end()) break;
-      SdlWindow* w = it->second;
+      if (it == windows_.end())
+        break;
+      SdlWindow *w = it->second;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          if (e.window.data1 == w->width() && e.window.data2 == w->height()) break;
+          if (e.window.data1 == w->width() && e.window.data2 == w->height())
+            break;
           w->adopt(e.window.data1, e.window.data2);
           Event ev = base(Event::Kind::Resize, e.window.windowID);
           ev.width = w->width();
@@ -241,21 +260,31 @@ void SdlDisplay::translate(const SDL_Event& e) {
           pending_.push_back(std::move(ev));
           break;
         }
-        case SDL_WINDOWEVENT_EXPOSED: w->presentAll(); break;
-        case SDL_WINDOWEVENT_CLOSE: pending_.push_back(base(Event::Kind::Close, e.window.windowID)); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: pending_.push_back(base(Event::Kind::Activate, e.window.windowID)); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: pending_.push_back(base(Event::Kind::Deactivate, e.window.windowID)); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          w->presentAll();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          pending_.push_back(base(Event::Kind::Close, e.window.windowID));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          pending_.push_back(base(Event::Kind::Activate, e.window.windowID));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pending_.push_back(base(Event::Kind::Deactivate, e.window.windowID));
+          break;
       }
       break;
     }
   }
 }
 
-bool SdlDisplay::poll(Event& ev) {
+bool SdlDisplay::poll(Event &ev) {
   SDL_Event e;
-  while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+  while (pending_.empty() && SDL_PollEvent(&e))
+    translate(e);
   // Events for windows that went away meanwhile are dropped.
-  while (!pending_.empty() && !pending_.front().window) pending_.pop_front();
+  while (!pending_.empty() && !pending_.front().window)
+    pending_.pop_front();
   if (pending_.empty()) {
     notified_ = false;
     return false;
@@ -265,13 +294,15 @@ bool SdlDisplay::poll(Event& ev) {
   return true;
 }
 
-void SdlDisplay::unget(const Event& ev) {
+void SdlDisplay::unget(const Event &ev) {
   pending_.push_front(ev);
   notified_ = true;
   notify();
 }
 
-uint64_t SdlDisplay::now() { return steadyMs(); }
+uint64_t SdlDisplay::now() {
+  return steadyMs();
+}
 
 void SdlDisplay::wakeAt(uint64_t time) {
   uint64_t cur = wakeTime_;
@@ -280,18 +311,21 @@ void SdlDisplay::wakeAt(uint64_t time) {
   wake();
 }
 
-void SdlDisplay::setClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+void SdlDisplay::setClipboardText(const std::string &utf8) {
+  SDL_SetClipboardText(utf8.c_str());
+}
 
 std::string SdlDisplay::clipboardText() {
-  char* t = SDL_GetClipboardText();
+  char *t = SDL_GetClipboardText();
   std::string s = t ? t : "";
   SDL_free(t);
   return s;
 }
 
-static cairo_surface_t* newSurface(int32_t w, int32_t h, cairo_surface_t* old) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
-  cairo_t* cr = cairo_create(s);
+static cairo_surface_t *newSurface(int32_t w, int32_t h, cairo_surface_t *old) {
+  cairo_surface_t *s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  cairo_t *cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   if (old) {
@@ -302,12 +336,14 @@ static cairo_surface_t* newSurface(int32_t w, int32_t h, cairo_surface_t* old) {
   return s;
 }
 
-SdlWindow::SdlWindow(SdlDisplay& d, const WindowSpec& spec)
+SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec)
     : display_(d), width_(std::max(spec.width, 1)), height_(std::max(spec.height, 1)) {
   const int x = spec.left < 0 ? int(SDL_WINDOWPOS_UNDEFINED) : spec.left;
   const int y = spec.top < 0 ? int(SDL_WINDOWPOS_UNDEFINED) : spec.top;
-  window_ = SDL_CreateWindow(spec.title.c_str(), x, y, width_, height_, spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  if (!window_) throw std::runtime_error(std::string("display: ") + SDL_GetError());
+  window_ = SDL_CreateWindow(spec.title.c_str(), x, y, width_, height_,
+                             spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  if (!window_)
+    throw std::runtime_error(std::string("display: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
   surface_ = newSurface(width_, height_, nullptr);
   display_.windows_[id_] = this;
@@ -315,19 +351,23 @@ SdlWindow::SdlWindow(SdlDisplay& d, const WindowSpec& spec)
 
 SdlWindow::~SdlWindow() {
   display_.windows_.erase(id_);
-  for (Event& e : display_.pending_)
-    if (e.window == this) e.window = nullptr;
+  for (Event &e : display_.pending_)
+    if (e.window == this)
+      e.window = nullptr;
   SDL_DestroyWindow(window_);
   cairo_surface_destroy(surface_);
 }
 
-void SdlWindow::setTitle(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
+void SdlWindow::setTitle(const std::string &utf8) {
+  SDL_SetWindowTitle(window_, utf8.c_str());
+}
 
 void SdlWindow::adopt(int32_t width, int32_t height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (width == width_ && height == height_) return;
-  cairo_surface_t* s = newSurface(width, height, surface_);
+  if (width == width_ && height == height_)
+    return;
+  cairo_surface_t *s = newSurface(width, height, surface_);
   cairo_surface_destroy(surface_);
   surface_ = s;
   width_ = width;
@@ -349,13 +389,15 @@ void SdlWindow::setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t 
 }
 
 void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {
-  SDL_Surface* dst = SDL_GetWindowSurface(window_);
-  if (!dst) return;
+  SDL_Surface *dst = SDL_GetWindowSurface(window_);
+  if (!dst)
+    return;
   cairo_surface_flush(surface_);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface_), width_, height_, 32,
-                                                        cairo_image_surface_get_stride(surface_),
-                                                        SDL_PIXELFORMAT_ARGB8888);
-  if (!src) return;
+  SDL_Surface *src = SDL_CreateRGBSurfaceWithFormatFrom(
+      cairo_image_surface_get_data(surface_), width_, height_, 32,
+      cairo_image_surface_get_stride(surface_), SDL_PIXELFORMAT_ARGB8888);
+  if (!src)
+    return;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_Rect r = {x, y, w, h};
   SDL_Rect full = {0, 0, std::min(width_, dst->w), std::min(height_, dst->h)};

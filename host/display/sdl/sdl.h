@@ -25,12 +25,12 @@ class SdlDisplay final : public Display, public host::WakeSource {
   ~SdlDisplay() override;
 
   Backend backend() const override { return Backend::Sdl; }
-  std::unique_ptr<Window> openWindow(const WindowSpec& spec) override;
-  bool poll(Event& ev) override;
-  void unget(const Event& ev) override;
+  std::unique_ptr<Window> openWindow(const WindowSpec &spec) override;
+  bool poll(Event &ev) override;
+  void unget(const Event &ev) override;
   uint64_t now() override;
   void wakeAt(uint64_t time) override;
-  void setClipboardText(const std::string& utf8) override;
+  void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
 
   void block() override;  // the main task's Wait
@@ -38,16 +38,16 @@ class SdlDisplay final : public Display, public host::WakeSource {
 
  private:
   friend class SdlWindow;
-  void translate(const SDL_Event& e);
+  void translate(const SDL_Event &e);
   Event base(Event::Kind kind, uint32_t windowId);
   void watchBreaks();
 
-  std::map<uint32_t, SdlWindow*> windows_;
+  std::map<uint32_t, SdlWindow *> windows_;
   std::deque<Event> pending_;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
 
-  uint32_t wakeEvent_ = 0;             // SDL user event type that only wakes
+  uint32_t wakeEvent_ = 0;  // SDL user event type that only wakes
   std::thread::id mainThread_;
   std::atomic<uint64_t> wakeTime_{0};
   std::mutex lock_;
@@ -60,12 +60,12 @@ class SdlDisplay final : public Display, public host::WakeSource {
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SdlDisplay& d, const WindowSpec& spec);
+  SdlWindow(SdlDisplay &d, const WindowSpec &spec);
   ~SdlWindow() override;
-  cairo_surface_t* surface() override { return surface_; }
+  cairo_surface_t *surface() override { return surface_; }
   int32_t width() const override { return width_; }
   int32_t height() const override { return height_; }
-  void setTitle(const std::string& utf8) override;
+  void setTitle(const std::string &utf8) override;
   void resize(int32_t width, int32_t height) override;
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
@@ -74,10 +74,10 @@ class SdlWindow final : public Window {
   void adopt(int32_t width, int32_t height);  // the desktop changed our size
 
  private:
-  SdlDisplay& display_;
-  SDL_Window* window_ = nullptr;
+  SdlDisplay &display_;
+  SDL_Window *window_ = nullptr;
   uint32_t id_ = 0;
-  cairo_surface_t* surface_ = nullptr;
+  cairo_surface_t *surface_ = nullptr;
   int32_t width_, height_;
 };
 

@@ -26,14 +26,30 @@ void apply(Requester *r, TagItem *tags) {
   TagItem *state = tags;
   while (TagItem *t = NextTagItem(&state)) {
     switch (t->ti_Tag) {
-      case ASLFR_TitleText: r->title = str(t->ti_Data); break;
-      case ASLFR_InitialDrawer: r->drawer = str(t->ti_Data); break;
-      case ASLFR_InitialFile: r->file = str(t->ti_Data); break;
-      case ASLFR_InitialPattern: r->pattern = str(t->ti_Data); break;
-      case ASLFR_DoSaveMode: r->saveMode = t->ti_Data != 0; break;
-      case ASLFR_RejectIcons: r->rejectIcons = t->ti_Data != 0; break;
-      case ASLFR_DrawersOnly: r->drawersOnly = t->ti_Data != 0; break;
-      case ASLFR_UserData: r->fr_UserData = reinterpret_cast<APTR>(t->ti_Data); break;
+      case ASLFR_TitleText:
+        r->title = str(t->ti_Data);
+        break;
+      case ASLFR_InitialDrawer:
+        r->drawer = str(t->ti_Data);
+        break;
+      case ASLFR_InitialFile:
+        r->file = str(t->ti_Data);
+        break;
+      case ASLFR_InitialPattern:
+        r->pattern = str(t->ti_Data);
+        break;
+      case ASLFR_DoSaveMode:
+        r->saveMode = t->ti_Data != 0;
+        break;
+      case ASLFR_RejectIcons:
+        r->rejectIcons = t->ti_Data != 0;
+        break;
+      case ASLFR_DrawersOnly:
+        r->drawersOnly = t->ti_Data != 0;
+        break;
+      case ASLFR_UserData:
+        r->fr_UserData = reinterpret_cast<APTR>(t->ti_Data);
+        break;
     }
   }
 }
@@ -54,10 +70,12 @@ std::vector<Entry> listDrawer(const Requester *r, const fs::path &dir) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
+    if (name.empty() || name[0] == '.')
+      continue;
     const bool drawer = it->is_directory(ec);
-    if (!drawer && (r->drawersOnly || (r->rejectIcons && name.size() > 5 && name.ends_with(".info")) ||
-                    !host::mui::MatchAslPattern(r->pattern.c_str(), name.c_str())))
+    if (!drawer &&
+        (r->drawersOnly || (r->rejectIcons && name.size() > 5 && name.ends_with(".info")) ||
+         !host::mui::MatchAslPattern(r->pattern.c_str(), name.c_str())))
       continue;
     out.push_back({name, drawer});
   }
@@ -82,14 +100,18 @@ struct Session {
     set(drawerText, MUIA_Text_Contents, dir.string().c_str());
     DoMethod(list, MUIM_List_Clear);
     for (const Entry &e : entries)
-      DoMethod(list, MUIM_List_InsertSingle, (e.drawer ? e.name + "/" : e.name).c_str(), MUIV_List_Insert_Bottom);
+      DoMethod(list, MUIM_List_InsertSingle, (e.drawer ? e.name + "/" : e.name).c_str(),
+               MUIV_List_Insert_Bottom);
   }
   // A drawer is entered, a file's name goes into the field.
   void picked(LONG pos) {
-    if (pos < 0 || size_t(pos) >= entries.size()) return;
+    if (pos < 0 || size_t(pos) >= entries.size())
+      return;
     const Entry e = entries[size_t(pos)];
-    if (e.drawer) show(dir / e.name);
-    else set(name, MUIA_String_Contents, e.name.c_str());
+    if (e.drawer)
+      show(dir / e.name);
+    else
+      set(name, MUIA_String_Contents, e.name.c_str());
   }
   void finish(bool yes) {
     done = true;
@@ -97,7 +119,9 @@ struct Session {
   }
 };
 
-Session *session(Hook *h) { return static_cast<Session *>(h->h_Data); }
+Session *session(Hook *h) {
+  return static_cast<Session *>(h->h_Data);
+}
 
 Object *button(const char *label, Hook *hook) {
   Object *b = MUI_MakeObject(MUIO_Button, label);
@@ -108,17 +132,19 @@ Object *button(const char *label, Hook *hook) {
 Object *buildWindow(Session &s) {
   s.drawerText = MUI_NewObject(MUIC_Text, MUIA_Frame, MUIV_Frame_Text, TAG_DONE);
   s.list = MUI_NewObject(MUIC_List, MUIA_Frame, MUIV_Frame_InputList, TAG_DONE);
-  s.name = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents, s.r->file.c_str(),
-                         MUIA_CycleChain, 1, MUIA_ShowMe, !s.r->drawersOnly, TAG_DONE);
+  s.name = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents,
+                         s.r->file.c_str(), MUIA_CycleChain, 1, MUIA_ShowMe, !s.r->drawersOnly,
+                         TAG_DONE);
   DoMethod(s.list, MUIM_Notify, MUIA_List_Active, MUIV_EveryTime, s.list, 3, MUIM_CallHook, &s.pick,
            MUIV_TriggerValue);
-  DoMethod(s.name, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, s.name, 2, MUIM_CallHook, &s.ok);
-  Object *buttons = MUI_NewObject(
-      MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, button(s.r->saveMode ? "_Save" : "_OK", &s.ok),
-      MUIA_Group_Child, button("_Parent", &s.parent), MUIA_Group_Child, button("_Cancel", &s.cancel), TAG_DONE);
+  DoMethod(s.name, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, s.name, 2, MUIM_CallHook,
+           &s.ok);
+  Object *buttons = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
+                                  button(s.r->saveMode ? "_Save" : "_OK", &s.ok), MUIA_Group_Child,
+                                  button("_Parent", &s.parent), MUIA_Group_Child,
+                                  button("_Cancel", &s.cancel), TAG_DONE);
   Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, s.drawerText, MUIA_Group_Child, s.list,
-                               MUIA_Group_Child, s.name,
-                               MUIA_Group_Child, buttons, TAG_DONE);
+                               MUIA_Group_Child, s.name, MUIA_Group_Child, buttons, TAG_DONE);
   return MUI_NewObject(MUIC_Window, MUIA_Window_Title, s.r->title.c_str(), MUIA_Window_Width, 360,
                        MUIA_Window_Height, 300, MUIA_Window_RootObject, root, TAG_DONE);
 }
@@ -130,15 +156,20 @@ namespace host::mui {
 namespace {
 
 bool matchFrom(const char *p, const char *n) {
-  if (!*p) return !*n;
+  if (!*p)
+    return !*n;
   if (p[0] == '#' && p[1] == '?') {
     for (;; ++n) {
-      if (matchFrom(p + 2, n)) return true;
-      if (!*n) return false;
+      if (matchFrom(p + 2, n))
+        return true;
+      if (!*n)
+        return false;
     }
   }
-  if (!*n) return false;
-  if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
+  if (!*n)
+    return false;
+  if (*p != '?' &&
+      std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
     return false;
   return matchFrom(p + 1, n + 1);
 }
@@ -152,7 +183,8 @@ bool MatchAslPattern(const char *pattern, const char *name) {
 }  // namespace host::mui
 
 APTR MUI_AllocAslRequest(ULONG type, TagItem *tags) {
-  if (type != ASL_FileRequest) return nullptr;
+  if (type != ASL_FileRequest)
+    return nullptr;
   auto *r = new Requester;
   r->fr_UserData = nullptr;
   apply(r, tags);
@@ -161,16 +193,20 @@ APTR MUI_AllocAslRequest(ULONG type, TagItem *tags) {
 }
 
 BOOL MUI_AslRequest(APTR requester, TagItem *tags) {
-  if (!requester) return FALSE;
+  if (!requester)
+    return FALSE;
   auto *r = static_cast<Requester *>(static_cast<FileRequester *>(requester));
   apply(r, tags);
   Session s;
   s.r = r;
   auto entry = [](Hook *h, APTR, APTR msg) -> IPTR {
     Session *ss = session(h);
-    if (h == &ss->pick) ss->picked(LONG(*static_cast<IPTR *>(msg)));
-    else if (h == &ss->parent) ss->show(ss->dir.parent_path());
-    else ss->finish(h == &ss->ok);
+    if (h == &ss->pick)
+      ss->picked(LONG(*static_cast<IPTR *>(msg)));
+    else if (h == &ss->parent)
+      ss->show(ss->dir.parent_path());
+    else
+      ss->finish(h == &ss->ok);
     return 0;
   };
   for (Hook *h : {&s.pick, &s.ok, &s.cancel, &s.parent}) {
@@ -178,16 +214,19 @@ BOOL MUI_AslRequest(APTR requester, TagItem *tags) {
     h->h_Data = &s;
   }
   Object *win = buildWindow(s);
-  if (!win) return FALSE;
+  if (!win)
+    return FALSE;
   DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, win, 2, MUIM_CallHook, &s.cancel);
   std::error_code ec;
-  fs::path start = r->drawer.empty() ? fs::current_path(ec) : fs::path(host::ResolvePath(r->drawer.c_str()));
+  fs::path start =
+      r->drawer.empty() ? fs::current_path(ec) : fs::path(host::ResolvePath(r->drawer.c_str()));
   s.show(fs::absolute(start, ec).lexically_normal());
   host::mui::RunModal(nullptr, win, [&] { return s.done; });
   if (s.confirmed) {
     std::string dirText = s.dir.string();
     r->resultDrawer = dirText;
-    r->resultFile = r->drawersOnly ? "" : reinterpret_cast<const char *>(xget(s.name, MUIA_String_Contents));
+    r->resultFile =
+        r->drawersOnly ? "" : reinterpret_cast<const char *>(xget(s.name, MUIA_String_Contents));
     r->drawer = r->resultDrawer;  // the next request starts where this one ended
     r->file = r->resultFile;
   } else {

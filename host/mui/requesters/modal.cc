@@ -30,7 +30,8 @@ ULONG round(Object *app, Object *win) {
   auto &display = qiro::display::Display::get();
   qiro::display::Event ev;
   while (display.poll(ev))
-    if (ev.window == Window(win)->window.get()) HandleDisplayEvent(win, &ev);
+    if (ev.window == Window(win)->window.get())
+      HandleDisplayEvent(win, &ev);
   Present(win);
   return display.signal();
 }
@@ -39,7 +40,8 @@ bool waitForInput(Object *app, Object *win, ULONG sigs) {
   auto &display = qiro::display::Display::get();
   if (display.backend() == qiro::display::Display::Backend::Headless) {
     auto &headless = static_cast<qiro::display::HeadlessDisplay &>(display);
-    if (!headless.pending() && idleHook()) idleHook()(win);
+    if (!headless.pending() && idleHook())
+      idleHook()(win);
     return headless.pending();
   }
   (void)app;
@@ -65,15 +67,20 @@ bool RunModal(Object *app, Object *win, const std::function<bool()> &done) {
   bool ok = xget(win, MUIA_Window_Open) != 0;
   while (ok) {
     const ULONG sigs = round(app, win);
-    if (done()) break;
+    if (done())
+      break;
     ok = waitForInput(app, win, sigs);
   }
   set(win, MUIA_Window_Open, FALSE);
-  if (app) DoMethod(app, OM_REMMEMBER, win);
-  for (auto &[w, sleep] : slept) set(w, MUIA_Window_Sleep, sleep);
+  if (app)
+    DoMethod(app, OM_REMMEMBER, win);
+  for (auto &[w, sleep] : slept)
+    set(w, MUIA_Window_Sleep, sleep);
   return ok;
 }
 
-void SetModalIdleHook(std::function<void(Object *)> hook) { idleHook() = std::move(hook); }
+void SetModalIdleHook(std::function<void(Object *)> hook) {
+  idleHook() = std::move(hook);
+}
 
 }  // namespace host::mui

@@ -18,19 +18,22 @@ struct Data {
   MUI_EventHandlerNode ehn;
   BOOL added, dragging, horiz;
   Object *prev, *next;
-  LONG start;                // pointer position at the press
-  LONG sizePrev, sizeNext;   // neighbours' sizes along the group at the press
+  LONG start;               // pointer position at the press
+  LONG sizePrev, sizeNext;  // neighbours' sizes along the group at the press
   LONG weightPrev, weightNext;
 };
 
-Data *data(IClass *cl, Object *obj) { return static_cast<Data *>(INST_DATA(cl, obj)); }
+Data *data(IClass *cl, Object *obj) {
+  return static_cast<Data *>(INST_DATA(cl, obj));
+}
 
 // The shown siblings just before and after the bar.
 void neighbours(Object *obj, Object **prev, Object **next) {
   *prev = *next = nullptr;
   Object *parent = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
   auto *list = reinterpret_cast<MinList *>(xget(parent, MUIA_Group_ChildList));
-  if (!list) return;
+  if (!list)
+    return;
   APTR cstate = list->mlh_Head;
   bool seen = false;
   while (Object *child = NextObject(&cstate)) {
@@ -38,9 +41,12 @@ void neighbours(Object *obj, Object **prev, Object **next) {
       seen = true;
       continue;
     }
-    if (!(_flags(child) & MADF_SHOWN)) continue;
-    if (!seen) *prev = child;
-    else if (!*next) *next = child;
+    if (!(_flags(child) & MADF_SHOWN))
+      continue;
+    if (!seen)
+      *prev = child;
+    else if (!*next)
+      *next = child;
   }
 }
 
@@ -49,8 +55,12 @@ LONG &weight(Object *o, bool horiz) {
   return horiz ? muiAreaData(o)->mad_HorizWeight : muiAreaData(o)->mad_VertWeight;
 }
 
-LONG size(Object *o, bool horiz) { return horiz ? _width(o) : _height(o); }
-LONG minSize(Object *o, bool horiz) { return horiz ? _minwidth(o) : _minheight(o); }
+LONG size(Object *o, bool horiz) {
+  return horiz ? _width(o) : _height(o);
+}
+LONG minSize(Object *o, bool horiz) {
+  return horiz ? _minwidth(o) : _minheight(o);
+}
 
 void setTracking(Object *obj, Data *d, bool on) {
   ChangeHandlerEvents(obj, &d->ehn, IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0));
@@ -62,11 +72,13 @@ void setTracking(Object *obj, Data *d, bool on) {
 void dragTo(Object *obj, Data *d, LONG pos) {
   const LONG minPrev = minSize(d->prev, d->horiz), minNext = minSize(d->next, d->horiz);
   const LONG room = d->sizePrev + d->sizeNext - minPrev - minNext;
-  if (room <= 0) return;
+  if (room <= 0)
+    return;
   const LONG first = std::clamp(d->sizePrev + pos - d->start - minPrev, 0, room);
   const int64_t total = std::max<int64_t>(int64_t(d->weightPrev) + d->weightNext, 2);
   const LONG wp = LONG(std::clamp<int64_t>((total * first + room / 2) / room, 1, total - 1));
-  if (wp == weight(d->prev, d->horiz) && LONG(total - wp) == weight(d->next, d->horiz)) return;
+  if (wp == weight(d->prev, d->horiz) && LONG(total - wp) == weight(d->next, d->horiz))
+    return;
   weight(d->prev, d->horiz) = wp;
   weight(d->next, d->horiz) = LONG(total - wp);
   Object *parent = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
@@ -76,20 +88,24 @@ void dragTo(Object *obj, Data *d, LONG pos) {
 
 IPTR handleEvent(Object *obj, Data *d, MUIP_HandleEvent *msg) {
   const IntuiMessage *im = msg->imsg;
-  if (!im) return 0;
+  if (!im)
+    return 0;
   const LONG pos = d->horiz ? im->MouseX : im->MouseY;
   if (im->Class == IDCMP_MOUSEMOVE && d->dragging) {
     dragTo(obj, d, pos);
     return MUI_EventHandlerRC_Eat;
   }
-  if (im->Class != IDCMP_MOUSEBUTTONS) return 0;
+  if (im->Class != IDCMP_MOUSEBUTTONS)
+    return 0;
   if (im->Code == SELECTUP && d->dragging) {
     setTracking(obj, d, false);
     return MUI_EventHandlerRC_Eat;
   }
-  if (im->Code != SELECTDOWN || !Inside(obj, im)) return 0;
+  if (im->Code != SELECTDOWN || !Inside(obj, im))
+    return 0;
   neighbours(obj, &d->prev, &d->next);
-  if (!d->prev || !d->next) return MUI_EventHandlerRC_Eat;
+  if (!d->prev || !d->next)
+    return MUI_EventHandlerRC_Eat;
   d->start = pos;
   d->sizePrev = size(d->prev, d->horiz);
   d->sizeNext = size(d->next, d->horiz);
@@ -114,7 +130,8 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 // A grip of two lines along the bar.
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   RastPort *rp = _rp(obj);
   const bool horiz = _height(obj) >= _width(obj);
   data(cl, obj)->horiz = horiz;
@@ -143,14 +160,18 @@ DISPATCHER(BalanceDispatcher) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
       Object *o = DoSuperNew(cl, obj, MUIA_Weight, 0, TAG_MORE, ops->ops_AttrList);
-      if (!o) return 0;
+      if (!o)
+        return 0;
       Data *d = data(cl, o);
       InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
-    case MUIM_HandleEvent: return handleEvent(obj, data(cl, obj), reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_HandleEvent:
+      return handleEvent(obj, data(cl, obj), reinterpret_cast<MUIP_HandleEvent *>(msg));
     case MUIM_Show: {
       Data *d = data(cl, obj);
       d->horiz = _height(obj) >= _width(obj);

@@ -24,7 +24,9 @@ struct Data {
   CycleState *s;
 };
 
-CycleState &state(IClass *cl, Object *obj) { return *static_cast<Data *>(INST_DATA(cl, obj))->s; }
+CycleState &state(IClass *cl, Object *obj) {
+  return *static_cast<Data *>(INST_DATA(cl, obj))->s;
+}
 
 LONG clampIndex(const CycleState &s, LONG v) {
   return s.entries.empty() ? 0 : std::clamp<LONG>(v, 0, LONG(s.entries.size()) - 1);
@@ -34,7 +36,8 @@ LONG clampIndex(const CycleState &s, LONG v) {
 void step(IClass *cl, Object *obj, LONG by) {
   const CycleState &s = state(cl, obj);
   const LONG n = LONG(s.entries.size());
-  if (n == 0) return;
+  if (n == 0)
+    return;
   set(obj, MUIA_Cycle_Active, ((s.active + by) % n + n) % n);
 }
 
@@ -43,7 +46,8 @@ void apply(IClass *cl, Object *obj, TagItem *tags, bool init) {
   CycleState &s = state(cl, obj);
   TagItem *ts = tags;
   while (TagItem *t = NextTagItem(&ts)) {
-    if (t->ti_Tag != MUIA_Cycle_Active) continue;
+    if (t->ti_Tag != MUIA_Cycle_Active)
+      continue;
     const LONG v = clampIndex(s, LONG(t->ti_Data));
     if (v == s.active && !init) {
       t->ti_Tag = TAG_IGNORE;
@@ -51,18 +55,22 @@ void apply(IClass *cl, Object *obj, TagItem *tags, bool init) {
     }
     s.active = v;
     t->ti_Data = IPTR(v);
-    if (!init && (_flags(obj) & MADF_SHOWN)) MUI_Redraw(obj, MADF_DRAWOBJECT);
+    if (!init && (_flags(obj) & MADF_SHOWN))
+      MUI_Redraw(obj, MADF_DRAWOBJECT);
   }
 }
 
 // A release inside the button (or its key letter) arrives as a notifying MUIA_Pressed FALSE.
 bool clicked(TagItem *tags) {
-  if (GetTagData(MUIA_NoNotify, FALSE, tags)) return false;
+  if (GetTagData(MUIA_NoNotify, FALSE, tags))
+    return false;
   TagItem *t = FindTagItem(MUIA_Pressed, tags);
   return t && !t->ti_Data;
 }
 
-LONG imageSide(Object *obj) { return _font(obj)->tf_YSize; }
+LONG imageSide(Object *obj) {
+  return _font(obj)->tf_YSize;
+}
 
 IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
@@ -83,7 +91,8 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   const CycleState &s = state(cl, obj);
   RastPort *rp = _rp(obj);
   const LONG side = std::min(imageSide(obj), _mheight(obj));
@@ -92,19 +101,24 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
                Pointing::Down);
   SetAPen(rp, MPEN_SHADOW);
   RectFill(rp, _mleft(obj) + side + 2, _mtop(obj) + 1, _mleft(obj) + side + 2, _mbottom(obj) - 1);
-  if (s.entries.empty()) return 0;
+  if (s.entries.empty())
+    return 0;
   SetAPen(rp, MPEN_TEXT);
   const LONG textLeft = _mleft(obj) + side + 4;
-  DrawCentredText(rp, _font(obj), s.entries[size_t(s.active)], textLeft, _mtop(obj), _mright(obj) - textLeft + 1,
-                  _mheight(obj));
+  DrawCentredText(rp, _font(obj), s.entries[size_t(s.active)], textLeft, _mtop(obj),
+                  _mright(obj) - textLeft + 1, _mheight(obj));
   return 0;
 }
 
 IPTR handleEvent(IClass *cl, Object *obj, MUIP_HandleEvent *msg) {
   switch (msg->muikey) {
     case MUIKEY_PRESS:
-    case MUIKEY_DOWN: step(cl, obj, 1); return MUI_EventHandlerRC_Eat;
-    case MUIKEY_UP: step(cl, obj, -1); return MUI_EventHandlerRC_Eat;
+    case MUIKEY_DOWN:
+      step(cl, obj, 1);
+      return MUI_EventHandlerRC_Eat;
+    case MUIKEY_UP:
+      step(cl, obj, -1);
+      return MUI_EventHandlerRC_Eat;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
@@ -117,13 +131,16 @@ DISPATCHER(CycleDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack,
-                             MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_CycleChain, 1, TAG_MORE, tags);
-      if (!o) return 0;
+      Object *o =
+          DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack,
+                     MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_CycleChain, 1, TAG_MORE, tags);
+      if (!o)
+        return 0;
       auto *s = new CycleState;
       static_cast<Data *>(INST_DATA(cl, o))->s = s;
       if (auto *e = reinterpret_cast<const char *const *>(GetTagData(MUIA_Cycle_Entries, 0, tags)))
-        for (; *e; ++e) s->entries.emplace_back(*e);
+        for (; *e; ++e)
+          s->entries.emplace_back(*e);
       apply(cl, o, tags, true);
       return reinterpret_cast<IPTR>(o);
     }
@@ -135,7 +152,8 @@ DISPATCHER(CycleDispatcher) {
       apply(cl, obj, tags, false);
       const bool step1 = clicked(tags);
       const IPTR r = DoSuperMethodA(cl, obj, msg);
-      if (step1) step(cl, obj, 1);
+      if (step1)
+        step(cl, obj, 1);
       return r;
     }
     case OM_GET: {
@@ -146,9 +164,12 @@ DISPATCHER(CycleDispatcher) {
       }
       return DoSuperMethodA(cl, obj, msg);
     }
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
-    case MUIM_HandleEvent: return handleEvent(cl, obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_HandleEvent:
+      return handleEvent(cl, obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -20,22 +20,29 @@ IClass *familyClass() {
   return cl;
 }
 
-Data *data(Object *obj) { return static_cast<Data *>(INST_DATA(familyClass(), obj)); }
+Data *data(Object *obj) {
+  return static_cast<Data *>(INST_DATA(familyClass(), obj));
+}
 
-bool isFamily(Object *obj) { return IsInstanceOf(obj, familyClass()); }
+bool isFamily(Object *obj) {
+  return IsInstanceOf(obj, familyClass());
+}
 
 bool take(Object *family, Object *member) {
   auto &v = data(family)->members;
   auto it = std::find(v.begin(), v.end(), member);
-  if (it == v.end()) return false;
+  if (it == v.end())
+    return false;
   v.erase(it);
   data(member)->family = nullptr;
   return true;
 }
 
 bool add(Object *family, Object *member, bool atHead) {
-  if (!isFamily(member) || member == family) return false;
-  if (Object *old = data(member)->family) take(old, member);
+  if (!isFamily(member) || member == family)
+    return false;
+  if (Object *old = data(member)->family)
+    take(old, member);
   auto &v = data(family)->members;
   v.insert(atHead ? v.begin() : v.end(), member);
   data(member)->family = family;
@@ -44,12 +51,14 @@ bool add(Object *family, Object *member, bool atHead) {
 
 IPTR create(IClass *cl, Object *obj, opSet *msg) {
   Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg)));
-  if (!o) return 0;
+  if (!o)
+    return 0;
   new (INST_DATA(cl, o)) Data{};
   TagItem *state = msg->ops_AttrList;
   bool ok = true;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag != MUIA_Family_Child) continue;
+    if (t->ti_Tag != MUIA_Family_Child)
+      continue;
     auto *child = reinterpret_cast<Object *>(t->ti_Data);
     // A member that failed to be made fails the family, as a group does with its children.
     if (!ok || !add(o, child, false)) {
@@ -79,7 +88,8 @@ void dispose(Data *d) {
 const ULONG FamilyDataSize = sizeof(Data);
 
 Object *FamilyMember(Object *family, ULONG index) {
-  if (!isFamily(family)) return nullptr;
+  if (!isFamily(family))
+    return nullptr;
   const auto &v = data(family)->members;
   return index < v.size() ? v[index] : nullptr;
 }
@@ -89,14 +99,16 @@ IPTR FamilyDispatcher(IClass *cl, Object *obj, Msg msg) {
     case OM_NEW:
       return create(cl, obj, reinterpret_cast<opSet *>(msg));
     case OM_DETACH:
-      if (Object *f = data(obj)->family) take(f, obj);
+      if (Object *f = data(obj)->family)
+        take(f, obj);
       break;
     case OM_DISPOSE:
       dispose(data(obj));
       break;
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
-      if (m->opg_AttrID != MUIA_Family_Count) break;
+      if (m->opg_AttrID != MUIA_Family_Count)
+        break;
       *m->opg_Storage = data(obj)->members.size();
       return TRUE;
     }

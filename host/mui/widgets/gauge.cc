@@ -23,7 +23,9 @@ struct Data {
   GaugeState *s;
 };
 
-GaugeState &state(IClass *cl, Object *obj) { return *static_cast<Data *>(INST_DATA(cl, obj))->s; }
+GaugeState &state(IClass *cl, Object *obj) {
+  return *static_cast<Data *>(INST_DATA(cl, obj))->s;
+}
 
 void apply(IClass *cl, Object *obj, TagItem *tags, bool init) {
   GaugeState &s = state(cl, obj);
@@ -31,14 +33,27 @@ void apply(IClass *cl, Object *obj, TagItem *tags, bool init) {
   TagItem *ts = tags;
   while (TagItem *t = NextTagItem(&ts)) {
     switch (t->ti_Tag) {
-      case MUIA_Gauge_Current: s.current = LONG(t->ti_Data); changed = true; break;
-      case MUIA_Gauge_Max: s.max = std::max<LONG>(0, LONG(t->ti_Data)); changed = true; break;
-      case MUIA_Gauge_InfoText: s.info = t->ti_Data ? reinterpret_cast<const char *>(t->ti_Data) : ""; changed = true; break;
-      case MUIA_Gauge_Horiz: if (init) s.horiz = t->ti_Data != 0; break;
+      case MUIA_Gauge_Current:
+        s.current = LONG(t->ti_Data);
+        changed = true;
+        break;
+      case MUIA_Gauge_Max:
+        s.max = std::max<LONG>(0, LONG(t->ti_Data));
+        changed = true;
+        break;
+      case MUIA_Gauge_InfoText:
+        s.info = t->ti_Data ? reinterpret_cast<const char *>(t->ti_Data) : "";
+        changed = true;
+        break;
+      case MUIA_Gauge_Horiz:
+        if (init)
+          s.horiz = t->ti_Data != 0;
+        break;
     }
   }
   s.current = std::clamp<LONG>(s.current, 0, s.max);
-  if (changed && !init && (_flags(obj) & MADF_SHOWN)) MUI_Redraw(obj, MADF_DRAWOBJECT);
+  if (changed && !init && (_flags(obj) & MADF_SHOWN))
+    MUI_Redraw(obj, MADF_DRAWOBJECT);
 }
 
 IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
@@ -57,31 +72,41 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   const GaugeState &s = state(cl, obj);
   RastPort *rp = _rp(obj);
   const double part = s.max > 0 ? double(s.current) / s.max : 0.0;
   SetAPen(rp, MPEN_FILL);
   if (s.horiz) {
     const LONG w = LONG(part * _mwidth(obj));
-    if (w > 0) RectFill(rp, _mleft(obj), _mtop(obj), _mleft(obj) + w - 1, _mbottom(obj));
+    if (w > 0)
+      RectFill(rp, _mleft(obj), _mtop(obj), _mleft(obj) + w - 1, _mbottom(obj));
   } else {
     const LONG h = LONG(part * _mheight(obj));
-    if (h > 0) RectFill(rp, _mleft(obj), _mbottom(obj) - h + 1, _mright(obj), _mbottom(obj));
+    if (h > 0)
+      RectFill(rp, _mleft(obj), _mbottom(obj) - h + 1, _mright(obj), _mbottom(obj));
   }
-  if (s.info.empty()) return 0;
+  if (s.info.empty())
+    return 0;
   SetAPen(rp, MPEN_TEXT);
-  DrawCentredText(rp, _font(obj), FormatNumber(s.info.c_str(), s.current), _mleft(obj), _mtop(obj), _mwidth(obj),
-                  _mheight(obj));
+  DrawCentredText(rp, _font(obj), FormatNumber(s.info.c_str(), s.current), _mleft(obj), _mtop(obj),
+                  _mwidth(obj), _mheight(obj));
   return 0;
 }
 
 IPTR get(IClass *cl, Object *obj, opGet *g) {
   const GaugeState &s = state(cl, obj);
   switch (g->opg_AttrID) {
-    case MUIA_Gauge_Current: *g->opg_Storage = IPTR(s.current); return TRUE;
-    case MUIA_Gauge_Max: *g->opg_Storage = IPTR(s.max); return TRUE;
-    case MUIA_Gauge_InfoText: *g->opg_Storage = reinterpret_cast<IPTR>(s.info.c_str()); return TRUE;
+    case MUIA_Gauge_Current:
+      *g->opg_Storage = IPTR(s.current);
+      return TRUE;
+    case MUIA_Gauge_Max:
+      *g->opg_Storage = IPTR(s.max);
+      return TRUE;
+    case MUIA_Gauge_InfoText:
+      *g->opg_Storage = reinterpret_cast<IPTR>(s.info.c_str());
+      return TRUE;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(g));
 }
@@ -95,7 +120,8 @@ DISPATCHER(GaugeDispatcher) {
     case OM_NEW: {
       TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
       Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Gauge, TAG_MORE, tags);
-      if (!o) return 0;
+      if (!o)
+        return 0;
       static_cast<Data *>(INST_DATA(cl, o))->s = new GaugeState;
       apply(cl, o, tags, true);
       return reinterpret_cast<IPTR>(o);
@@ -106,9 +132,12 @@ DISPATCHER(GaugeDispatcher) {
     case OM_SET:
       apply(cl, obj, reinterpret_cast<opSet *>(msg)->ops_AttrList, false);
       return DoSuperMethodA(cl, obj, msg);
-    case OM_GET: return get(cl, obj, reinterpret_cast<opGet *>(msg));
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case OM_GET:
+      return get(cl, obj, reinterpret_cast<opGet *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -27,19 +27,20 @@ struct MUIS_Listtree_TreeNode {
 // The active node, NULL for none; notifies. A click on a row makes it active (again).
 #define MUIA_Listtree_Active 0x80472102  // ISG
 
-// name, user, listnode, prevnode, flags: a new node under listnode (MUIV_Listtree_Insert_ListNode_Root
-// or a node) after prevnode (MUIV_Listtree_Insert_PrevNode_Head/_Tail or a child of listnode);
-// flags TNF_LIST and TNF_OPEN. Answers the node.
+// name, user, listnode, prevnode, flags: a new node under listnode
+// (MUIV_Listtree_Insert_ListNode_Root or a node) after prevnode
+// (MUIV_Listtree_Insert_PrevNode_Head/_Tail or a child of listnode); flags TNF_LIST and TNF_OPEN.
+// Answers the node.
 #define MUIM_Listtree_Insert 0x80472111
 // listnode, node, flags: removes node (MUIV_Listtree_Remove_TreeNode_All: every child of
 // listnode) with its children. Removing the active node makes no node active.
 #define MUIM_Listtree_Remove 0x80472112
 #define MUIM_Listtree_Open 0x80472113   // listnode, node, flags: shows node's children
 #define MUIM_Listtree_Close 0x80472114  // listnode, node, flags: hides them
-// node, position, flags: the child at position (0 first) of node (MUIV_Listtree_GetEntry_ListNode_Root
-// for the top level), or node's parent for MUIV_Listtree_GetEntry_Position_Parent. With
-// MUIV_Listtree_GetEntry_Flags_Visible, the position-th shown row of the whole tree (node is
-// ignored). NULL when there is none.
+// node, position, flags: the child at position (0 first) of node
+// (MUIV_Listtree_GetEntry_ListNode_Root for the top level), or node's parent for
+// MUIV_Listtree_GetEntry_Position_Parent. With MUIV_Listtree_GetEntry_Flags_Visible, the
+// position-th shown row of the whole tree (node is ignored). NULL when there is none.
 #define MUIM_Listtree_GetEntry 0x80472115
 
 #define MUIV_Listtree_Insert_ListNode_Root 0

@@ -6,21 +6,23 @@
 
 namespace host::mui {
 
-ListtreeModel::Node *ListtreeModel::insert(const char *name, APTR user, Node *parent, Node *after, bool atTail,
-                                           UWORD flags) {
+ListtreeModel::Node *ListtreeModel::insert(const char *name, APTR user, Node *parent, Node *after,
+                                           bool atTail, UWORD flags) {
   auto node = std::make_unique<Node>();
   node->name = name ? name : "";
   node->tn_Name = node->name.data();
   node->tn_Flags = flags & (TNF_LIST | TNF_OPEN);
   node->tn_User = user;
   node->parent = parent;
-  if (parent) parent->tn_Flags |= TNF_LIST;  // a node with children can be opened
+  if (parent)
+    parent->tn_Flags |= TNF_LIST;  // a node with children can be opened
   auto &v = list(parent);
   auto at = v.end();
   if (!atTail) {
     at = v.begin();
     if (after) {
-      auto it = std::find_if(v.begin(), v.end(), [after](const auto &n) { return n.get() == after; });
+      auto it =
+          std::find_if(v.begin(), v.end(), [after](const auto &n) { return n.get() == after; });
       at = it == v.end() ? v.end() : it + 1;
     }
   }
@@ -49,7 +51,8 @@ void ListtreeModel::setOpen(Node *node, bool open) {
 void ListtreeModel::flatten(const std::vector<std::unique_ptr<Node>> &nodes, LONG depth) const {
   for (const auto &n : nodes) {
     rows_.push_back({n.get(), depth});
-    if (n->tn_Flags & TNF_OPEN) flatten(n->children, depth + 1);
+    if (n->tn_Flags & TNF_OPEN)
+      flatten(n->children, depth + 1);
   }
 }
 
@@ -70,7 +73,8 @@ LONG ListtreeModel::rowOf(const Node *node) const {
 
 bool ListtreeModel::within(const Node *node, const Node *inner) {
   for (; node; node = node->parent)
-    if (node == inner) return true;
+    if (node == inner)
+      return true;
   return false;
 }
 

@@ -29,14 +29,18 @@ class ListtreeModel {
   void removeChildren(Node *parent);  // NULL: everything
   void setOpen(Node *node, bool open);
 
-  const std::vector<std::unique_ptr<Node>> &children(Node *parent) const { return parent ? parent->children : top_; }
+  const std::vector<std::unique_ptr<Node>> &children(Node *parent) const {
+    return parent ? parent->children : top_;
+  }
   const std::vector<Row> &rows() const;  // rebuilt after a change
   LONG rowOf(const Node *node) const;    // -1 when not shown
   // TRUE when node is inner or below it.
   static bool within(const Node *node, const Node *inner);
 
  private:
-  std::vector<std::unique_ptr<Node>> &list(Node *parent) { return parent ? parent->children : top_; }
+  std::vector<std::unique_ptr<Node>> &list(Node *parent) {
+    return parent ? parent->children : top_;
+  }
   void flatten(const std::vector<std::unique_ptr<Node>> &nodes, LONG depth) const;
 
   std::vector<std::unique_ptr<Node>> top_;

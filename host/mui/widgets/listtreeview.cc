@@ -22,40 +22,57 @@ struct Data {
   MUI_EventHandlerNode ehn;
 };
 
-bool shown(Object *view) { return _flags(view) & MADF_SHOWN; }
-TextFont *font(Object *view) { return muiRenderInfo(view) && _font(view) ? _font(view) : DefaultFont(); }
-LONG rowHeight(Object *view) { return font(view)->tf_YSize + 2; }
-LONG shownRows(Object *view) { return std::max<LONG>(_mheight(view) / rowHeight(view), 1); }
+bool shown(Object *view) {
+  return _flags(view) & MADF_SHOWN;
+}
+TextFont *font(Object *view) {
+  return muiRenderInfo(view) && _font(view) ? _font(view) : DefaultFont();
+}
+LONG rowHeight(Object *view) {
+  return font(view)->tf_YSize + 2;
+}
+LONG shownRows(Object *view) {
+  return std::max<LONG>(_mheight(view) / rowHeight(view), 1);
+}
 
 // Keeps the scroll position in range and the bar in step with it.
 void sync(ListtreeState *s) {
   const LONG rows = LONG(s->model.rows().size()), visible = shownRows(s->view);
   s->top = std::clamp<LONG>(s->top, 0, std::max<LONG>(rows - visible, 0));
-  SetAttrs(s->bar, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, rows, MUIA_Prop_Visible, visible, MUIA_Prop_First,
-           s->top, TAG_DONE);
+  SetAttrs(s->bar, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, rows, MUIA_Prop_Visible, visible,
+           MUIA_Prop_First, s->top, TAG_DONE);
 }
 
 void scrollTo(ListtreeState *s, LONG top) {
   const LONG old = s->top;
   s->top = top;
   sync(s);
-  if (s->top != old) MUI_Redraw(s->view, MADF_DRAWOBJECT);
+  if (s->top != old)
+    MUI_Redraw(s->view, MADF_DRAWOBJECT);
 }
 
 bool validUtf8(const unsigned char *p) {
   while (*p) {
-    const int n = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
-    if (n < 0) return false;
+    const int n = *p < 0x80             ? 0
+                  : (*p & 0xE0) == 0xC0 ? 1
+                  : (*p & 0xF0) == 0xE0 ? 2
+                  : (*p & 0xF8) == 0xF0 ? 3
+                                        : -1;
+    if (n < 0)
+      return false;
     ++p;
     for (int i = 0; i < n; ++i, ++p)
-      if ((*p & 0xC0) != 0x80) return false;
+      if ((*p & 0xC0) != 0x80)
+        return false;
   }
   return true;
 }
 
 void text(RastPort *rp, const char *s) {
-  if (validUtf8(reinterpret_cast<const unsigned char *>(s))) TextUtf8(rp, s, std::strlen(s));
-  else Text(rp, s, std::strlen(s));
+  if (validUtf8(reinterpret_cast<const unsigned char *>(s)))
+    TextUtf8(rp, s, std::strlen(s));
+  else
+    Text(rp, s, std::strlen(s));
 }
 
 void opener(RastPort *rp, LONG x, LONG y, LONG size, bool open, int32_t pen) {
@@ -78,7 +95,9 @@ void opener(RastPort *rp, LONG x, LONG y, LONG size, bool open, int32_t pen) {
   cairo_restore(cr);
 }
 
-LONG openerLeft(Object *view, LONG depth) { return _mleft(view) + kInset + depth * rowHeight(view); }
+LONG openerLeft(Object *view, LONG depth) {
+  return _mleft(view) + kInset + depth * rowHeight(view);
+}
 
 void drawRow(ListtreeState *s, RastPort *rp, LONG pos, LONG y) {
   const ListtreeModel::Row &row = s->model.rows()[pos];
@@ -89,14 +108,16 @@ void drawRow(ListtreeState *s, RastPort *rp, LONG pos, LONG y) {
   words[8] = reinterpret_cast<STRPTR>(static_cast<IPTR>(pos));
   STRPTR *array = &words[9];
   array[0] = row.node->tn_Name;
-  if (s->displayHook) CallHookPkt(s->displayHook, array, static_cast<MUIS_Listtree_TreeNode *>(row.node));
+  if (s->displayHook)
+    CallHookPkt(s->displayHook, array, static_cast<MUIS_Listtree_TreeNode *>(row.node));
   const bool active = row.node == s->active;
   if (active || words[0]) {
     SetAPen(rp, active ? MPEN_FILL : MPEN_HALFSHINE);
     RectFill(rp, _mleft(view), y, _mright(view), y + rh - 1);
   }
   const LONG x = openerLeft(view, row.depth);
-  if (row.node->tn_Flags & TNF_LIST) opener(rp, x, y, rh, row.node->tn_Flags & TNF_OPEN, active ? MPEN_SHINE : MPEN_SHADOW);
+  if (row.node->tn_Flags & TNF_LIST)
+    opener(rp, x, y, rh, row.node->tn_Flags & TNF_OPEN, active ? MPEN_SHINE : MPEN_SHADOW);
   SetAPen(rp, active ? MPEN_SHINE : MPEN_TEXT);
   Move(rp, x + rh, y + 1 + font(view)->tf_Baseline);
   text(rp, array[0] ? array[0] : "");
@@ -108,7 +129,8 @@ void draw(ListtreeState *s) {
   SetFont(rp, font(view));
   PushClipRect(rp, _mleft(view), _mtop(view), _mright(view), _mbottom(view));
   const LONG rows = LONG(s->model.rows().size()), rh = rowHeight(view);
-  for (LONG pos = s->top, y = _mtop(view); pos < rows && y <= _mbottom(view); ++pos, y += rh) drawRow(s, rp, pos, y);
+  for (LONG pos = s->top, y = _mtop(view); pos < rows && y <= _mbottom(view); ++pos, y += rh)
+    drawRow(s, rp, pos, y);
   PopClip(rp);
 }
 
@@ -121,10 +143,12 @@ IPTR handleEvent(ListtreeState *s, const IntuiMessage *im) {
     scrollTo(s, s->top + (im->Code == NM_WHEEL_UP ? -kWheelRows : kWheelRows));
     return MUI_EventHandlerRC_Eat;
   }
-  if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN) return 0;
+  if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN)
+    return 0;
   const auto &rows = s->model.rows();
   const size_t pos = size_t(s->top + (im->MouseY - _mtop(view)) / rowHeight(view));
-  if (pos >= rows.size()) return MUI_EventHandlerRC_Eat;
+  if (pos >= rows.size())
+    return MUI_EventHandlerRC_Eat;
   ListtreeModel::Node *node = rows[pos].node;
   const LONG x = openerLeft(view, rows[pos].depth);
   if ((node->tn_Flags & TNF_LIST) && im->MouseX >= x && im->MouseX < x + rowHeight(view))
@@ -137,9 +161,11 @@ IPTR handleEvent(ListtreeState *s, const IntuiMessage *im) {
 
 IPTR create(IClass *cl, Object *obj, Msg msg) {
   Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-  if (!o) return 0;
+  if (!o)
+    return 0;
   auto *d = static_cast<Data *>(INST_DATA(cl, o));
-  d->s = reinterpret_cast<ListtreeState *>(GetTagData(kStateTag, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
+  d->s = reinterpret_cast<ListtreeState *>(
+      GetTagData(kStateTag, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
   InitHandler(&d->ehn, o, cl, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
   return reinterpret_cast<IPTR>(o);
 }
@@ -155,7 +181,8 @@ void askMinMax(Object *obj, MUI_MinMax *mm) {
 }
 
 IPTR dispatcher(IClass *cl, Object *obj, Msg msg) {
-  if (msg->MethodID == OM_NEW) return create(cl, obj, msg);
+  if (msg->MethodID == OM_NEW)
+    return create(cl, obj, msg);
   auto *d = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case MUIM_AskMinMax: {
@@ -164,7 +191,8 @@ IPTR dispatcher(IClass *cl, Object *obj, Msg msg) {
       return r;
     }
     case MUIM_Setup:
-      if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+      if (!DoSuperMethodA(cl, obj, msg))
+        return FALSE;
       DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn);
       return TRUE;
     case MUIM_Cleanup:
@@ -177,7 +205,8 @@ IPTR dispatcher(IClass *cl, Object *obj, Msg msg) {
     }
     case MUIM_Draw: {
       IPTR r = DoSuperMethodA(cl, obj, msg);
-      if (reinterpret_cast<MUIP_Draw *>(msg)->flags & MADF_DRAWOBJECT) draw(d->s);
+      if (reinterpret_cast<MUIP_Draw *>(msg)->flags & MADF_DRAWOBJECT)
+        draw(d->s);
       return r;
     }
     case MUIM_HandleEvent:
@@ -192,21 +221,27 @@ IPTR dispatcher(IClass *cl, Object *obj, Msg msg) {
 }  // namespace
 
 Object *NewListtreeView(ListtreeState *s) {
-  static MUI_CustomClass *mcc = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(Data), dispatcher);
-  if (!mcc) return nullptr;
+  static MUI_CustomClass *mcc =
+      MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(Data), dispatcher);
+  if (!mcc)
+    return nullptr;
   return NewObject(mcc->mcc_Class, nullptr, kStateTag, s, MUIA_Background, MUII_ListBack, TAG_DONE);
 }
 
 void ListtreeChanged(ListtreeState *s) {
-  if (!shown(s->view)) return;
+  if (!shown(s->view))
+    return;
   sync(s);
   MUI_Redraw(s->view, MADF_DRAWOBJECT);
 }
 
 void ListtreeReveal(ListtreeState *s, LONG row) {
-  if (row < 0) return;
-  if (row < s->top) s->top = row;
-  else if (shown(s->view) && row >= s->top + shownRows(s->view)) s->top = row - shownRows(s->view) + 1;
+  if (row < 0)
+    return;
+  if (row < s->top)
+    s->top = row;
+  else if (shown(s->view) && row >= s->top + shownRows(s->view))
+    s->top = row - shownRows(s->view) + 1;
 }
 
 }  // namespace host::mui

@@ -32,19 +32,26 @@ void setTitle(Data *d, CONST_STRPTR s) {
 void setTags(Data *d, Ids ids, TagItem *tags) {
   TagItem *state = tags;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag == ids.title) setTitle(d, reinterpret_cast<CONST_STRPTR>(t->ti_Data));
+    if (t->ti_Tag == ids.title)
+      setTitle(d, reinterpret_cast<CONST_STRPTR>(t->ti_Data));
     if (ids.shortcut && t->ti_Tag == ids.shortcut)
-      d->shortcut = std::string(t->ti_Data ? reinterpret_cast<const char *>(t->ti_Data) : "").substr(0, 1);
-    if (ids.enabled && t->ti_Tag == ids.enabled) d->enabled = t->ti_Data != 0;
+      d->shortcut =
+          std::string(t->ti_Data ? reinterpret_cast<const char *>(t->ti_Data) : "").substr(0, 1);
+    if (ids.enabled && t->ti_Tag == ids.enabled)
+      d->enabled = t->ti_Data != 0;
   }
 }
 
 IPTR get(Data *d, Ids ids, opGet *m) {
   const ULONG id = m->opg_AttrID;
-  if (id == ids.title) *m->opg_Storage = reinterpret_cast<IPTR>(d->title);
-  else if (ids.shortcut && id == ids.shortcut) *m->opg_Storage = reinterpret_cast<IPTR>(d->shortcut.empty() ? nullptr : d->shortcut.c_str());
-  else if (ids.enabled && id == ids.enabled) *m->opg_Storage = d->enabled;
-  else return FALSE;
+  if (id == ids.title)
+    *m->opg_Storage = reinterpret_cast<IPTR>(d->title);
+  else if (ids.shortcut && id == ids.shortcut)
+    *m->opg_Storage = reinterpret_cast<IPTR>(d->shortcut.empty() ? nullptr : d->shortcut.c_str());
+  else if (ids.enabled && id == ids.enabled)
+    *m->opg_Storage = d->enabled;
+  else
+    return FALSE;
   return TRUE;
 }
 
@@ -52,7 +59,8 @@ IPTR dispatch(IClass *cl, Object *obj, Msg msg, Ids ids) {
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
+      if (!o)
+        return 0;
       TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
       auto *d = new (INST_DATA(cl, o)) Data{};
       d->enabled = true;
@@ -64,10 +72,12 @@ IPTR dispatch(IClass *cl, Object *obj, Msg msg, Ids ids) {
       static_cast<Data *>(INST_DATA(cl, obj))->~Data();
       break;
     case OM_SET:
-      setTags(static_cast<Data *>(INST_DATA(cl, obj)), ids, reinterpret_cast<opSet *>(msg)->ops_AttrList);
+      setTags(static_cast<Data *>(INST_DATA(cl, obj)), ids,
+              reinterpret_cast<opSet *>(msg)->ops_AttrList);
       break;
     case OM_GET:
-      if (get(static_cast<Data *>(INST_DATA(cl, obj)), ids, reinterpret_cast<opGet *>(msg))) return TRUE;
+      if (get(static_cast<Data *>(INST_DATA(cl, obj)), ids, reinterpret_cast<opGet *>(msg)))
+        return TRUE;
       break;
   }
   return DoSuperMethodA(cl, obj, msg);
@@ -82,8 +92,9 @@ IPTR MenuDispatcher(IClass *cl, Object *obj, Msg msg) {
 }
 
 IPTR MenuitemDispatcher(IClass *cl, Object *obj, Msg msg) {
-  return dispatch(cl, obj, msg, {MUIA_Menuitem_Title, MUIA_Menuitem_CopyStrings, MUIA_Menuitem_Shortcut,
-                                 MUIA_Menuitem_Enabled});
+  return dispatch(cl, obj, msg,
+                  {MUIA_Menuitem_Title, MUIA_Menuitem_CopyStrings, MUIA_Menuitem_Shortcut,
+                   MUIA_Menuitem_Enabled});
 }
 
 }  // namespace host::mui

@@ -17,9 +17,9 @@ using qiro::display::Display;
 using qiro::display::Event;
 namespace rawkey = qiro::display::rawkey;
 
-constexpr LONG kBorder = 2;   // frame line and gap
-constexpr LONG kPadX = 10;    // text inset
-constexpr LONG kPadY = 2;     // above and below a row's text
+constexpr LONG kBorder = 2;  // frame line and gap
+constexpr LONG kPadX = 10;   // text inset
+constexpr LONG kPadY = 2;    // above and below a row's text
 
 std::function<void(const MenuPopupView &)> &idleHook() {
   static std::function<void(const MenuPopupView &)> hook;
@@ -33,7 +33,8 @@ class Popup {
     SetFont(&rp_, font_);
   }
   ~Popup() {
-    if (saved_) cairo_surface_destroy(saved_);
+    if (saved_)
+      cairo_surface_destroy(saved_);
   }
 
   LONG run(LONG x, LONG y);
@@ -43,7 +44,9 @@ class Popup {
   void save();
   void restore();
   void draw();
-  bool choosable(LONG row) const { return row >= 0 && row < LONG(rows_.size()) && !rows_[row].header; }
+  bool choosable(LONG row) const {
+    return row >= 0 && row < LONG(rows_.size()) && !rows_[row].header;
+  }
   LONG rowAt(LONG x, LONG y) const;
   void step(LONG dir);  // keyboard: next choosable row up or down
   void scroll(LONG rows);
@@ -65,7 +68,8 @@ class Popup {
 void Popup::place(LONG x, LONG y) {
   const LONG winW = win_->width(), winH = win_->height();
   LONG textW = 0;
-  for (const MenuPopupRow &r : rows_) textW = std::max(textW, TextLength(&rp_, r.text.data(), r.text.size()));
+  for (const MenuPopupRow &r : rows_)
+    textW = std::max(textW, TextLength(&rp_, r.text.data(), r.text.size()));
   view_.window = win_;
   view_.rowHeight = font_->tf_YSize + 2 * kPadY;
   view_.width = std::min(textW + 2 * (kPadX + kBorder), winW);
@@ -118,7 +122,8 @@ void Popup::draw() {
     Text(&rp_, r.text.data(), r.text.size());
     if (r.header) {  // a rule under a menu's title
       SetAPen(&rp_, MPEN_HALFSHADOW);
-      RectFill(&rp_, x1 + kBorder, top + view_.rowHeight - 1, x2 - kBorder, top + view_.rowHeight - 1);
+      RectFill(&rp_, x1 + kBorder, top + view_.rowHeight - 1, x2 - kBorder,
+               top + view_.rowHeight - 1);
     }
   }
   PopClip(&rp_);
@@ -128,9 +133,11 @@ void Popup::draw() {
 }
 
 LONG Popup::rowAt(LONG x, LONG y) const {
-  if (x < view_.left || x >= view_.left + view_.width) return -1;
+  if (x < view_.left || x >= view_.left + view_.width)
+    return -1;
   const LONG dy = y - view_.top - kBorder;
-  if (dy < 0 || dy >= view_.shownRows * view_.rowHeight) return -1;
+  if (dy < 0 || dy >= view_.shownRows * view_.rowHeight)
+    return -1;
   return view_.firstRow + dy / view_.rowHeight;
 }
 
@@ -142,13 +149,16 @@ void Popup::scroll(LONG rows) {
 }
 
 void Popup::reveal(LONG row) {
-  if (row < view_.firstRow) scroll(row - view_.firstRow);
-  else if (row >= view_.firstRow + view_.shownRows) scroll(row - view_.firstRow - view_.shownRows + 1);
+  if (row < view_.firstRow)
+    scroll(row - view_.firstRow);
+  else if (row >= view_.firstRow + view_.shownRows)
+    scroll(row - view_.firstRow - view_.shownRows + 1);
 }
 
 void Popup::step(LONG dir) {
   for (LONG row = view_.highlight + dir; row >= 0 && row < LONG(rows_.size()); row += dir) {
-    if (!choosable(row)) continue;
+    if (!choosable(row))
+      continue;
     view_.highlight = row;
     reveal(row);
     dirty_ = true;
@@ -159,9 +169,11 @@ void Popup::step(LONG dir) {
 // The next input; false on a break, or on the headless display when no more is given.
 bool Popup::nextEvent(Event &ev) {
   Display &d = Display::get();
-  if (d.poll(ev)) return true;
+  if (d.poll(ev))
+    return true;
   if (d.backend() == Display::Backend::Headless) {
-    if (idleHook()) idleHook()(view_);
+    if (idleHook())
+      idleHook()(view_);
     return d.poll(ev);  // no one else can give input to a headless display
   }
   for (;;) {
@@ -170,7 +182,8 @@ bool Popup::nextEvent(Event &ev) {
       SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);  // the main loop must still see the break
       return false;
     }
-    if (d.poll(ev)) return true;
+    if (d.poll(ev))
+      return true;
   }
 }
 
@@ -209,15 +222,25 @@ bool Popup::handle(const Event &ev) {
     }
     case Event::Kind::RawKey:
       switch (ev.code) {
-        case rawkey::Escape: return false;
-        case rawkey::Up: step(-1); return true;
-        case rawkey::Down: step(1); return true;
-        case rawkey::WheelUp: scroll(-1); return true;
-        case rawkey::WheelDown: scroll(1); return true;
+        case rawkey::Escape:
+          return false;
+        case rawkey::Up:
+          step(-1);
+          return true;
+        case rawkey::Down:
+          step(1);
+          return true;
+        case rawkey::WheelUp:
+          scroll(-1);
+          return true;
+        case rawkey::WheelDown:
+          scroll(1);
+          return true;
         case rawkey::Return:
         case rawkey::KeypadEnter:
         case rawkey::Space:
-          if (!choosable(view_.highlight)) return true;
+          if (!choosable(view_.highlight))
+            return true;
           result_ = view_.highlight;
           return false;
       }
@@ -236,26 +259,35 @@ LONG Popup::run(LONG x, LONG y) {
   save();
   Event ev;
   for (;;) {
-    if (dirty_) draw();
-    if (!nextEvent(ev) || !handle(ev)) break;
+    if (dirty_)
+      draw();
+    if (!nextEvent(ev) || !handle(ev))
+      break;
   }
   // A resized window has a new surface that the toolkit redraws in full.
-  if (ev.kind != Event::Kind::Resize || ev.window != win_) restore();
+  if (ev.kind != Event::Kind::Resize || ev.window != win_)
+    restore();
   return result_;
 }
 
 }  // namespace
 
-LONG MenuPopupView::rowTop(LONG row) const { return top + kBorder + (row - firstRow) * rowHeight; }
+LONG MenuPopupView::rowTop(LONG row) const {
+  return top + kBorder + (row - firstRow) * rowHeight;
+}
 
-LONG RunMenuPopup(qiro::display::Window *window, TextFont *font, const std::vector<MenuPopupRow> &rows, LONG x,
-                  LONG y) {
-  if (!window || rows.empty()) return -1;
-  if (std::none_of(rows.begin(), rows.end(), [](const MenuPopupRow &r) { return !r.header; })) return -1;
+LONG RunMenuPopup(qiro::display::Window *window, TextFont *font,
+                  const std::vector<MenuPopupRow> &rows, LONG x, LONG y) {
+  if (!window || rows.empty())
+    return -1;
+  if (std::none_of(rows.begin(), rows.end(), [](const MenuPopupRow &r) { return !r.header; }))
+    return -1;
   Popup p(window, font, rows);
   return p.run(x, y);
 }
 
-void SetMenuPopupIdleHook(std::function<void(const MenuPopupView &)> hook) { idleHook() = std::move(hook); }
+void SetMenuPopupIdleHook(std::function<void(const MenuPopupView &)> hook) {
+  idleHook() = std::move(hook);
+}
 
 }  // namespace host::mui

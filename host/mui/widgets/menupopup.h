@@ -26,16 +26,16 @@ struct MenuPopupView {
   qiro::display::Window *window;
   LONG left, top, width, height;  // the pop-up's box in window pixels
   LONG rowHeight;
-  LONG firstRow;     // the row shown at the top (the pop-up scrolls when the window is too low)
+  LONG firstRow;  // the row shown at the top (the pop-up scrolls when the window is too low)
   LONG shownRows;
-  LONG highlight;    // the row under the pointer or keyboard, -1 none
+  LONG highlight;               // the row under the pointer or keyboard, -1 none
   LONG rowTop(LONG row) const;  // window y of a row's top edge
 };
 
 // Shows rows at x, y (window pixels; moved inside the window when it would stick out) and
 // answers the chosen row, or -1 when the user cancelled or nothing could be shown.
-LONG RunMenuPopup(qiro::display::Window *window, TextFont *font, const std::vector<MenuPopupRow> &rows, LONG x,
-                  LONG y);
+LONG RunMenuPopup(qiro::display::Window *window, TextFont *font,
+                  const std::vector<MenuPopupRow> &rows, LONG x, LONG y);
 
 // Called whenever a pop-up waits for input and none is pending (a test injects input here).
 // Without one, a pop-up on the headless display ends as cancelled once its input runs out.

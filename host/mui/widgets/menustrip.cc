@@ -19,7 +19,8 @@ namespace {
 qiro::display::Window *displayWindow(Object *parent, TextFont **font) {
   Object *win = parent;
   if (!IsInstanceOf(parent, MUI_GetClass(MUIC_Window))) {
-    if (!IsInstanceOf(parent, MUI_GetClass(MUIC_Area)) || !muiRenderInfo(parent)) return nullptr;
+    if (!IsInstanceOf(parent, MUI_GetClass(MUIC_Area)) || !muiRenderInfo(parent))
+      return nullptr;
     win = _win(parent);
     *font = _font(parent);
   }
@@ -31,17 +32,22 @@ CONST_STRPTR title(Object *entry, ULONG attr) {
   return s && s != NM_BARLABEL ? s : "";
 }
 
-bool isBar(Object *item) { return reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Title)) == NM_BARLABEL; }
+bool isBar(Object *item) {
+  return reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Title)) == NM_BARLABEL;
+}
 
 // Every item in menu order with its depth (0: in a menu, 1: in a submenu); bars are left out.
-void forEachItem(Object *strip, const std::function<void(Object *menu, Object *item, int depth)> &fn) {
+void forEachItem(Object *strip,
+                 const std::function<void(Object *menu, Object *item, int depth)> &fn) {
   for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i) {
     fn(menu, nullptr, 0);
     for (ULONG j = 0; Object *item = FamilyMember(menu, j); ++j) {
-      if (isBar(item)) continue;
+      if (isBar(item))
+        continue;
       fn(menu, item, 0);
       for (ULONG k = 0; Object *sub = FamilyMember(item, k); ++k)
-        if (!isBar(sub)) fn(menu, sub, 1);
+        if (!isBar(sub))
+          fn(menu, sub, 1);
     }
   }
 }
@@ -49,9 +55,11 @@ void forEachItem(Object *strip, const std::function<void(Object *menu, Object *i
 IPTR popup(Object *strip, MUIP_Menustrip_Popup *m) {
   TextFont *font = nullptr;
   qiro::display::Window *w = displayWindow(m->parent, &font);
-  if (!w) return 0;
+  if (!w)
+    return 0;
   Object *item = RunMenustrip(strip, w, font, m->x, m->y);
-  if (!item) return 0;
+  if (!item)
+    return 0;
   ChooseMenuitem(nullptr, item);
   return xget(item, MUIA_UserData);
 }
@@ -71,7 +79,8 @@ Object *RunMenustrip(Object *strip, qiro::display::Window *window, TextFont *fon
     }
     const bool submenu = FamilyMember(item, 0) != nullptr;
     std::string text = std::string(depth ? "  " : "") + title(item, MUIA_Menuitem_Title);
-    if (auto key = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut))) text += std::string("   Ctrl+") + key;
+    if (auto key = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)))
+      text += std::string("   Ctrl+") + key;
     const bool choosable = !submenu && xget(item, MUIA_Menuitem_Enabled);
     rows.push_back({text, !choosable});
     items.push_back(choosable ? item : nullptr);
@@ -84,7 +93,9 @@ Object *FindMenuShortcut(Object *strip, char key) {
   Object *found = nullptr;
   forEachItem(strip, [&](Object *, Object *item, int) {
     auto s = item ? reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)) : nullptr;
-    if (!found && s && std::tolower(static_cast<unsigned char>(*s)) == std::tolower(static_cast<unsigned char>(key)) &&
+    if (!found && s &&
+        std::tolower(static_cast<unsigned char>(*s)) ==
+            std::tolower(static_cast<unsigned char>(key)) &&
         xget(item, MUIA_Menuitem_Enabled))
       found = item;
   });
@@ -94,14 +105,17 @@ Object *FindMenuShortcut(Object *strip, char key) {
 void ChooseMenuitem(Object *app, Object *item) {
   const IPTR userData = xget(item, MUIA_UserData);
   set(item, MUIA_Menuitem_Trigger, item);
-  if (app) set(app, MUIA_Application_MenuAction, userData);
+  if (app)
+    set(app, MUIA_Application_MenuAction, userData);
 }
 
 IPTR MenustripDispatcher(IClass *cl, Object *obj, Msg msg) {
   switch (msg->MethodID) {
-    case MUIM_Menustrip_Popup: return popup(obj, reinterpret_cast<MUIP_Menustrip_Popup *>(msg));
+    case MUIM_Menustrip_Popup:
+      return popup(obj, reinterpret_cast<MUIP_Menustrip_Popup *>(msg));
     case MUIM_Menustrip_InitChange:
-    case MUIM_Menustrip_ExitChange: return 0;
+    case MUIM_Menustrip_ExitChange:
+      return 0;
   }
   return DoSuperMethodA(cl, obj, msg);
 }

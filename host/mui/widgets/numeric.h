@@ -12,12 +12,12 @@
 #define MUIA_Numeric_Min 0x80471302      // ISG, default 0
 #define MUIA_Numeric_Max 0x80471303      // ISG, default 100
 #define MUIA_Numeric_Default 0x80471304  // ISG, default 0
-#define MUIA_Numeric_Format 0x80471305   // ISG: one integer conversion (%ld, %d, %lu), default "%ld"
+#define MUIA_Numeric_Format 0x80471305  // ISG: one integer conversion (%ld, %d, %lu), default "%ld"
 
-#define MUIM_Numeric_Increase 0x80471381    // amount
-#define MUIM_Numeric_Decrease 0x80471382    // amount
+#define MUIM_Numeric_Increase 0x80471381  // amount
+#define MUIM_Numeric_Decrease 0x80471382  // amount
 #define MUIM_Numeric_SetDefault 0x80471383
-#define MUIM_Numeric_Stringify 0x80471384   // value: the value in the format (owned by the object)
+#define MUIM_Numeric_Stringify 0x80471384  // value: the value in the format (owned by the object)
 
 struct MUIP_Numeric_Increase {
   STACKED ULONG MethodID;

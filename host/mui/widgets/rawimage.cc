@@ -16,18 +16,25 @@ struct Data {
   LONG width, height;
 };
 
-Data *data(IClass *cl, Object *obj) { return static_cast<Data *>(INST_DATA(cl, obj)); }
+Data *data(IClass *cl, Object *obj) {
+  return static_cast<Data *>(INST_DATA(cl, obj));
+}
 
-ULONG be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
+ULONG be32(const UBYTE *p) {
+  return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+}
 
 void load(Data *d, IPTR record) {
-  if (d->image) cairo_surface_destroy(d->image);
+  if (d->image)
+    cairo_surface_destroy(d->image);
   d->image = nullptr;
   d->width = d->height = 0;
   const auto *p = reinterpret_cast<const UBYTE *>(record);
-  if (!p) return;
+  if (!p)
+    return;
   const ULONG w = be32(p), h = be32(p + 4), format = be32(p + 8);
-  if (format != 0 || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return;
+  if (format != 0 || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+    return;
   cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
@@ -66,7 +73,8 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   Data *d = data(cl, obj);
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)) || !d->image) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)) || !d->image)
+    return 0;
   cairo_t *cr = _rp(obj)->cairo();
   cairo_save(cr);
   cairo_rectangle(cr, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
@@ -86,20 +94,27 @@ DISPATCHER(RawimageDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (o) load(data(cl, o), GetTagData(MUIA_Rawimage_Data, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
+      if (o)
+        load(data(cl, o),
+             GetTagData(MUIA_Rawimage_Data, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
       return reinterpret_cast<IPTR>(o);
     }
     case OM_SET:
-      if (TagItem *t = FindTagItem(MUIA_Rawimage_Data, reinterpret_cast<opSet *>(msg)->ops_AttrList)) {
+      if (TagItem *t =
+              FindTagItem(MUIA_Rawimage_Data, reinterpret_cast<opSet *>(msg)->ops_AttrList)) {
         load(data(cl, obj), t->ti_Data);
-        if (_flags(obj) & MADF_SHOWN) MUI_Redraw(obj, MADF_DRAWOBJECT);
+        if (_flags(obj) & MADF_SHOWN)
+          MUI_Redraw(obj, MADF_DRAWOBJECT);
       }
       return DoSuperMethodA(cl, obj, msg);
     case OM_DISPOSE:
-      if (data(cl, obj)->image) cairo_surface_destroy(data(cl, obj)->image);
+      if (data(cl, obj)->image)
+        cairo_surface_destroy(data(cl, obj)->image);
       return DoSuperMethodA(cl, obj, msg);
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -12,7 +12,9 @@ namespace host::mui {
 const ULONG RectangleDataSize = 0;
 
 // Nothing of its own: an area that only shows its background.
-DISPATCHER(RectangleDispatcher) { return DoSuperMethodA(cl, obj, msg); }
+DISPATCHER(RectangleDispatcher) {
+  return DoSuperMethodA(cl, obj, msg);
+}
 
 namespace {
 
@@ -36,26 +38,30 @@ KeyLabel keyLabel(const char *label) {
 
 Object *label(const char *text, IPTR flags) {
   const KeyLabel k = keyLabel(text);
-  const char *align = (flags & MUIO_Label_LeftAligned) ? "\33l" : (flags & MUIO_Label_Centered) ? "\33c" : "\33r";
+  const char *align = (flags & MUIO_Label_LeftAligned) ? "\33l"
+                      : (flags & MUIO_Label_Centered)  ? "\33c"
+                                                       : "\33r";
   const LONG pad = (flags & MUIO_Label_DoubleFrame) ? 4 : (flags & MUIO_Label_SingleFrame) ? 2 : 0;
-  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, k.text.c_str(), MUIA_Text_PreParse, align, MUIA_Text_HiChar,
-                       k.key, MUIA_InnerTop, pad, MUIA_InnerBottom, pad, MUIA_Weight, 0, TAG_DONE);
+  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, k.text.c_str(), MUIA_Text_PreParse, align,
+                       MUIA_Text_HiChar, k.key, MUIA_InnerTop, pad, MUIA_InnerBottom, pad,
+                       MUIA_Weight, 0, TAG_DONE);
 }
 
 Object *button(const char *text) {
   const KeyLabel k = keyLabel(text);
-  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, k.text.c_str(), MUIA_Text_PreParse, "\33c", MUIA_Text_HiChar,
-                       k.key, MUIA_ControlChar, k.key, MUIA_Frame, MUIV_Frame_Button, MUIA_Background,
-                       MUII_ButtonBack, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_CycleChain, 1,
-                       MUIA_Text_SetMax, FALSE, TAG_DONE);
+  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, k.text.c_str(), MUIA_Text_PreParse, "\33c",
+                       MUIA_Text_HiChar, k.key, MUIA_ControlChar, k.key, MUIA_Frame,
+                       MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack, MUIA_InputMode,
+                       MUIV_InputMode_RelVerify, MUIA_CycleChain, 1, MUIA_Text_SetMax, FALSE,
+                       TAG_DONE);
 }
 
 Object *checkmark(const char *text) {
   const KeyLabel k = keyLabel(text);
   return MUI_NewObject(MUIC_Image, MUIA_Image_Spec, MUII_CheckMark, MUIA_Image_FontMatchWidth, TRUE,
-                       MUIA_Image_FontMatchHeight, TRUE, MUIA_Frame, MUIV_Frame_ImageButton, MUIA_Background,
-                       MUII_ButtonBack, MUIA_InputMode, MUIV_InputMode_Toggle, MUIA_ControlChar, k.key,
-                       MUIA_CycleChain, 1, TAG_DONE);
+                       MUIA_Image_FontMatchHeight, TRUE, MUIA_Frame, MUIV_Frame_ImageButton,
+                       MUIA_Background, MUII_ButtonBack, MUIA_InputMode, MUIV_InputMode_Toggle,
+                       MUIA_ControlChar, k.key, MUIA_CycleChain, 1, TAG_DONE);
 }
 
 Object *space(bool horiz, LONG size) {
@@ -72,11 +78,16 @@ Object *space(bool horiz, LONG size) {
 Object *MUI_MakeObjectA(LONG type, IPTR *params) {
   using namespace host::mui;
   switch (type) {
-    case MUIO_Label: return label(reinterpret_cast<const char *>(params[0]), params[1]);
-    case MUIO_Button: return button(reinterpret_cast<const char *>(params[0]));
-    case MUIO_Checkmark: return checkmark(reinterpret_cast<const char *>(params[0]));
-    case MUIO_HSpace: return space(true, LONG(params[0]));
-    case MUIO_VSpace: return space(false, LONG(params[0]));
+    case MUIO_Label:
+      return label(reinterpret_cast<const char *>(params[0]), params[1]);
+    case MUIO_Button:
+      return button(reinterpret_cast<const char *>(params[0]));
+    case MUIO_Checkmark:
+      return checkmark(reinterpret_cast<const char *>(params[0]));
+    case MUIO_HSpace:
+      return space(true, LONG(params[0]));
+    case MUIO_VSpace:
+      return space(false, LONG(params[0]));
   }
   return nullptr;
 }

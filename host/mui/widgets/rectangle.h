@@ -6,9 +6,10 @@
 
 #define MUIC_Rectangle "Rectangle.mui"
 
-#define MUIO_Label 1    // label, flags: a text for a gadget; right-aligned unless flags say otherwise
-#define MUIO_Button 2   // label: a text button; "_" marks the key letter
-#define MUIO_Checkmark 3  // label: a tick box toggled by click or the label's key letter (MUIA_Selected)
+#define MUIO_Label 1  // label, flags: a text for a gadget; right-aligned unless flags say otherwise
+#define MUIO_Button 2  // label: a text button; "_" marks the key letter
+#define MUIO_Checkmark \
+  3  // label: a tick box toggled by click or the label's key letter (MUIA_Selected)
 #define MUIO_HSpace 9   // width: a horizontal space, 0 for as wide as there is room
 #define MUIO_VSpace 10  // height
 

@@ -23,16 +23,21 @@ struct Data {
   LONG grab;  // pointer offset into the knob while dragging
 };
 
-Data *data(IClass *cl, Object *obj) { return static_cast<Data *>(INST_DATA(cl, obj)); }
+Data *data(IClass *cl, Object *obj) {
+  return static_cast<Data *>(INST_DATA(cl, obj));
+}
 
-LONG value(Object *obj, ULONG attr) { return LONG(xget(obj, attr)); }
+LONG value(Object *obj, ULONG attr) {
+  return LONG(xget(obj, attr));
+}
 
 std::string shown(Object *obj, LONG v) {
   return reinterpret_cast<const char *>(DoMethod(obj, MUIM_Numeric_Stringify, v));
 }
 
 LONG knobLength(Object *obj, bool horiz) {
-  if (!horiz) return _font(obj)->tf_YSize + 4;
+  if (!horiz)
+    return _font(obj)->tf_YSize + 4;
   const LONG a = FontTextLength(_font(obj), Latin1ToUtf8(shown(obj, value(obj, MUIA_Numeric_Min))));
   const LONG b = FontTextLength(_font(obj), Latin1ToUtf8(shown(obj, value(obj, MUIA_Numeric_Max))));
   return std::max(a, b) + kKnobPad;
@@ -57,7 +62,8 @@ Track track(Object *obj, bool horiz) {
 LONG valueAt(Object *obj, const Track &t, LONG knobStart) {
   const LONG min = value(obj, MUIA_Numeric_Min), max = value(obj, MUIA_Numeric_Max);
   const LONG room = t.length - t.knob;
-  if (room <= 0) return min;
+  if (room <= 0)
+    return min;
   const int64_t off = std::clamp<int64_t>(knobStart - t.start, 0, room);
   return LONG(min + ((int64_t(max) - min) * off + room / 2) / room);
 }
@@ -87,7 +93,8 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   const bool horiz = data(cl, obj)->horiz;
   RastPort *rp = _rp(obj);
   SetAPen(rp, MPEN_HALFSHADOW);
@@ -104,7 +111,8 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
 
 void setTracking(IClass *cl, Object *obj, bool on) {
   Data *d = data(cl, obj);
-  if (!d->added) return;
+  if (!d->added)
+    return;
   ChangeHandlerEvents(obj, &d->ehn, IDCMP_MOUSEBUTTONS | (on ? IDCMP_MOUSEMOVE : 0));
   d->dragging = on;
 }
@@ -121,15 +129,18 @@ IPTR handleEvent(IClass *cl, Object *obj, MUIP_HandleEvent *msg) {
     set(obj, MUIA_Numeric_Value, valueAt(obj, t, along - d->grab));
     return MUI_EventHandlerRC_Eat;
   }
-  if (im->Class != IDCMP_MOUSEBUTTONS) return 0;
+  if (im->Class != IDCMP_MOUSEBUTTONS)
+    return 0;
   if (im->Code == SELECTUP && d->dragging) {
     setTracking(cl, obj, false);
     return MUI_EventHandlerRC_Eat;
   }
-  const bool inside = im->MouseX >= _mleft(obj) && im->MouseX <= _mright(obj) && im->MouseY >= _mtop(obj) &&
-                      im->MouseY <= _mbottom(obj);
-  if (im->Code != SELECTDOWN || !inside) return 0;
-  if (xget(obj, MUIA_CycleChain)) set(_win(obj), MUIA_Window_ActiveObject, obj);
+  const bool inside = im->MouseX >= _mleft(obj) && im->MouseX <= _mright(obj) &&
+                      im->MouseY >= _mtop(obj) && im->MouseY <= _mbottom(obj);
+  if (im->Code != SELECTDOWN || !inside)
+    return 0;
+  if (xget(obj, MUIA_CycleChain))
+    set(_win(obj), MUIA_Window_ActiveObject, obj);
   if (along < t.pos) {
     DoMethod(obj, MUIM_Numeric_Decrease, 1);
   } else if (along >= t.pos + t.knob) {
@@ -150,15 +161,19 @@ DISPATCHER(SliderDispatcher) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
       Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_Slider, TAG_MORE, ops->ops_AttrList);
-      if (!o) return 0;
+      if (!o)
+        return 0;
       Data *d = data(cl, o);
       d->horiz = BOOL(GetTagData(MUIA_Slider_Horiz, TRUE, ops->ops_AttrList));
       InitHandler(&d->ehn, o, cl);
       return reinterpret_cast<IPTR>(o);
     }
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
-    case MUIM_HandleEvent: return handleEvent(cl, obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_HandleEvent:
+      return handleEvent(cl, obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
     case MUIM_Show: {
       Data *d = data(cl, obj);
       AddHandler(obj, &d->ehn, &d->added);

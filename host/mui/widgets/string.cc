@@ -15,7 +15,8 @@ namespace host::mui {
 
 namespace {
 
-constexpr UWORD kRawV = 0x34, kRawKeypadEnter = 0x43, kRawF1 = 0x50, kRawKeypadFirst = 0x5A, kRawKeypadLast = 0x5E;
+constexpr UWORD kRawV = 0x34, kRawKeypadEnter = 0x43, kRawF1 = 0x50, kRawKeypadFirst = 0x5A,
+                kRawKeypadLast = 0x5E;
 
 struct StringState {
   std::string contents;
@@ -28,15 +29,19 @@ struct Data {
   StringState *s;
 };
 
-StringState &state(IClass *cl, Object *obj) { return *static_cast<Data *>(INST_DATA(cl, obj))->s; }
+StringState &state(IClass *cl, Object *obj) {
+  return *static_cast<Data *>(INST_DATA(cl, obj))->s;
+}
 
 void clip(StringState &s) {
-  if (s.maxlen > 0 && s.contents.size() > s.maxlen - 1) s.contents.resize(s.maxlen - 1);
+  if (s.maxlen > 0 && s.contents.size() > s.maxlen - 1)
+    s.contents.resize(s.maxlen - 1);
   s.cursor = std::min(s.cursor, s.contents.size());
 }
 
 void redraw(Object *obj) {
-  if (_flags(obj) & MADF_SHOWN) MUI_Redraw(obj, MADF_DRAWUPDATE);
+  if (_flags(obj) & MADF_SHOWN)
+    MUI_Redraw(obj, MADF_DRAWUPDATE);
 }
 
 // Tells the notifications about an edit made by the user.
@@ -49,7 +54,8 @@ void edited(Object *obj, StringState &s) {
 }
 
 void activate(Object *obj, StringState &s, bool on) {
-  if (s.active == on) return;
+  if (s.active == on)
+    return;
   s.active = on;
   redraw(obj);
 }
@@ -57,8 +63,10 @@ void activate(Object *obj, StringState &s, bool on) {
 void insert(Object *obj, StringState &s, const std::string &latin1) {
   std::string clean;
   for (char c : latin1)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;
-  if (clean.empty()) return;
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+      clean += c;
+  if (clean.empty())
+    return;
   s.contents.insert(s.cursor, clean);
   s.cursor += clean.size();
   clip(s);
@@ -72,7 +80,8 @@ size_t columnAt(Object *obj, StringState &s, LONG x) {
   size_t best = s.scroll;
   for (size_t i = s.scroll; i <= s.contents.size(); ++i) {
     const LONG w = TextLength(rp, s.contents.data() + s.scroll, i - s.scroll);
-    if (left + w <= x + 2) best = i;
+    if (left + w <= x + 2)
+      best = i;
   }
   return best;
 }
@@ -84,7 +93,8 @@ IPTR keys(Object *obj, StringState &s, const IntuiMessage *im) {
     insert(obj, s, std::string(1, char(im->Code)));
     return MUI_EventHandlerRC_Eat;
   }
-  if (im->Code & IECODE_UP_PREFIX) return 0;
+  if (im->Code & IECODE_UP_PREFIX)
+    return 0;
   const bool control = im->Qualifier & IEQUALIFIER_CONTROL;
   const bool shift = im->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
   switch (im->Code) {
@@ -92,17 +102,29 @@ IPTR keys(Object *obj, StringState &s, const IntuiMessage *im) {
     case kRawKeypadEnter:
       set(obj, MUIA_String_Acknowledge, s.contents.c_str());
       return MUI_EventHandlerRC_Eat;
-    case RAWKEY_ESCAPE: set(_win(obj), MUIA_Window_ActiveObject, nullptr); return MUI_EventHandlerRC_Eat;
+    case RAWKEY_ESCAPE:
+      set(_win(obj), MUIA_Window_ActiveObject, nullptr);
+      return MUI_EventHandlerRC_Eat;
     case RAWKEY_TAB:
     case RAWKEY_PAGEUP:
-    case RAWKEY_PAGEDOWN: return 0;
-    case RAWKEY_CRSRLEFT: s.cursor = shift ? 0 : s.cursor - (s.cursor > 0); redraw(obj); return MUI_EventHandlerRC_Eat;
+    case RAWKEY_PAGEDOWN:
+      return 0;
+    case RAWKEY_CRSRLEFT:
+      s.cursor = shift ? 0 : s.cursor - (s.cursor > 0);
+      redraw(obj);
+      return MUI_EventHandlerRC_Eat;
     case RAWKEY_CRSRRIGHT:
       s.cursor = shift ? s.contents.size() : std::min(s.cursor + 1, s.contents.size());
       redraw(obj);
       return MUI_EventHandlerRC_Eat;
-    case RAWKEY_HOME: s.cursor = 0; redraw(obj); return MUI_EventHandlerRC_Eat;
-    case RAWKEY_END: s.cursor = s.contents.size(); redraw(obj); return MUI_EventHandlerRC_Eat;
+    case RAWKEY_HOME:
+      s.cursor = 0;
+      redraw(obj);
+      return MUI_EventHandlerRC_Eat;
+    case RAWKEY_END:
+      s.cursor = s.contents.size();
+      redraw(obj);
+      return MUI_EventHandlerRC_Eat;
     case RAWKEY_BACKSPACE:
       if (s.cursor > 0) {
         s.contents.erase(--s.cursor, 1);
@@ -120,16 +142,21 @@ IPTR keys(Object *obj, StringState &s, const IntuiMessage *im) {
     insert(obj, s, Utf8ToLatin1(qiro::display::Display::get().clipboardText()));
     return MUI_EventHandlerRC_Eat;
   }
-  const bool typing = im->Code < kRawF1 || (im->Code >= kRawKeypadFirst && im->Code <= kRawKeypadLast);
+  const bool typing =
+      im->Code < kRawF1 || (im->Code >= kRawKeypadFirst && im->Code <= kRawKeypadLast);
   return typing && !control ? MUI_EventHandlerRC_Eat : 0;
 }
 
 IPTR handleEvent(Object *obj, StringState &s, MUIP_HandleEvent *msg) {
   const IntuiMessage *im = msg->imsg;
-  if (!im) return 0;
-  if (im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY) return s.active ? keys(obj, s, im) : 0;
-  if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN) return 0;
-  if (!Inside(obj, im)) return 0;
+  if (!im)
+    return 0;
+  if (im->Class == IDCMP_RAWKEY || im->Class == IDCMP_VANILLAKEY)
+    return s.active ? keys(obj, s, im) : 0;
+  if (im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN)
+    return 0;
+  if (!Inside(obj, im))
+    return 0;
   s.cursor = columnAt(obj, s, im->MouseX);
   set(_win(obj), MUIA_Window_ActiveObject, obj);
   redraw(obj);
@@ -151,14 +178,17 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   StringState &s = state(cl, obj);
   RastPort *rp = _rp(obj);
   TextFont *const old = rp->Font;
   SetFont(rp, _font(obj));
   const LONG left = _mleft(obj) + 1, room = std::max<LONG>(_mwidth(obj) - 3, 1);
   s.scroll = std::min(s.scroll, s.cursor);
-  while (s.scroll < s.cursor && TextLength(rp, s.contents.data() + s.scroll, s.cursor - s.scroll) > room) ++s.scroll;
+  while (s.scroll < s.cursor &&
+         TextLength(rp, s.contents.data() + s.scroll, s.cursor - s.scroll) > room)
+    ++s.scroll;
   SetAPen(rp, MPEN_SHINE);
   RectFill(rp, _mleft(obj), _mtop(obj), _mright(obj), _mbottom(obj));
   PushClipRect(rp, _mleft(obj), _mtop(obj), _mright(obj), _mbottom(obj));
@@ -187,9 +217,14 @@ void apply(Object *obj, StringState &s, TagItem *tags) {
         clip(s);
         redraw(obj);
         break;
-      case MUIA_String_BufferPos: s.cursor = size_t(t->ti_Data); clip(s); redraw(obj); break;
+      case MUIA_String_BufferPos:
+        s.cursor = size_t(t->ti_Data);
+        clip(s);
+        redraw(obj);
+        break;
       case MUIA_String_Active:
-        if (muiRenderInfo(obj)) set(_win(obj), MUIA_Window_ActiveObject, t->ti_Data ? obj : nullptr);
+        if (muiRenderInfo(obj))
+          set(_win(obj), MUIA_Window_ActiveObject, t->ti_Data ? obj : nullptr);
         break;
     }
   }
@@ -203,9 +238,10 @@ DISPATCHER(StringDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       auto *ops = reinterpret_cast<opSet *>(msg);
-      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_String, MUIA_Background, MUII_TextBack, TAG_MORE,
-                             ops->ops_AttrList);
-      if (!o) return 0;
+      Object *o = DoSuperNew(cl, obj, MUIA_Frame, MUIV_Frame_String, MUIA_Background, MUII_TextBack,
+                             TAG_MORE, ops->ops_AttrList);
+      if (!o)
+        return 0;
       auto *s = new StringState;
       static_cast<Data *>(INST_DATA(cl, o))->s = s;
       s->maxlen = size_t(GetTagData(MUIA_String_MaxLen, 0, ops->ops_AttrList));
@@ -216,24 +252,41 @@ DISPATCHER(StringDispatcher) {
     case OM_DISPOSE:
       delete static_cast<Data *>(INST_DATA(cl, obj))->s;
       return DoSuperMethodA(cl, obj, msg);
-    case OM_SET: apply(obj, state(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList); break;
+    case OM_SET:
+      apply(obj, state(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList);
+      break;
     case OM_GET: {
       auto *g = reinterpret_cast<opGet *>(msg);
       StringState &s = state(cl, obj);
       switch (g->opg_AttrID) {
         case MUIA_String_Contents:
-        case MUIA_String_Acknowledge: *g->opg_Storage = reinterpret_cast<IPTR>(s.contents.c_str()); return TRUE;
-        case MUIA_String_BufferPos: *g->opg_Storage = s.cursor; return TRUE;
-        case MUIA_String_Active: *g->opg_Storage = s.active; return TRUE;
-        case MUIA_String_MaxLen: *g->opg_Storage = s.maxlen; return TRUE;
+        case MUIA_String_Acknowledge:
+          *g->opg_Storage = reinterpret_cast<IPTR>(s.contents.c_str());
+          return TRUE;
+        case MUIA_String_BufferPos:
+          *g->opg_Storage = s.cursor;
+          return TRUE;
+        case MUIA_String_Active:
+          *g->opg_Storage = s.active;
+          return TRUE;
+        case MUIA_String_MaxLen:
+          *g->opg_Storage = s.maxlen;
+          return TRUE;
       }
       break;
     }
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
-    case MUIM_HandleEvent: return handleEvent(obj, state(cl, obj), reinterpret_cast<MUIP_HandleEvent *>(msg));
-    case MUIM_GoActive: activate(obj, state(cl, obj), true); break;
-    case MUIM_GoInactive: activate(obj, state(cl, obj), false); break;
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_HandleEvent:
+      return handleEvent(obj, state(cl, obj), reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case MUIM_GoActive:
+      activate(obj, state(cl, obj), true);
+      break;
+    case MUIM_GoInactive:
+      activate(obj, state(cl, obj), false);
+      break;
     case MUIM_Show: {
       StringState &s = state(cl, obj);
       const IPTR r = DoSuperMethodA(cl, obj, msg);

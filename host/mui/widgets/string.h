@@ -8,9 +8,9 @@
 
 #define MUIA_String_Contents 0x80428ffd     // ISG: STRPTR; notifies on every change
 #define MUIA_String_Acknowledge 0x80471201  // G, notifies with the contents when Return is pressed
-#define MUIA_String_MaxLen 0x80471202       // I: buffer size with the terminator; 0 (default): no limit
-#define MUIA_String_BufferPos 0x80471203    // SG: cursor position
-#define MUIA_String_Active 0x80471204       // SG: the field has the keys
+#define MUIA_String_MaxLen 0x80471202  // I: buffer size with the terminator; 0 (default): no limit
+#define MUIA_String_BufferPos 0x80471203  // SG: cursor position
+#define MUIA_String_Active 0x80471204     // SG: the field has the keys
 
 namespace host::mui {
 IPTR StringDispatcher(struct IClass *cl, Object *obj, Msg msg);

@@ -20,9 +20,13 @@ struct Data {
   TextState *s;
 };
 
-TextState &state(IClass *cl, Object *obj) { return *static_cast<Data *>(INST_DATA(cl, obj))->s; }
+TextState &state(IClass *cl, Object *obj) {
+  return *static_cast<Data *>(INST_DATA(cl, obj))->s;
+}
 
-std::string str(IPTR v) { return v ? reinterpret_cast<const char *>(v) : ""; }
+std::string str(IPTR v) {
+  return v ? reinterpret_cast<const char *>(v) : "";
+}
 
 void apply(IClass *cl, Object *obj, TagItem *tags, bool redraw) {
   TextState &s = state(cl, obj);
@@ -30,15 +34,30 @@ void apply(IClass *cl, Object *obj, TagItem *tags, bool redraw) {
   TagItem *tstate = tags;
   while (TagItem *t = NextTagItem(&tstate)) {
     switch (t->ti_Tag) {
-      case MUIA_Text_Contents: s.contents = str(t->ti_Data); changed = true; break;
-      case MUIA_Text_PreParse: s.preparse = str(t->ti_Data); changed = true; break;
-      case MUIA_Text_HiChar: s.hichar = char(t->ti_Data); break;
-      case MUIA_Text_SetMin: s.setMin = t->ti_Data != 0; break;
-      case MUIA_Text_SetMax: s.setMax = t->ti_Data != 0; break;
-      case MUIA_Text_SetVMax: s.setVMax = t->ti_Data != 0; break;
+      case MUIA_Text_Contents:
+        s.contents = str(t->ti_Data);
+        changed = true;
+        break;
+      case MUIA_Text_PreParse:
+        s.preparse = str(t->ti_Data);
+        changed = true;
+        break;
+      case MUIA_Text_HiChar:
+        s.hichar = char(t->ti_Data);
+        break;
+      case MUIA_Text_SetMin:
+        s.setMin = t->ti_Data != 0;
+        break;
+      case MUIA_Text_SetMax:
+        s.setMax = t->ti_Data != 0;
+        break;
+      case MUIA_Text_SetVMax:
+        s.setVMax = t->ti_Data != 0;
+        break;
     }
   }
-  if (changed && redraw && (_flags(obj) & MADF_SHOWN)) MUI_Redraw(obj, MADF_DRAWOBJECT);
+  if (changed && redraw && (_flags(obj) & MADF_SHOWN))
+    MUI_Redraw(obj, MADF_DRAWOBJECT);
 }
 
 IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
@@ -47,7 +66,8 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   const auto lines = ParseText(s.preparse, s.contents);
   const LONG w = TextBlockWidth(_font(obj), lines), h = TextBlockHeight(_font(obj), lines);
   MUI_MinMax *mm = msg->MinMaxInfo;
-  if (s.setMin) mm->MinWidth += w;
+  if (s.setMin)
+    mm->MinWidth += w;
   mm->DefWidth += w;
   mm->MaxWidth = s.setMax ? mm->DefWidth : MUI_MAXMAX;
   mm->MinHeight += h;
@@ -58,12 +78,13 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
 
 IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE))) return 0;
+  if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
+    return 0;
   TextState &s = state(cl, obj);
   RastPort *rp = _rp(obj);
   SetAPen(rp, MPEN_TEXT);
-  DrawTextBlock(rp, _font(obj), ParseText(s.preparse, s.contents), _mleft(obj), _mtop(obj), _mwidth(obj),
-                _mheight(obj), s.hichar);
+  DrawTextBlock(rp, _font(obj), ParseText(s.preparse, s.contents), _mleft(obj), _mtop(obj),
+                _mwidth(obj), _mheight(obj), s.hichar);
   return 0;
 }
 
@@ -75,7 +96,8 @@ DISPATCHER(TextDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
+      if (!o)
+        return 0;
       static_cast<Data *>(INST_DATA(cl, o))->s = new TextState;
       apply(cl, o, reinterpret_cast<opSet *>(msg)->ops_AttrList, false);
       return reinterpret_cast<IPTR>(o);
@@ -99,8 +121,10 @@ DISPATCHER(TextDispatcher) {
       }
       return DoSuperMethodA(cl, obj, msg);
     }
-    case MUIM_AskMinMax: return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
-    case MUIM_Draw: return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
+    case MUIM_AskMinMax:
+      return askMinMax(cl, obj, reinterpret_cast<MUIP_AskMinMax *>(msg));
+    case MUIM_Draw:
+      return draw(cl, obj, reinterpret_cast<MUIP_Draw *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

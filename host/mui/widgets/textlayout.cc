@@ -24,19 +24,31 @@ std::vector<TextLine> ParseText(std::string_view preparse, std::string_view text
         lines.back().text += c;
         continue;
       }
-      if (++i >= s.size()) break;
+      if (++i >= s.size())
+        break;
       switch (s[i]) {
-        case 'l': align = 0; break;
-        case 'c': align = 1; break;
-        case 'r': align = 2; break;
-        case '-': escapes = false; break;
-        case 'I': case 'P': case 'F':  // image, pen or font with an argument in brackets
+        case 'l':
+          align = 0;
+          break;
+        case 'c':
+          align = 1;
+          break;
+        case 'r':
+          align = 2;
+          break;
+        case '-':
+          escapes = false;
+          break;
+        case 'I':
+        case 'P':
+        case 'F':  // image, pen or font with an argument in brackets
           if (i + 1 < s.size() && s[i + 1] == '[') {
             const size_t end = s.find(']', i);
             i = end == std::string_view::npos ? s.size() : end;
           }
           break;
-        default: break;  // styles and pen numbers: not shown
+        default:
+          break;  // styles and pen numbers: not shown
       }
       lines.back().align = align;
     }
@@ -46,35 +58,39 @@ std::vector<TextLine> ParseText(std::string_view preparse, std::string_view text
   return lines;
 }
 
-LONG TextBlockWidth(TextFont* font, const std::vector<TextLine>& lines) {
+LONG TextBlockWidth(TextFont *font, const std::vector<TextLine> &lines) {
   LONG w = 0;
-  for (const TextLine& l : lines) w = std::max(w, FontTextLength(font, Latin1ToUtf8(l.text)));
+  for (const TextLine &l : lines)
+    w = std::max(w, FontTextLength(font, Latin1ToUtf8(l.text)));
   return w;
 }
 
-LONG TextBlockHeight(TextFont* font, const std::vector<TextLine>& lines) {
+LONG TextBlockHeight(TextFont *font, const std::vector<TextLine> &lines) {
   return LONG(lines.size()) * (font ? font : DefaultFont())->tf_YSize;
 }
 
-void DrawTextBlock(RastPort* rp, TextFont* font, const std::vector<TextLine>& lines, LONG left, LONG top,
-                   LONG width, LONG height, char hichar) {
-  if (width <= 0 || height <= 0) return;
-  if (!font) font = DefaultFont();
-  TextFont* const old = rp->Font;
+void DrawTextBlock(RastPort *rp, TextFont *font, const std::vector<TextLine> &lines, LONG left,
+                   LONG top, LONG width, LONG height, char hichar) {
+  if (width <= 0 || height <= 0)
+    return;
+  if (!font)
+    font = DefaultFont();
+  TextFont *const old = rp->Font;
   const uint8_t mode = rp->DrawMode;
   SetFont(rp, font);
   SetDrMd(rp, JAM1);
   PushClipRect(rp, left, top, left + width - 1, top + height - 1);
   LONG y = top + (height - TextBlockHeight(font, lines)) / 2;
   bool underlined = hichar == 0;
-  for (const TextLine& l : lines) {
+  for (const TextLine &l : lines) {
     const LONG w = TextLength(rp, l.text.data(), l.text.size());
     const LONG x = l.align == 1 ? left + (width - w) / 2 : l.align == 2 ? left + width - w : left;
     Move(rp, x, y + font->tf_Baseline);
     Text(rp, l.text.data(), l.text.size());
     if (!underlined) {
       const auto it = std::find_if(l.text.begin(), l.text.end(), [hichar](char c) {
-        return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(hichar));
+        return std::tolower(static_cast<unsigned char>(c)) ==
+               std::tolower(static_cast<unsigned char>(hichar));
       });
       if (it != l.text.end()) {
         const size_t at = size_t(it - l.text.begin());

@@ -19,11 +19,11 @@ struct TextLine {
 };
 
 std::vector<TextLine> ParseText(std::string_view preparse, std::string_view text);
-LONG TextBlockWidth(TextFont* font, const std::vector<TextLine>& lines);
-LONG TextBlockHeight(TextFont* font, const std::vector<TextLine>& lines);
+LONG TextBlockWidth(TextFont *font, const std::vector<TextLine> &lines);
+LONG TextBlockHeight(TextFont *font, const std::vector<TextLine> &lines);
 // Draws the lines into the box in the current foreground pen, centred vertically and clipped
 // to the box. hichar: the first occurrence of that letter (any case) is underlined; 0 none.
-void DrawTextBlock(RastPort* rp, TextFont* font, const std::vector<TextLine>& lines, LONG left, LONG top,
-                   LONG width, LONG height, char hichar = 0);
+void DrawTextBlock(RastPort *rp, TextFont *font, const std::vector<TextLine> &lines, LONG left,
+                   LONG top, LONG width, LONG height, char hichar = 0);
 
 }  // namespace host::mui

@@ -6,47 +6,41 @@
 
 #include <mutex>
 
-Documents::Documents()
-{
-    a4 = fixtures::writeMultiPage(dir / "a4.pdf", 1);
-    multi = fixtures::writeMultiPage(dir / "multi.pdf", 12);
-    mixed = fixtures::writeMixedSizes(dir / "mixed.pdf");
-    rotated = fixtures::writeRotated(dir / "rotated.pdf");
-    noPages = fixtures::writeNoPages(dir / "nopages.pdf");
-    damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
-    empty = fixtures::writeEmpty(dir / "empty.pdf");
-    truncated = fixtures::writeTruncated(dir / "truncated.pdf");
-    blocks = fixtures::writeBlockMultiple(dir / "blocks.pdf", 2);
-    missing = dir / "missing.pdf";
+Documents::Documents() {
+  a4 = fixtures::writeMultiPage(dir / "a4.pdf", 1);
+  multi = fixtures::writeMultiPage(dir / "multi.pdf", 12);
+  mixed = fixtures::writeMixedSizes(dir / "mixed.pdf");
+  rotated = fixtures::writeRotated(dir / "rotated.pdf");
+  noPages = fixtures::writeNoPages(dir / "nopages.pdf");
+  damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
+  empty = fixtures::writeEmpty(dir / "empty.pdf");
+  truncated = fixtures::writeTruncated(dir / "truncated.pdf");
+  blocks = fixtures::writeBlockMultiple(dir / "blocks.pdf", 2);
+  missing = dir / "missing.pdf";
 }
 
-const Documents &documents()
-{
-    static Documents docs;
-    return docs;
+const Documents &documents() {
+  static Documents docs;
+  return docs;
 }
 
 static std::mutex messagesLock;
 static std::vector<std::string> messages;
 
-void qiroErrorFunction(int, const char *message)
-{
-    std::lock_guard<std::mutex> guard(messagesLock);
-    messages.push_back(message ? message : "");
+void qiroErrorFunction(int, const char *message) {
+  std::lock_guard<std::mutex> guard(messagesLock);
+  messages.push_back(message ? message : "");
 }
 
-std::vector<std::string> takeMessages()
-{
-    std::lock_guard<std::mutex> guard(messagesLock);
-    return std::exchange(messages, {});
+std::vector<std::string> takeMessages() {
+  std::lock_guard<std::mutex> guard(messagesLock);
+  return std::exchange(messages, {});
 }
 
-Open::Open(const std::string &path) : ctx(pdfNew(path.c_str()))
-{
-    EXPECT_NE(ctx, nullptr) << path;
+Open::Open(const std::string &path) : ctx(pdfNew(path.c_str())) {
+  EXPECT_NE(ctx, nullptr) << path;
 }
 
-Open::~Open()
-{
-    pdfDelete(ctx);
+Open::~Open() {
+  pdfDelete(ctx);
 }

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-struct Documents
-{
-    fixtures::TempDir dir;
-    std::string a4, multi, mixed, rotated, noPages, damaged, empty, truncated, blocks, missing;
-    Documents();
+struct Documents {
+  fixtures::TempDir dir;
+  std::string a4, multi, mixed, rotated, noPages, damaged, empty, truncated, blocks, missing;
+  Documents();
 };
 
 const Documents &documents();
@@ -20,15 +19,14 @@ const Documents &documents();
 std::vector<std::string> takeMessages();
 
 // Opens a document or fails the test; closes it with the guard.
-class Open
-{
-public:
-    explicit Open(const std::string &path);
-    ~Open();
-    Open(const Open &) = delete;
-    Open &operator=(const Open &) = delete;
-    void *operator*() const { return ctx; }
+class Open {
+ public:
+  explicit Open(const std::string &path);
+  ~Open();
+  Open(const Open &) = delete;
+  Open &operator=(const Open &) = delete;
+  void *operator*() const { return ctx; }
 
-private:
-    void *ctx;
+ private:
+  void *ctx;
 };

@@ -11,148 +11,131 @@
 
 namespace fs = std::filesystem;
 
-struct UnopenableCase
-{
-    const char *name;
-    std::string Documents::*path;
+struct UnopenableCase {
+  const char *name;
+  std::string Documents::*path;
 };
 
-class Unopenable : public testing::TestWithParam<UnopenableCase>
-{
-};
+class Unopenable : public testing::TestWithParam<UnopenableCase> {};
 
-TEST_P(Unopenable, GivesNull)
-{
-    EXPECT_EQ(pdfNew((documents().*GetParam().path).c_str()), nullptr);
+TEST_P(Unopenable, GivesNull) {
+  EXPECT_EQ(pdfNew((documents().*GetParam().path).c_str()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, Unopenable,
-                         testing::Values(UnopenableCase { "empty", &Documents::empty },
-                                         UnopenableCase { "missing", &Documents::missing },
-                                         UnopenableCase { "truncated", &Documents::truncated },
-                                         UnopenableCase { "nopages", &Documents::noPages }),
+                         testing::Values(UnopenableCase{"empty", &Documents::empty},
+                                         UnopenableCase{"missing", &Documents::missing},
+                                         UnopenableCase{"truncated", &Documents::truncated},
+                                         UnopenableCase{"nopages", &Documents::noPages}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(Open, NullNameGivesNull)
-{
-    EXPECT_EQ(pdfNew(nullptr), nullptr);
+TEST(Open, NullNameGivesNull) {
+  EXPECT_EQ(pdfNew(nullptr), nullptr);
 }
 
-TEST(Open, ValidDocumentCountsPages)
-{
-    Open doc(documents().multi);
-    EXPECT_EQ(pdfGetPagesNum(*doc), 12);
+TEST(Open, ValidDocumentCountsPages) {
+  Open doc(documents().multi);
+  EXPECT_EQ(pdfGetPagesNum(*doc), 12);
 }
 
-TEST(Open, LoaderReadsAFileOfWholeChunks)
-{
-    const std::string &path = documents().blocks;
-    ASSERT_EQ(fs::file_size(path), 2u * 8192);
-    auto *cachedFile = new CachedFile(new StdCacheLoader(path));
-    EXPECT_EQ(cachedFile->getLength(), 2u * 8192);
-    cachedFile->decRefCnt();
+TEST(Open, LoaderReadsAFileOfWholeChunks) {
+  const std::string &path = documents().blocks;
+  ASSERT_EQ(fs::file_size(path), 2u * 8192);
+  auto *cachedFile = new CachedFile(new StdCacheLoader(path));
+  EXPECT_EQ(cachedFile->getLength(), 2u * 8192);
+  cachedFile->decRefCnt();
 
-    Open doc(path);
-    EXPECT_EQ(pdfGetPagesNum(*doc), 1);
+  Open doc(path);
+  EXPECT_EQ(pdfGetPagesNum(*doc), 1);
 }
 
-TEST(Open, LoaderOfMissingFileGivesNothing)
-{
-    auto *cachedFile = new CachedFile(new StdCacheLoader(documents().missing));
-    EXPECT_EQ(cachedFile->getLength(), 0u);
-    cachedFile->decRefCnt();
+TEST(Open, LoaderOfMissingFileGivesNothing) {
+  auto *cachedFile = new CachedFile(new StdCacheLoader(documents().missing));
+  EXPECT_EQ(cachedFile->getLength(), 0u);
+  cachedFile->decRefCnt();
 }
 
 // The cached file's length cannot carry 4 GiB: such a file is refused before it is read.
-TEST(Open, FileTooLargeForTheCacheGivesNull)
-{
-    fs::path huge = documents().dir / "huge.pdf";
-    fixtures::writeFile(huge, fixtures::readFile(documents().a4));
-    fs::resize_file(huge, (1ull << 32) + 8192);   // sparse: takes no disk space
-    EXPECT_EQ(pdfNew(huge.c_str()), nullptr);
-    fs::remove(huge);
+TEST(Open, FileTooLargeForTheCacheGivesNull) {
+  fs::path huge = documents().dir / "huge.pdf";
+  fixtures::writeFile(huge, fixtures::readFile(documents().a4));
+  fs::resize_file(huge, (1ull << 32) + 8192);  // sparse: takes no disk space
+  EXPECT_EQ(pdfNew(huge.c_str()), nullptr);
+  fs::remove(huge);
 }
 
-TEST(Open, GlobalParametersAreMadeOnce)
-{
-    Open first(documents().a4);
-    GlobalParams *made = globalParams.get();
-    ASSERT_NE(made, nullptr);
-    Open second(documents().mixed);
-    EXPECT_EQ(globalParams.get(), made);
+TEST(Open, GlobalParametersAreMadeOnce) {
+  Open first(documents().a4);
+  GlobalParams *made = globalParams.get();
+  ASSERT_NE(made, nullptr);
+  Open second(documents().mixed);
+  EXPECT_EQ(globalParams.get(), made);
 }
 
-TEST(Open, LibraryMessagesReachTheHandOver)
-{
-    takeMessages();
-    EXPECT_EQ(pdfNew(documents().noPages.c_str()), nullptr);
-    std::vector<std::string> got = takeMessages();
-    ASSERT_FALSE(got.empty());
-    EXPECT_NE(got[0].find("page count"), std::string::npos) << got[0];
+TEST(Open, LibraryMessagesReachTheHandOver) {
+  takeMessages();
+  EXPECT_EQ(pdfNew(documents().noPages.c_str()), nullptr);
+  std::vector<std::string> got = takeMessages();
+  ASSERT_FALSE(got.empty());
+  EXPECT_NE(got[0].find("page count"), std::string::npos) << got[0];
 }
 
-TEST(Sizes, DocumentTakesWidestAndTallestFromDifferentPages)
-{
-    Open doc(documents().mixed);
-    float width = 0, height = 0;
-    EXPECT_EQ(pdfGetDocumentDimensions(*doc, &width, &height), 1);
-    EXPECT_FLOAT_EQ(width, 842);
-    EXPECT_FLOAT_EQ(height, 841.9f);
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 2), 612);
-    EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 2), 792);
+TEST(Sizes, DocumentTakesWidestAndTallestFromDifferentPages) {
+  Open doc(documents().mixed);
+  float width = 0, height = 0;
+  EXPECT_EQ(pdfGetDocumentDimensions(*doc, &width, &height), 1);
+  EXPECT_FLOAT_EQ(width, 842);
+  EXPECT_FLOAT_EQ(height, 841.9f);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 2), 612);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 2), 792);
 }
 
-TEST(Sizes, QuarterTurnsSwapWidthAndHeight)
-{
-    Open doc(documents().rotated);
-    const float expected[4][2] = { { 200, 100 }, { 100, 200 }, { 200, 100 }, { 100, 200 } };   // 0, 90, 180, 270
-    for (int page = 1; page <= 4; page++) {
-        EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, page), expected[page - 1][0]) << "page " << page;
-        EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, page), expected[page - 1][1]) << "page " << page;
-    }
-    float width, height;
-    pdfGetDocumentDimensions(*doc, &width, &height);
-    EXPECT_FLOAT_EQ(width, 200);
-    EXPECT_FLOAT_EQ(height, 200);
+TEST(Sizes, QuarterTurnsSwapWidthAndHeight) {
+  Open doc(documents().rotated);
+  const float expected[4][2] = {{200, 100}, {100, 200}, {200, 100}, {100, 200}};  // 0, 90, 180, 270
+  for (int page = 1; page <= 4; page++) {
+    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, page), expected[page - 1][0]) << "page " << page;
+    EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, page), expected[page - 1][1]) << "page " << page;
+  }
+  float width, height;
+  pdfGetDocumentDimensions(*doc, &width, &height);
+  EXPECT_FLOAT_EQ(width, 200);
+  EXPECT_FLOAT_EQ(height, 200);
 }
 
-TEST(Sizes, PageThatCannotBeFetchedMeasuresNothing)
-{
-    Open doc(documents().damaged);
-    ASSERT_EQ(pdfGetPagesNum(*doc), 3);
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 0);
-    EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 3), 0);
-    float width, height;
-    pdfGetDocumentDimensions(*doc, &width, &height);
-    EXPECT_FLOAT_EQ(width, 300);
+TEST(Sizes, PageThatCannotBeFetchedMeasuresNothing) {
+  Open doc(documents().damaged);
+  ASSERT_EQ(pdfGetPagesNum(*doc), 3);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 0);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 3), 0);
+  float width, height;
+  pdfGetDocumentDimensions(*doc, &width, &height);
+  EXPECT_FLOAT_EQ(width, 300);
 }
 
-TEST(Save, CopyIsByteIdenticalWhateverTheMode)
-{
-    Open doc(documents().mixed);
-    for (int mode : { 0, 1, 7 }) {
-        fs::path copy = documents().dir / ("copy" + std::to_string(mode) + ".pdf");
-        EXPECT_EQ(pdfSaveFile(*doc, copy.c_str(), mode), 0);
-        EXPECT_EQ(fixtures::readFile(copy), fixtures::readFile(documents().mixed)) << "mode " << mode;
-        Open reopened(copy);
-        EXPECT_EQ(pdfGetPagesNum(*reopened), 3);
-    }
+TEST(Save, CopyIsByteIdenticalWhateverTheMode) {
+  Open doc(documents().mixed);
+  for (int mode : {0, 1, 7}) {
+    fs::path copy = documents().dir / ("copy" + std::to_string(mode) + ".pdf");
+    EXPECT_EQ(pdfSaveFile(*doc, copy.c_str(), mode), 0);
+    EXPECT_EQ(fixtures::readFile(copy), fixtures::readFile(documents().mixed)) << "mode " << mode;
+    Open reopened(copy);
+    EXPECT_EQ(pdfGetPagesNum(*reopened), 3);
+  }
 }
 
-TEST(Save, UnwritableNameReportsTheError)
-{
-    Open doc(documents().a4);
-    EXPECT_NE(pdfSaveFile(*doc, (documents().dir / "no-such-dir" / "copy.pdf").c_str(), 0), 0);
+TEST(Save, UnwritableNameReportsTheError) {
+  Open doc(documents().a4);
+  EXPECT_NE(pdfSaveFile(*doc, (documents().dir / "no-such-dir" / "copy.pdf").c_str(), 0), 0);
 }
 
-TEST(Lock, IsRecursiveAndLetsCallsThrough)
-{
-    Open doc(documents().a4);
-    pdfLock(*doc);
-    pdfLock(*doc);
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 1), 595.3f);
-    pdfRelease(*doc);
-    pdfRelease(*doc);
-    std::thread other([&] { EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 1), 841.9f); });
-    other.join();
+TEST(Lock, IsRecursiveAndLetsCallsThrough) {
+  Open doc(documents().a4);
+  pdfLock(*doc);
+  pdfLock(*doc);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 1), 595.3f);
+  pdfRelease(*doc);
+  pdfRelease(*doc);
+  std::thread other([&] { EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 1), 841.9f); });
+  other.join();
 }

@@ -14,220 +14,204 @@
 
 extern char **environ;
 
-static int renderWhole(void *doc, int page, double scale, int rotate = 0, int (*abort)(void *) = nullptr,
-                       void *abortData = nullptr)
-{
-    return pdfDisplayPageSlice(doc, page, scale, rotate, 1, 0, 0, -1, -1, -1, -1, abort, abortData);
+static int renderWhole(void *doc, int page, double scale, int rotate = 0,
+                       int (*abort)(void *) = nullptr, void *abortData = nullptr) {
+  return pdfDisplayPageSlice(doc, page, scale, rotate, 1, 0, 0, -1, -1, -1, -1, abort, abortData);
 }
 
-static uint32_t pixel(const pdfBitmap &bm, int x, int y)
-{
-    return reinterpret_cast<const uint32_t *>(bm.data + static_cast<ptrdiff_t>(y) * bm.stride)[x];
+static uint32_t pixel(const pdfBitmap &bm, int x, int y) {
+  return reinterpret_cast<const uint32_t *>(bm.data + static_cast<ptrdiff_t>(y) * bm.stride)[x];
 }
 
-static int countDark(const pdfBitmap &bm)
-{
-    int dark = 0;
-    for (int y = 0; y < bm.height; y++)
-        for (int x = 0; x < bm.width; x++)
-            dark += (pixel(bm, x, y) & 0xff) < 128;
-    return dark;
+static int countDark(const pdfBitmap &bm) {
+  int dark = 0;
+  for (int y = 0; y < bm.height; y++)
+    for (int x = 0; x < bm.width; x++)
+      dark += (pixel(bm, x, y) & 0xff) < 128;
+  return dark;
 }
 
-struct SizeCase
-{
-    double scale;
-    int rotate;
-    int width, height;
+struct SizeCase {
+  double scale;
+  int rotate;
+  int width, height;
 };
 
-class RenderSize : public testing::TestWithParam<SizeCase>
-{
-};
+class RenderSize : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(RenderSize, CutsToWholePointsThenRoundsUp)
-{
-    Open doc(documents().a4);   // 595.3 x 841.9
-    const SizeCase &c = GetParam();
-    ASSERT_EQ(renderWhole(*doc, 1, c.scale, c.rotate), 1);
-    EXPECT_EQ(pdfGetBitmapWidth(*doc), c.width);
-    EXPECT_EQ(pdfGetBitmapHeight(*doc), c.height);
-    pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
-    EXPECT_EQ(bm.width, c.width);
-    EXPECT_GE(bm.stride, 4 * c.width);
-    EXPECT_EQ(pdfGetBitmapRowData(*doc, 3), bm.data + 3 * bm.stride);
+TEST_P(RenderSize, CutsToWholePointsThenRoundsUp) {
+  Open doc(documents().a4);  // 595.3 x 841.9
+  const SizeCase &c = GetParam();
+  ASSERT_EQ(renderWhole(*doc, 1, c.scale, c.rotate), 1);
+  EXPECT_EQ(pdfGetBitmapWidth(*doc), c.width);
+  EXPECT_EQ(pdfGetBitmapHeight(*doc), c.height);
+  pdfBitmap bm;
+  pdfGetBitmap(*doc, &bm);
+  EXPECT_EQ(bm.width, c.width);
+  EXPECT_GE(bm.stride, 4 * c.width);
+  EXPECT_EQ(pdfGetBitmapRowData(*doc, 3), bm.data + 3 * bm.stride);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RenderSize,
-                         testing::Values(SizeCase { 1, 0, 595, 841 }, SizeCase { 0.5, 0, 298, 421 },
-                                         SizeCase { 1, 90, 841, 595 }, SizeCase { 1, 180, 595, 841 },
-                                         SizeCase { 0.5, 270, 421, 298 }, SizeCase { 1, 45, 595, 841 }));
+                         testing::Values(SizeCase{1, 0, 595, 841}, SizeCase{0.5, 0, 298, 421},
+                                         SizeCase{1, 90, 841, 595}, SizeCase{1, 180, 595, 841},
+                                         SizeCase{0.5, 270, 421, 298}, SizeCase{1, 45, 595, 841}));
 
-TEST(Render, SameSizeReusesTheBitmap)
-{
-    Open doc(documents().multi);
-    ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
-    pdfBitmap first;
-    pdfGetBitmap(*doc, &first);
-    ASSERT_EQ(renderWhole(*doc, 2, 1), 1);
-    pdfBitmap second;
-    pdfGetBitmap(*doc, &second);
-    EXPECT_EQ(first.data, second.data);
+TEST(Render, SameSizeReusesTheBitmap) {
+  Open doc(documents().multi);
+  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  pdfBitmap first;
+  pdfGetBitmap(*doc, &first);
+  ASSERT_EQ(renderWhole(*doc, 2, 1), 1);
+  pdfBitmap second;
+  pdfGetBitmap(*doc, &second);
+  EXPECT_EQ(first.data, second.data);
 }
 
-TEST(Render, EmptyPartsOfThePageAreOpaqueWhite)
-{
-    Open doc(documents().a4);
-    ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+TEST(Render, EmptyPartsOfThePageAreOpaqueWhite) {
+  Open doc(documents().a4);
+  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  pdfBitmap bm;
+  pdfGetBitmap(*doc, &bm);
+  EXPECT_EQ(pixel(bm, 5, 5), 0xffffffffu);
+  EXPECT_EQ(pixel(bm, bm.width - 5, bm.height - 5), 0xffffffffu);
+  EXPECT_GT(countDark(bm), 1000);  // the frame, the blocks and the text were drawn
+}
+
+TEST(Render, MediaBoxAndCropArgumentsChangeNothing) {
+  Open doc(documents().a4);
+  ASSERT_EQ(renderWhole(*doc, 1, 0.5), 1);
+  pdfBitmap bm;
+  pdfGetBitmap(*doc, &bm);
+  std::vector<unsigned char> reference(bm.data, bm.data + bm.height * bm.stride);
+  for (int flags : {0, 1, 2, 3}) {
+    ASSERT_EQ(pdfDisplayPageSlice(*doc, 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1, nullptr,
+                                  nullptr),
+              1);
+    pdfGetBitmap(*doc, &bm);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), bm.data)) << "flags " << flags;
+  }
+}
+
+static int abortAlways(void *calls) {
+  ++*static_cast<int *>(calls);
+  return 1;
+}
+
+TEST(Render, AbortStopsEarlyAndStillSucceeds) {
+  Open doc(documents().a4);
+  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  pdfBitmap bm;
+  pdfGetBitmap(*doc, &bm);
+  int full = countDark(bm);
+
+  int calls = 0;
+  EXPECT_EQ(renderWhole(*doc, 1, 1, 0, abortAlways, &calls), 1);
+  EXPECT_GT(calls, 0);
+  EXPECT_LT(countDark(bm), full);
+}
+
+TEST(Render, ImpossibleSizesFailWithoutABitmap) {
+  Open doc(documents().a4);
+  for (double scale : {1e6, 1e300, 0.0, -1.0, std::nan("")}) {
+    EXPECT_EQ(renderWhole(*doc, 1, scale), 0) << scale;
     pdfBitmap bm;
     pdfGetBitmap(*doc, &bm);
-    EXPECT_EQ(pixel(bm, 5, 5), 0xffffffffu);
-    EXPECT_EQ(pixel(bm, bm.width - 5, bm.height - 5), 0xffffffffu);
-    EXPECT_GT(countDark(bm), 1000);   // the frame, the blocks and the text were drawn
+    EXPECT_EQ(bm.data, nullptr);
+    EXPECT_EQ(pdfGetBitmapWidth(*doc), 0);
+  }
+  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);  // the handle still renders afterwards
 }
 
-TEST(Render, MediaBoxAndCropArgumentsChangeNothing)
-{
-    Open doc(documents().a4);
-    ASSERT_EQ(renderWhole(*doc, 1, 0.5), 1);
-    pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
-    std::vector<unsigned char> reference(bm.data, bm.data + bm.height * bm.stride);
-    for (int flags : { 0, 1, 2, 3 }) {
-        ASSERT_EQ(pdfDisplayPageSlice(*doc, 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1, nullptr, nullptr), 1);
-        pdfGetBitmap(*doc, &bm);
-        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), bm.data)) << "flags " << flags;
-    }
+TEST(Render, PageThatCannotBeFetchedFails) {
+  Open doc(documents().damaged);
+  EXPECT_EQ(renderWhole(*doc, 3, 1), 0);
+  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);
 }
 
-static int abortAlways(void *calls)
-{
-    ++*static_cast<int *>(calls);
-    return 1;
+static bool runProgram(std::vector<std::string> argv) {
+  std::vector<char *> args;
+  for (std::string &arg : argv)
+    args.push_back(arg.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ))
+    return false;
+  int status;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(Render, AbortStopsEarlyAndStillSucceeds)
-{
-    Open doc(documents().a4);
-    ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
-    pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
-    int full = countDark(bm);
+TEST(Render, MatchesPdftocairoPixelForPixel) {
+  const Documents &docs = documents();
+  std::string prefix = docs.dir / "peer";
+  ASSERT_TRUE(runProgram(
+      {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", docs.a4, prefix}));
+  cairo_surface_t *peer = cairo_image_surface_create_from_png((prefix + ".png").c_str());
+  ASSERT_EQ(cairo_surface_status(peer), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(peer);
 
-    int calls = 0;
-    EXPECT_EQ(renderWhole(*doc, 1, 1, 0, abortAlways, &calls), 1);
-    EXPECT_GT(calls, 0);
-    EXPECT_LT(countDark(bm), full);
-}
+  Open doc(docs.a4);
+  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  pdfBitmap bm;
+  pdfGetBitmap(*doc, &bm);
+  int width = std::min(bm.width, cairo_image_surface_get_width(peer));
+  int height = std::min(bm.height, cairo_image_surface_get_height(peer));
+  EXPECT_LE(std::abs(bm.width - cairo_image_surface_get_width(peer)), 1);
+  EXPECT_LE(std::abs(bm.height - cairo_image_surface_get_height(peer)), 1);
 
-TEST(Render, ImpossibleSizesFailWithoutABitmap)
-{
-    Open doc(documents().a4);
-    for (double scale : { 1e6, 1e300, 0.0, -1.0, std::nan("") }) {
-        EXPECT_EQ(renderWhole(*doc, 1, scale), 0) << scale;
-        pdfBitmap bm;
-        pdfGetBitmap(*doc, &bm);
-        EXPECT_EQ(bm.data, nullptr);
-        EXPECT_EQ(pdfGetBitmapWidth(*doc), 0);
-    }
-    EXPECT_EQ(renderWhole(*doc, 1, 1), 1);   // the handle still renders afterwards
-}
-
-TEST(Render, PageThatCannotBeFetchedFails)
-{
-    Open doc(documents().damaged);
-    EXPECT_EQ(renderWhole(*doc, 3, 1), 0);
-    EXPECT_EQ(renderWhole(*doc, 1, 1), 1);
-}
-
-static bool runProgram(std::vector<std::string> argv)
-{
-    std::vector<char *> args;
-    for (std::string &arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ))
-        return false;
-    int status;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST(Render, MatchesPdftocairoPixelForPixel)
-{
-    const Documents &docs = documents();
-    std::string prefix = docs.dir / "peer";
-    ASSERT_TRUE(runProgram({ "pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", docs.a4, prefix }));
-    cairo_surface_t *peer = cairo_image_surface_create_from_png((prefix + ".png").c_str());
-    ASSERT_EQ(cairo_surface_status(peer), CAIRO_STATUS_SUCCESS);
-    cairo_surface_flush(peer);
-
-    Open doc(docs.a4);
-    ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
-    pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
-    int width = std::min(bm.width, cairo_image_surface_get_width(peer));
-    int height = std::min(bm.height, cairo_image_surface_get_height(peer));
-    EXPECT_LE(std::abs(bm.width - cairo_image_surface_get_width(peer)), 1);
-    EXPECT_LE(std::abs(bm.height - cairo_image_surface_get_height(peer)), 1);
-
-    pdfBitmap theirs { cairo_image_surface_get_width(peer), cairo_image_surface_get_height(peer),
-                       cairo_image_surface_get_stride(peer), cairo_image_surface_get_data(peer) };
-    long differing = 0;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            uint32_t a = pixel(bm, x, y), b = pixel(theirs, x, y);
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 16) {
-                    differing++;
-                    break;
-                }
+  pdfBitmap theirs{cairo_image_surface_get_width(peer), cairo_image_surface_get_height(peer),
+                   cairo_image_surface_get_stride(peer), cairo_image_surface_get_data(peer)};
+  long differing = 0;
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      uint32_t a = pixel(bm, x, y), b = pixel(theirs, x, y);
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 16) {
+          differing++;
+          break;
         }
     }
-    cairo_surface_destroy(peer);
-    EXPECT_LT(differing, long(width) * height / 1000) << differing << " pixels differ";
+  }
+  cairo_surface_destroy(peer);
+  EXPECT_LT(differing, long(width) * height / 1000) << differing << " pixels differ";
 }
 
-static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy)
-{
-    pdfConvertUserToDevice(doc, &ux, &uy);
-    EXPECT_DOUBLE_EQ(ux, dx);
-    EXPECT_DOUBLE_EQ(uy, dy);
+static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy) {
+  pdfConvertUserToDevice(doc, &ux, &uy);
+  EXPECT_DOUBLE_EQ(ux, dx);
+  EXPECT_DOUBLE_EQ(uy, dy);
 }
 
-TEST(Convert, DeviceToUserInstallsTheTransformUserToDeviceUses)
-{
-    Open doc(documents().a4);
-    ASSERT_EQ(renderWhole(*doc, 1, 2), 1);
-    expectUserToDevice(*doc, 100, 200, 200, 1284);   // the render's: scale 2, y downwards from 842
+TEST(Convert, DeviceToUserInstallsTheTransformUserToDeviceUses) {
+  Open doc(documents().a4);
+  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);
+  expectUserToDevice(*doc, 100, 200, 200, 1284);  // the render's: scale 2, y downwards from 842
 
-    int ix = -1, iy = -1;
-    pdfConvertDeviceToUser(*doc, 1, 100.7, 200.2, &ix, &iy);   // 72 dpi, not upside down
-    EXPECT_EQ(ix, 100);
-    EXPECT_EQ(iy, 200);
-    expectUserToDevice(*doc, 100, 200, 100, 200);
+  int ix = -1, iy = -1;
+  pdfConvertDeviceToUser(*doc, 1, 100.7, 200.2, &ix, &iy);  // 72 dpi, not upside down
+  EXPECT_EQ(ix, 100);
+  EXPECT_EQ(iy, 200);
+  expectUserToDevice(*doc, 100, 200, 100, 200);
 
-    ASSERT_EQ(renderWhole(*doc, 1, 2), 1);   // the next render replaces it
-    expectUserToDevice(*doc, 100, 200, 200, 1284);
+  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);  // the next render replaces it
+  expectUserToDevice(*doc, 100, 200, 200, 1284);
 }
 
 // The render thread and the main thread share one handle.
-TEST(Threads, RenderAndQueriesOnOneHandle)
-{
-    Open doc(documents().multi);
-    std::atomic<bool> done = false;
-    std::thread renderer([&] {
-        for (int page = 1; page <= 12; page++)
-            EXPECT_EQ(renderWhole(*doc, page, 0.5, page % 2 ? 0 : 90), 1);
-        done = true;
-    });
-    while (!done) {
-        EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 595.3f);
-        double x = 10, y = 10;
-        pdfConvertUserToDevice(*doc, &x, &y);
-        pdfBitmap bm;
-        pdfGetBitmap(*doc, &bm);
-    }
-    renderer.join();
+TEST(Threads, RenderAndQueriesOnOneHandle) {
+  Open doc(documents().multi);
+  std::atomic<bool> done = false;
+  std::thread renderer([&] {
+    for (int page = 1; page <= 12; page++)
+      EXPECT_EQ(renderWhole(*doc, page, 0.5, page % 2 ? 0 : 90), 1);
+    done = true;
+  });
+  while (!done) {
+    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 595.3f);
+    double x = 10, y = 10;
+    pdfConvertUserToDevice(*doc, &x, &y);
+    pdfBitmap bm;
+    pdfGetBitmap(*doc, &bm);
+  }
+  renderer.join();
 }

@@ -14,49 +14,50 @@
 
 namespace fs = std::filesystem;
 
-TEST(Override, PopplerAsksOurLookupForFontsThatAreNotEmbedded)
-{
-    fixtures::TempDir dir;
-    fs::create_directories(dir / "prog");
-    fs::create_directories(dir / "t");
-    setenv("QIRO_ASSIGN_PROGDIR", (dir / "prog").c_str(), 1);
-    setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
+TEST(Override, PopplerAsksOurLookupForFontsThatAreNotEmbedded) {
+  fixtures::TempDir dir;
+  fs::create_directories(dir / "prog");
+  fs::create_directories(dir / "t");
+  setenv("QIRO_ASSIGN_PROGDIR", (dir / "prog").c_str(), 1);
+  setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
 
-    fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
-    void *doc = pdfNew(pdf.c_str());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(pdfDisplayPageSlice(doc, 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr), 1);
-    pdfDelete(doc);
+  fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
+  void *doc = pdfNew(pdf.c_str());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(pdfDisplayPageSlice(doc, 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr), 1);
+  pdfDelete(doc);
 
-    // Only our lookup keeps a font cache file: its first lookup of the run wrote one.
-    EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache") || fs::exists(dir / "t" / "qiro.fontcache"))
-        << "poppler's own system-font lookup answered instead of ours: GlobalParamsSystemFonts.cc is not "
-           "linked into this program, or libpoppler no longer calls GlobalParams::findSystemFontFile "
-           "through its PLT";
+  // Only our lookup keeps a font cache file: its first lookup of the run wrote one.
+  EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache") ||
+              fs::exists(dir / "t" / "qiro.fontcache"))
+      << "poppler's own system-font lookup answered instead of ours: GlobalParamsSystemFonts.cc is "
+         "not "
+         "linked into this program, or libpoppler no longer calls GlobalParams::findSystemFontFile "
+         "through its PLT";
 }
 
 // The render and print threads look fonts up at the same time; the first lookup of the run
 // sets up the cache while the other waits.
-TEST(Override, LookupsFromTwoThreadsShareOneCache)
-{
-    fixtures::TempDir dir;
-    fs::create_directories(dir / "prog");
-    setenv("QIRO_ASSIGN_PROGDIR", (dir / "prog").c_str(), 1);
-    setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
-    fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
-    void *docs[2] = { pdfNew(pdf.c_str()), pdfNew(pdf.c_str()) };
-    ASSERT_TRUE(docs[0] && docs[1]);
-    int rendered[2] = {};
-    std::thread threads[2];
-    for (int i = 0; i < 2; i++)
-        threads[i] = std::thread([&, i] {
-            rendered[i] = pdfDisplayPageSlice(docs[i], 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr);
-        });
-    for (std::thread &t : threads)
-        t.join();
-    for (void *doc : docs)
-        pdfDelete(doc);
-    EXPECT_EQ(rendered[0], 1);
-    EXPECT_EQ(rendered[1], 1);
-    EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache"));
+TEST(Override, LookupsFromTwoThreadsShareOneCache) {
+  fixtures::TempDir dir;
+  fs::create_directories(dir / "prog");
+  setenv("QIRO_ASSIGN_PROGDIR", (dir / "prog").c_str(), 1);
+  setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
+  fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
+  void *docs[2] = {pdfNew(pdf.c_str()), pdfNew(pdf.c_str())};
+  ASSERT_TRUE(docs[0] && docs[1]);
+  int rendered[2] = {};
+  std::thread threads[2];
+  for (int i = 0; i < 2; i++)
+    threads[i] = std::thread([&, i] {
+      rendered[i] =
+          pdfDisplayPageSlice(docs[i], 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr);
+    });
+  for (std::thread &t : threads)
+    t.join();
+  for (void *doc : docs)
+    pdfDelete(doc);
+  EXPECT_EQ(rendered[0], 1);
+  EXPECT_EQ(rendered[1], 1);
+  EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache"));
 }

@@ -3,29 +3,25 @@
 
 #include <gtest/gtest.h>
 
-TextDocuments::TextDocuments()
-{
-    links = fixtures::writeLinks(dir / "links.pdf");
-    outlineEdges = fixtures::writeOutlineEdges(dir / "outline.pdf");
-    annotations = fixtures::writeAnnotations(dir / "annots.pdf");
-    search = fixtures::writeSearchText(dir / "search.pdf");
-    damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
+TextDocuments::TextDocuments() {
+  links = fixtures::writeLinks(dir / "links.pdf");
+  outlineEdges = fixtures::writeOutlineEdges(dir / "outline.pdf");
+  annotations = fixtures::writeAnnotations(dir / "annots.pdf");
+  search = fixtures::writeSearchText(dir / "search.pdf");
+  damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
 }
 
-std::string TextDocuments::titled(const std::string &name, const std::string &infoBody) const
-{
-    return fixtures::writeTitled(dir / (name + ".pdf"), infoBody);
+std::string TextDocuments::titled(const std::string &name, const std::string &infoBody) const {
+  return fixtures::writeTitled(dir / (name + ".pdf"), infoBody);
 }
 
-const TextDocuments &textDocuments()
-{
-    static TextDocuments docs;
-    return docs;
+const TextDocuments &textDocuments() {
+  static TextDocuments docs;
+  return docs;
 }
 
-Document open(const std::string &path)
-{
-    Document doc(pdfNew(path.c_str()), pdfDelete);
-    EXPECT_NE(doc, nullptr) << path;
-    return doc;
+Document open(const std::string &path) {
+  Document doc(pdfNew(path.c_str()), pdfDelete);
+  EXPECT_NE(doc, nullptr) << path;
+  return doc;
 }

@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
-struct TextDocuments
-{
-    fixtures::TempDir dir;
-    std::string links, outlineEdges, annotations, search, damaged;
-    TextDocuments();
-    std::string titled(const std::string &name, const std::string &infoBody) const;
+struct TextDocuments {
+  fixtures::TempDir dir;
+  std::string links, outlineEdges, annotations, search, damaged;
+  TextDocuments();
+  std::string titled(const std::string &name, const std::string &infoBody) const;
 };
 
 const TextDocuments &textDocuments();

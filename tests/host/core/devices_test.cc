@@ -27,7 +27,8 @@ TEST(Devices, UnknownNamesDoNotOpen) {
   IOStdReq io{};
   EXPECT_EQ(OpenDevice("nosuch.device", 0, reinterpret_cast<IORequest *>(&io), 0), IOERR_OPENFAIL);
   EXPECT_EQ(io.io_Device, nullptr);
-  EXPECT_EQ(OpenDevice("clipboard.device", 999, reinterpret_cast<IORequest *>(&io), 0), IOERR_OPENFAIL);
+  EXPECT_EQ(OpenDevice("clipboard.device", 999, reinterpret_cast<IORequest *>(&io), 0),
+            IOERR_OPENFAIL);
 }
 
 TEST(Debug, KprintfGoesToTheSinkOrNowhere) {

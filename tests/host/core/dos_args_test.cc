@@ -20,7 +20,8 @@ Parsed parseLine(const char *tmpl, const char *line) {
   p.rda = static_cast<RDArgs *>(AllocDosObject(DOS_RDARGS, nullptr));
   p.rda->RDA_Source.CS_Buffer = const_cast<STRPTR>(line);
   p.rda->RDA_Source.CS_Length = LONG(std::strlen(line));
-  if (!ReadArgs(tmpl, p.slots, p.rda)) p.error = IoErr();
+  if (!ReadArgs(tmpl, p.slots, p.rda))
+    p.error = IoErr();
   return p;
 }
 
@@ -31,7 +32,8 @@ void release(Parsed &p) {
 
 std::vector<std::string> multi(IPTR slot) {
   std::vector<std::string> out;
-  for (auto *s = reinterpret_cast<STRPTR *>(slot); s && *s; ++s) out.push_back(*s);
+  for (auto *s = reinterpret_cast<STRPTR *>(slot); s && *s; ++s)
+    out.push_back(*s);
   return out;
 }
 

@@ -33,7 +33,8 @@ TEST(PathText, AddPart) {
       {"", "x", "x"},
       {"dir", "", "dir"},
   };
-  for (const Case &c : cases) EXPECT_EQ(addPart(c.dir, c.file), c.result) << c.dir << " + " << c.file;
+  for (const Case &c : cases)
+    EXPECT_EQ(addPart(c.dir, c.file), c.result) << c.dir << " + " << c.file;
   EXPECT_EQ(addPart("Work:", "abc", 9), "Work:abc");
   EXPECT_EQ(addPart("Work:", "abcd", 9), "(failed)");
 }
@@ -109,8 +110,10 @@ TEST_F(DosFiles, DefaultAssignsArePerUser) {
   EXPECT_EQ(host::AssignDir("ENVARC"), (root / "config" / "qiro").string());
   EXPECT_EQ(host::AssignDir("t"), (root / "cache" / "qiro").string());
   // ENV: is made on first use and starts as a copy of ENVARC:.
-  EXPECT_EQ(host::ResolvePath("env:qiro.config"), (root / "run" / "qiro" / "env" / "QIRO.config").string());
-  EXPECT_EQ(fs::status(root / "run" / "qiro" / "env").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(host::ResolvePath("env:qiro.config"),
+            (root / "run" / "qiro" / "env" / "QIRO.config").string());
+  EXPECT_EQ(fs::status(root / "run" / "qiro" / "env").permissions() & fs::perms::all,
+            fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(root / "run" / "qiro" / "env" / "QIRO.config"));
   EXPECT_TRUE(fs::exists(host::AssignDir("PROGDIR")));
   unsetenv("XDG_CONFIG_HOME");

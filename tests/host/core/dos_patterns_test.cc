@@ -49,7 +49,8 @@ TEST(Patterns, TableOfCases) {
       {"(a|)b", "b", true},
       {"plain", "PLAIN", true},
   };
-  for (const Case &c : cases) EXPECT_EQ(matches(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  for (const Case &c : cases)
+    EXPECT_EQ(matches(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
 TEST(Patterns, ParseResultAndBuffer) {
@@ -57,7 +58,8 @@ TEST(Patterns, ParseResultAndBuffer) {
   EXPECT_EQ(ParsePatternNoCase("#?.pdf", buf, sizeof buf), 1);
   EXPECT_EQ(ParsePatternNoCase("name.pdf", buf, sizeof buf), 0);
   EXPECT_EQ(ParsePatternNoCase("'#x", buf, sizeof buf), 0);
-  for (const char *bad : {"(a|b", "[a-z", "#", "~", "a'"}) EXPECT_EQ(ParsePatternNoCase(bad, buf, sizeof buf), -1) << bad;
+  for (const char *bad : {"(a|b", "[a-z", "#", "~", "a'"})
+    EXPECT_EQ(ParsePatternNoCase(bad, buf, sizeof buf), -1) << bad;
   EXPECT_EQ(ParsePatternNoCase("#?.pdf", buf, 13), -1);  // needs 2 * 6 + 2
   EXPECT_EQ(ParsePatternNoCase("#?.pdf", buf, 14), 1);
   EXPECT_EQ(ParsePattern("#?.pdf", buf, sizeof buf), 1);

@@ -11,14 +11,18 @@ namespace {
 
 std::vector<int> names(List *l) {
   std::vector<int> out;
-  for (Node *n = l->lh_Head; n->ln_Succ; n = n->ln_Succ) out.push_back(n->ln_Type);
+  for (Node *n = l->lh_Head; n->ln_Succ; n = n->ln_Succ)
+    out.push_back(n->ln_Type);
   return out;
 }
 
 TEST(Lists, EnqueueGoesBeforeLowerAndBehindEqualPriority) {
   List l;
   NewList(&l);
-  struct { BYTE pri; UBYTE id; } in[] = {{0, 1}, {5, 2}, {0, 3}, {-3, 4}, {5, 5}, {-128, 6}, {127, 7}};
+  struct {
+    BYTE pri;
+    UBYTE id;
+  } in[] = {{0, 1}, {5, 2}, {0, 3}, {-3, 4}, {5, 5}, {-128, 6}, {127, 7}};
   Node nodes[7] = {};
   for (int i = 0; i < 7; ++i) {
     nodes[i].ln_Pri = in[i].pri;
@@ -128,7 +132,8 @@ TEST(Semaphores, AreRecursivePerTaskAndWakeAWaiter) {
     stage = 2;
     ReleaseSemaphore(&sem);
   });
-  while (stage.load() < 1) std::this_thread::yield();
+  while (stage.load() < 1)
+    std::this_thread::yield();
   EXPECT_EQ(stage.load(), 1);
   ReleaseSemaphore(&sem);
   t.join();
@@ -152,7 +157,8 @@ TEST(Semaphores, ExcludeAcrossManyTasks) {
         ReleaseSemaphore(&sem);
       }
     });
-  for (auto &t : tasks) t.join();
+  for (auto &t : tasks)
+    t.join();
   EXPECT_EQ(counter, 4000);
   EXPECT_EQ(sem.ss_Owner, nullptr);
 }
@@ -172,12 +178,14 @@ TEST(Ports, MessagesTravelAndComeBack) {
     RemPort(p);
     DeleteMsgPort(p);
   });
-  while (!server.load()) std::this_thread::yield();
+  while (!server.load())
+    std::this_thread::yield();
   Forbid();
   MsgPort *found = FindPort("test.port");
   Message msg{};
   msg.mn_ReplyPort = reply;
-  if (found) PutMsg(found, &msg);
+  if (found)
+    PutMsg(found, &msg);
   Permit();
   ASSERT_EQ(found, server.load());
   EXPECT_EQ(WaitPort(reply), &msg);
@@ -191,7 +199,8 @@ TEST(Ports, MessagesTravelAndComeBack) {
 TEST(Memory, VecAndPools) {
   auto *v = static_cast<unsigned char *>(AllocVec(64, MEMF_CLEAR));
   ASSERT_NE(v, nullptr);
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(v[i], 0);
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(v[i], 0);
   FreeVec(v);
   FreeVec(nullptr);
   APTR pool = CreatePool(MEMF_SHARED | MEMF_CLEAR, 0x100000, 0x10000);
@@ -201,7 +210,7 @@ TEST(Memory, VecAndPools) {
   FreePooled(pool, a, 100);
   int foreign;
   FreePooled(pool, &foreign, 4);  // not the pool's: left alone
-  DeletePool(pool);                // frees b
+  DeletePool(pool);               // frees b
 }
 
 }  // namespace

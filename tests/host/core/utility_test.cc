@@ -17,7 +17,8 @@ TEST(Tags, WalkFollowsMoreSkipAndIgnore) {
   EXPECT_EQ(FindTagItem(TAG_USER + 4, list.data()), nullptr);
   TagItem *walk = list.data();
   int seen = 0;
-  while (NextTagItem(&walk)) ++seen;
+  while (NextTagItem(&walk))
+    ++seen;
   EXPECT_EQ(seen, 3);
 }
 
@@ -29,7 +30,9 @@ TEST(Tags, ClosingDoneIsOptional) {
   EXPECT_EQ(b[1].ti_Tag, TAG_DONE);
 }
 
-IPTR addData(Hook *h, APTR, APTR msg) { return reinterpret_cast<IPTR>(h->h_Data) + *static_cast<int *>(msg); }
+IPTR addData(Hook *h, APTR, APTR msg) {
+  return reinterpret_cast<IPTR>(h->h_Data) + *static_cast<int *>(msg);
+}
 
 TEST(Hooks, CallHookPktPassesHookAndMessage) {
   Hook h{};

@@ -12,7 +12,7 @@ using namespace qiro::display;
 namespace {
 
 struct Headless : ::testing::Test {
-  HeadlessDisplay& d = HeadlessDisplay::get();
+  HeadlessDisplay &d = HeadlessDisplay::get();
   std::unique_ptr<Window> w = d.openWindow({"Test", 64, 48});
   void SetUp() override {
     Event e;
@@ -23,7 +23,8 @@ struct Headless : ::testing::Test {
   std::vector<Event> drain() {
     std::vector<Event> v;
     Event e;
-    while (d.poll(e)) v.push_back(e);
+    while (d.poll(e))
+      v.push_back(e);
     return v;
   }
 };
@@ -38,7 +39,7 @@ TEST_F(Headless, ClickGivesMoveThenPressAndReleaseWithButtonQualifier) {
   EXPECT_EQ(ev[1].qualifier & qualifier::LeftButton, qualifier::LeftButton);
   EXPECT_EQ(ev[2].code, kSelectUp);
   EXPECT_EQ(ev[2].qualifier & qualifier::LeftButton, 0);
-  for (const Event& e : ev) {
+  for (const Event &e : ev) {
     EXPECT_EQ(e.window, w.get());
     EXPECT_EQ(e.x, 10);
     EXPECT_EQ(e.y, 12);
@@ -131,13 +132,13 @@ TEST_F(Headless, SavedPngHoldsTheWindowPixels) {
   RectFill(&rp, 3, 4, 20, 30);
   const auto path = std::filesystem::temp_directory_path() / "qiro_headless_test.png";
   ASSERT_TRUE(HeadlessDisplay::savePng(w.get(), path.string()));
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(png), 64);
-  const auto* data = cairo_image_surface_get_data(png);
+  const auto *data = cairo_image_surface_get_data(png);
   const int stride = cairo_image_surface_get_stride(png);
-  EXPECT_EQ(*reinterpret_cast<const uint32_t*>(data + 10 * stride + 4 * 10), 0xFF336699u);
-  EXPECT_EQ(*reinterpret_cast<const uint32_t*>(data + 40 * stride + 4 * 40), 0xFF000000u);
+  EXPECT_EQ(*reinterpret_cast<const uint32_t *>(data + 10 * stride + 4 * 10), 0xFF336699u);
+  EXPECT_EQ(*reinterpret_cast<const uint32_t *>(data + 40 * stride + 4 * 40), 0xFF000000u);
   cairo_surface_destroy(png);
   std::filesystem::remove(path);
 }

@@ -16,14 +16,14 @@ using namespace qiro::display;
 
 namespace {
 
-Display& sdl() {
+Display &sdl() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Display::select(Display::Backend::Sdl);
   return Display::get();
 }
 
 TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
-  Display& d = sdl();
+  Display &d = sdl();
   ASSERT_EQ(d.backend(), Display::Backend::Sdl);
   auto w = d.openWindow({"SDL test", 80, 60});
   EXPECT_EQ(w->width(), 80);
@@ -43,9 +43,9 @@ TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
 }
 
 TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
-  Display& d = sdl();
+  Display &d = sdl();
   auto w = d.openWindow({"SDL events", 40, 40});
-  const uint32_t id = dynamic_cast<SdlWindow&>(*w).id();
+  const uint32_t id = dynamic_cast<SdlWindow &>(*w).id();
   Event e;
   while (d.poll(e)) {
   }
@@ -56,8 +56,8 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   ev.type = SDL_KEYDOWN, ev.key.windowID = id, ev.key.keysym.scancode = SDL_SCANCODE_SPACE;
   SDL_PushEvent(&ev);
   ev = {};
-  ev.type = SDL_MOUSEBUTTONDOWN, ev.button.windowID = id, ev.button.button = SDL_BUTTON_LEFT, ev.button.x = 7,
-  ev.button.y = 9;
+  ev.type = SDL_MOUSEBUTTONDOWN, ev.button.windowID = id, ev.button.button = SDL_BUTTON_LEFT,
+  ev.button.x = 7, ev.button.y = 9;
   SDL_PushEvent(&ev);
   ev = {};
   ev.type = SDL_TEXTINPUT, ev.text.windowID = id;
@@ -67,7 +67,8 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   ev.type = SDL_DROPFILE, ev.drop.windowID = id, ev.drop.file = SDL_strdup("/tmp/a b.pdf");
   SDL_PushEvent(&ev);
   std::vector<Event> got;
-  while (d.poll(e)) got.push_back(e);
+  while (d.poll(e))
+    got.push_back(e);
   ASSERT_EQ(got.size(), 6u);
   EXPECT_EQ(got[0].code, rawkey::WheelDown);
   EXPECT_EQ(got[1].code, rawkey::WheelDown | kKeyUp);
@@ -80,11 +81,12 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   EXPECT_EQ(got[4].text, "\xC3\xA9");
   EXPECT_EQ(got[5].kind, Event::Kind::Drop);
   EXPECT_EQ(got[5].text, "/tmp/a b.pdf");
-  for (const Event& g : got) EXPECT_EQ(g.window, w.get());
+  for (const Event &g : got)
+    EXPECT_EQ(g.window, w.get());
 }
 
 TEST(SdlDummy, WakeTimeEndsTheWait) {
-  Display& d = sdl();
+  Display &d = sdl();
   auto w = d.openWindow({"SDL wait", 20, 20});
   Event e;
   while (d.poll(e)) {
@@ -94,8 +96,8 @@ TEST(SdlDummy, WakeTimeEndsTheWait) {
 }
 
 TEST(SdlDummy, SignalFromAnotherThreadEndsTheWait) {
-  Display& d = sdl();
-  Task* self = FindTask(nullptr);
+  Display &d = sdl();
+  Task *self = FindTask(nullptr);
   std::thread t([self] { Signal(self, SIGBREAKF_CTRL_E); });
   EXPECT_EQ(Wait(SIGBREAKF_CTRL_E), SIGBREAKF_CTRL_E);
   t.join();
@@ -103,7 +105,7 @@ TEST(SdlDummy, SignalFromAnotherThreadEndsTheWait) {
 }
 
 TEST(SdlDummy, InterruptArrivesAsCtrlC) {
-  Display& d = sdl();
+  Display &d = sdl();
   SetSignal(0, SIGBREAKF_CTRL_C);
   std::raise(SIGINT);
   EXPECT_EQ(Wait(SIGBREAKF_CTRL_C), SIGBREAKF_CTRL_C);

@@ -8,7 +8,7 @@
 namespace {
 
 struct Canvas {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
   RastPort rp{s};
   ~Canvas() { cairo_surface_destroy(s); }
   uint32_t at(int x, int y) { return ReadRGBPixel(&rp, x, y); }
@@ -32,7 +32,8 @@ TEST(WritePixelArray, ArgbCopiesNativeWordsAsOpaque) {
 TEST(WritePixelArray, SourceOffsetSelectsTheSubRectangle) {
   Canvas c;
   std::vector<uint32_t> src(4 * 4);
-  for (int i = 0; i < 16; ++i) src[i] = 0xFF000000u | i;
+  for (int i = 0; i < 16; ++i)
+    src[i] = 0xFF000000u | i;
   WritePixelArray(src.data(), 1, 2, 16, &c.rp, 0, 0, 2, 2, RECTFMT_ARGB);
   EXPECT_EQ(c.at(0, 0), 0xFF000009u);
   EXPECT_EQ(c.at(1, 1), 0xFF00000Eu);
@@ -64,9 +65,11 @@ TEST(WritePixelArray, ClippedPartsKeepTheirSourcePositions) {
   Canvas c;
   std::vector<unsigned char> grey(40 * 30);  // larger than the surface, value = column
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) grey[y * 40 + x] = static_cast<unsigned char>(x);
+    for (int x = 0; x < 40; ++x)
+      grey[y * 40 + x] = static_cast<unsigned char>(x);
   PushClipRect(&c.rp, 6, 3, 9, 5);
-  EXPECT_EQ(WritePixelArray(grey.data(), 2, 0, 40, &c.rp, -4, -1, 38, 30, RECTFMT_GREY8), 38u * 30u);
+  EXPECT_EQ(WritePixelArray(grey.data(), 2, 0, 40, &c.rp, -4, -1, 38, 30, RECTFMT_GREY8),
+            38u * 30u);
   PopClip(&c.rp);
   EXPECT_EQ(c.at(6, 3), 0xFF0C0C0Cu);  // source column 2 + (6 - -4) = 12
   EXPECT_EQ(c.at(9, 5), 0xFF0F0F0Fu);
@@ -77,7 +80,8 @@ TEST(WritePixelArray, ClippedPartsKeepTheirSourcePositions) {
 TEST(WritePixelArray, RejectsBadArguments) {
   Canvas c;
   std::vector<uint32_t> src(4, 0xFFFFFFFF);
-  EXPECT_EQ(WritePixelArray(src.data(), 0, 0, 8, &c.rp, 0, 0, 4, 1, RECTFMT_ARGB), 0u);  // row too short
+  EXPECT_EQ(WritePixelArray(src.data(), 0, 0, 8, &c.rp, 0, 0, 4, 1, RECTFMT_ARGB),
+            0u);  // row too short
   EXPECT_EQ(WritePixelArray(src.data(), 0, 0, 16, &c.rp, 0, 0, 4, 1, 99), 0u);
   EXPECT_EQ(WritePixelArray(src.data(), 0, 0, 16, &c.rp, 0, 0, 0, 1, RECTFMT_ARGB), 0u);
   EXPECT_EQ(c.at(0, 0), 0u);

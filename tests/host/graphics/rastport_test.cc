@@ -6,7 +6,7 @@
 namespace {
 
 struct Canvas {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
   RastPort rp{s};
   Canvas() {
     SetAPenColor(&rp, 0xFF000000);
@@ -17,7 +17,8 @@ struct Canvas {
   int count(uint32_t argb) {
     int n = 0;
     for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) n += at(x, y) == argb;
+      for (int x = 0; x < 40; ++x)
+        n += at(x, y) == argb;
     return n;
   }
 };
@@ -68,7 +69,7 @@ TEST(RastPort, DrawIncludesBothEndsAndMovesThePen) {
 TEST(RastPort, ClipStackIntersectsAndPopRestores) {
   Canvas c;
   PushClipRect(&c.rp, 0, 0, 9, 9);
-  Region* r = NewRegion();
+  Region *r = NewRegion();
   const Rectangle a = {5, 5, 19, 19};
   OrRectRegion(r, &a);
   PushClip(&c.rp, host::RegionCairo(r));
@@ -89,7 +90,7 @@ TEST(RastPort, ClipStackIntersectsAndPopRestores) {
 TEST(RastPort, NewSurfaceKeepsTheClip) {
   Canvas c;
   PushClipRect(&c.rp, 0, 0, 1, 1);
-  cairo_surface_t* other = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_surface_t *other = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
   c.rp.setSurface(other);
   SetAPenColor(&c.rp, 0xFFFFFFFF);
   RectFill(&c.rp, 0, 0, 7, 7);

@@ -8,18 +8,23 @@ namespace {
 TEST(TextEncoding, Latin1AndUtf8RoundTrip) {
   struct Case {
     std::string latin1, utf8;
-  } cases[] = {{"", ""}, {"Page 3", "Page 3"}, {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"}, {"\xFF\xA0", "\xC3\xBF\xC2\xA0"}};
-  for (const Case& c : cases) {
+  } cases[] = {{"", ""},
+               {"Page 3", "Page 3"},
+               {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+               {"\xFF\xA0", "\xC3\xBF\xC2\xA0"}};
+  for (const Case &c : cases) {
     EXPECT_EQ(Latin1ToUtf8(c.latin1), c.utf8);
     EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1);
   }
-  EXPECT_EQ(Utf8ToLatin1("a\xE2\x82\xAC" "b"), "a?b");  // euro sign is not in ISO-8859-1
-  EXPECT_EQ(Utf8ToLatin1("a\xC3"), "a");             // truncated sequence
-  EXPECT_EQ(Utf8ToLatin1("\x80x"), "x");             // stray continuation byte
+  EXPECT_EQ(Utf8ToLatin1("a\xE2\x82\xAC"
+                         "b"),
+            "a?b");                       // euro sign is not in ISO-8859-1
+  EXPECT_EQ(Utf8ToLatin1("a\xC3"), "a");  // truncated sequence
+  EXPECT_EQ(Utf8ToLatin1("\x80x"), "x");  // stray continuation byte
 }
 
 TEST(Font, DefaultFontHasSaneMetrics) {
-  TextFont* f = DefaultFont();
+  TextFont *f = DefaultFont();
   ASSERT_NE(f, nullptr);
   EXPECT_GE(f->tf_YSize, 12);
   EXPECT_LE(f->tf_YSize, 20);
@@ -32,7 +37,7 @@ TEST(Font, LargerSizeIsTallerAndWider) {
   TextAttr ta;
   ta.ta_Name = "DejaVu Sans";
   ta.ta_YSize = 26;
-  TextFont* big = OpenFont(&ta);
+  TextFont *big = OpenFont(&ta);
   ASSERT_NE(big, nullptr);
   EXPECT_GT(big->tf_YSize, DefaultFont()->tf_YSize);
   EXPECT_GT(FontTextLength(big, "Zoom"), FontTextLength(DefaultFont(), "Zoom"));
@@ -53,7 +58,7 @@ TEST(Text, BothEncodingsMeasureAlike) {
 }
 
 TEST(Text, DrawsInTheForegroundPenWithinTheLineAndAdvances) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 30);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 30);
   RastPort rp(s);
   SetAPenColor(&rp, 0xFFFFFFFF);
   RectFill(&rp, 0, 0, 99, 29);
@@ -76,7 +81,7 @@ TEST(Text, DrawsInTheForegroundPenWithinTheLineAndAdvances) {
 }
 
 TEST(Text, Jam2FillsTheLineBoxWithTheBackgroundPen) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 30);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 30);
   RastPort rp(s);
   SetAPenColor(&rp, 0xFF000000);
   SetBPenColor(&rp, 0xFF00FF00);

@@ -17,12 +17,14 @@ MUI_EventHandlerNode handler(Object *o, BYTE pri, ULONG events, UWORD flags = MU
 }  // namespace
 
 TEST(Events, HandlersRunByPriorityUntilOneEats) {
-  Object *lo = Probe("lo"), *hi = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "hi", PROBE_Eat,
-                                            MUI_EventHandlerRC_Eat, TAG_DONE);
+  Object *lo = Probe("lo"), *hi = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "hi",
+                                            PROBE_Eat, MUI_EventHandlerRC_Eat, TAG_DONE);
   Object *mid = Probe("mid");
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, lo, MUIA_Group_Child, mid, MUIA_Group_Child, hi, TAG_DONE));
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, lo, MUIA_Group_Child, mid, MUIA_Group_Child, hi,
+                      TAG_DONE));
   set(a.win, MUIA_Window_Open, TRUE);
-  auto nl = handler(lo, 0, IDCMP_RAWKEY), nm = handler(mid, 50, IDCMP_RAWKEY), nh = handler(hi, 10, IDCMP_MOUSEBUTTONS);
+  auto nl = handler(lo, 0, IDCMP_RAWKEY), nm = handler(mid, 50, IDCMP_RAWKEY),
+       nh = handler(hi, 10, IDCMP_MOUSEBUTTONS);
   DoMethod(a.win, MUIM_Window_AddEventHandler, &nl);
   DoMethod(a.win, MUIM_Window_AddEventHandler, &nm);
   DoMethod(a.win, MUIM_Window_AddEventHandler, &nh);
@@ -57,8 +59,8 @@ TEST(Events, HandlersRunByPriorityUntilOneEats) {
 }
 
 TEST(Events, TheActiveObjectGetsKeysFirst) {
-  Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat, MUI_EventHandlerRC_Eat,
-                            TAG_DONE);
+  Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat,
+                            MUI_EventHandlerRC_Eat, TAG_DONE);
   Object *view = Probe("view");
   App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, field, MUIA_Group_Child, view, TAG_DONE));
   set(a.win, MUIA_Window_Open, TRUE);
@@ -74,8 +76,8 @@ TEST(Events, TheActiveObjectGetsKeysFirst) {
 }
 
 TEST(Events, RelVerifyButtonNotifiesPressedFalseOnReleaseInside) {
-  Object *b = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_Frame, MUIV_Frame_Button,
-                            MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
+  Object *b = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_Frame,
+                            MUIV_Frame_Button, MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
   App a(b, 40, 20);
   set(a.win, MUIA_Window_Open, TRUE);
   static int clicks;
@@ -101,10 +103,10 @@ TEST(Events, RelVerifyButtonNotifiesPressedFalseOnReleaseInside) {
 }
 
 TEST(Events, TypingAButtonsKeyLetterPressesItUnlessAFieldTakesTheKey) {
-  Object *b = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_ControlChar, 'n',
-                            MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
-  Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat, MUI_EventHandlerRC_Eat,
-                            TAG_DONE);
+  Object *b = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_ControlChar,
+                            'n', MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
+  Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat,
+                            MUI_EventHandlerRC_Eat, TAG_DONE);
   App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, b, MUIA_Group_Child, field, TAG_DONE));
   set(a.win, MUIA_Window_Open, TRUE);
   static int presses;

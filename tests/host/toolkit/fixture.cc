@@ -8,37 +8,54 @@ std::vector<std::string> &Log() {
   static std::vector<std::string> log;
   return log;
 }
-void ClearLog() { Log().clear(); }
+void ClearLog() {
+  Log().clear();
+}
 std::vector<std::string> LogOf(const std::string &prefix) {
   std::vector<std::string> v;
   for (const std::string &s : Log())
-    if (s.rfind(prefix, 0) == 0) v.push_back(s);
+    if (s.rfind(prefix, 0) == 0)
+      v.push_back(s);
   return v;
 }
 
 namespace {
 
-void note(ProbeData *d, const char *what) { Log().push_back(std::string(d->name) + ":" + what); }
+void note(ProbeData *d, const char *what) {
+  Log().push_back(std::string(d->name) + ":" + what);
+}
 
 DISPATCHER(probeDispatcher) {
   auto *d = static_cast<ProbeData *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW: {
       Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
+      if (!o)
+        return 0;
       auto *pd = static_cast<ProbeData *>(INST_DATA(cl, o));
       TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-      pd->name = reinterpret_cast<const char *>(GetTagData(PROBE_Name, reinterpret_cast<IPTR>("probe"), tags));
+      pd->name = reinterpret_cast<const char *>(
+          GetTagData(PROBE_Name, reinterpret_cast<IPTR>("probe"), tags));
       pd->width = static_cast<LONG>(GetTagData(PROBE_Width, 20, tags));
       pd->height = static_cast<LONG>(GetTagData(PROBE_Height, 10, tags));
       pd->eat = static_cast<ULONG>(GetTagData(PROBE_Eat, 0, tags));
       return reinterpret_cast<IPTR>(o);
     }
-    case MUIM_Setup: note(d, "Setup"); break;
-    case MUIM_Cleanup: note(d, "Cleanup"); break;
-    case MUIM_Show: note(d, "Show"); break;
-    case MUIM_Hide: note(d, "Hide"); break;
-    case MUIM_Layout: note(d, "Layout"); break;
+    case MUIM_Setup:
+      note(d, "Setup");
+      break;
+    case MUIM_Cleanup:
+      note(d, "Cleanup");
+      break;
+    case MUIM_Show:
+      note(d, "Show");
+      break;
+    case MUIM_Hide:
+      note(d, "Hide");
+      break;
+    case MUIM_Layout:
+      note(d, "Layout");
+      break;
     case MUIM_AskMinMax: {
       note(d, "AskMinMax");
       DoSuperMethodA(cl, obj, msg);
@@ -47,8 +64,12 @@ DISPATCHER(probeDispatcher) {
       mm->MinHeight += d->height, mm->DefHeight += d->height;
       return 0;
     }
-    case MUIM_Draw: note(d, "Draw"); break;
-    case MUIM_HandleEvent: note(d, "HandleEvent"); return d->eat;
+    case MUIM_Draw:
+      note(d, "Draw");
+      break;
+    case MUIM_HandleEvent:
+      note(d, "HandleEvent");
+      return d->eat;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -57,7 +78,8 @@ DISPATCHER(probeDispatcher) {
 
 MUI_CustomClass *ProbeClass() {
   static MUI_CustomClass *mcc = [] {
-    MUI_CustomClass *c = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(ProbeData), probeDispatcher);
+    MUI_CustomClass *c =
+        MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(ProbeData), probeDispatcher);
     c->mcc_Class->cl_ID = "ProbeClass";
     return c;
   }();
@@ -65,7 +87,8 @@ MUI_CustomClass *ProbeClass() {
 }
 
 Object *Probe(const char *name, LONG w, LONG h) {
-  return NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, name, PROBE_Width, w, PROBE_Height, h, TAG_DONE);
+  return NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, name, PROBE_Width, w, PROBE_Height,
+                   h, TAG_DONE);
 }
 
 void Round(Object *app) {
@@ -75,12 +98,15 @@ void Round(Object *app) {
 
 App::App(Object *root, LONG w, LONG h) {
   qiro::display::HeadlessDisplay::get();
-  win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Test", MUIA_Window_Width, w, MUIA_Window_Height, h,
-                      MUIA_Window_RootObject, root, TAG_DONE);
-  app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Test", MUIA_Application_Window, win, TAG_DONE);
+  win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Test", MUIA_Window_Width, w,
+                      MUIA_Window_Height, h, MUIA_Window_RootObject, root, TAG_DONE);
+  app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Test", MUIA_Application_Window,
+                      win, TAG_DONE);
 }
 
-App::~App() { MUI_DisposeObject(app); }
+App::~App() {
+  MUI_DisposeObject(app);
+}
 
 qiro::display::Window *App::window() const {
   return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));

@@ -32,7 +32,9 @@ struct ProbeData {
 MUI_CustomClass *ProbeClass();
 Object *Probe(const char *name, LONG w = 20, LONG h = 10);
 
-inline bool Shown(Object *o) { return (_flags(o) & MADF_SHOWN) != 0; }
+inline bool Shown(Object *o) {
+  return (_flags(o) & MADF_SHOWN) != 0;
+}
 
 // Runs one main loop round.
 void Round(Object *app);

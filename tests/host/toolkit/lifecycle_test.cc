@@ -24,10 +24,12 @@ TEST(Lifecycle, OpeningRunsSetupSizesPlacementShowThenDraw) {
 TEST(Lifecycle, WindowBeforeSetupIsAlreadyKnownInsideSetup) {
   static Object *seen;
   seen = nullptr;
-  static MUI_CustomClass *cls = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
-    if (msg->MethodID == MUIM_Setup) seen = _win(obj);
-    return DoSuperMethodA(cl, obj, msg);
-  });
+  static MUI_CustomClass *cls = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0,
+                                                      [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+                                                        if (msg->MethodID == MUIM_Setup)
+                                                          seen = _win(obj);
+                                                        return DoSuperMethodA(cl, obj, msg);
+                                                      });
   Object *o = NewObject(cls->mcc_Class, nullptr, TAG_DONE);
   App a(o);
   set(a.win, MUIA_Window_Open, TRUE);
@@ -90,7 +92,9 @@ TEST(Lifecycle, DisposingASetUpObjectCleansItUpFirst) {
 TEST(Lifecycle, ShowMeHidesAndShowsTheSubtree) {
   Object *p = Probe("p"), *q = Probe("q");
   Object *inner = MUI_NewObject(MUIC_Group, MUIA_Group_Child, q, TAG_DONE);
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child, inner, TAG_DONE), 200, 50);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child,
+                      inner, TAG_DONE),
+        200, 50);
   set(a.win, MUIA_Window_Open, TRUE);
   LONG wideP = _width(p);
   ClearLog();
@@ -104,7 +108,8 @@ TEST(Lifecycle, ShowMeHidesAndShowsTheSubtree) {
 
 TEST(Lifecycle, PageGroupShowsOnlyTheActivePage) {
   Object *p0 = Probe("p0"), *p1 = Probe("p1");
-  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, p0, MUIA_Group_Child, p1, TAG_DONE);
+  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, p0,
+                                MUIA_Group_Child, p1, TAG_DONE);
   App a(pages);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(Shown(p0));
@@ -119,8 +124,9 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   Object *a1 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 100, TAG_DONE);
   Object *a2 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 300, TAG_DONE);
   Object *big = Probe("big", 10, 20000);  // above the old 16-bit limits
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, a1,
-                      MUIA_Group_Child, a2, TAG_DONE), 400, 40);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child,
+                      a1, MUIA_Group_Child, a2, TAG_DONE),
+        400, 40);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_width(a1), 100);
   EXPECT_EQ(_width(a2), 300);
@@ -129,7 +135,8 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   set(b.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(big), 20000);
   EXPECT_EQ(xget(root, MUIA_Virtgroup_Height), 20000u);
-  Object *odd = Probe("odd", -5, 12000);  // a negative minimum counts as 0; the maximum follows the minimum
+  Object *odd =
+      Probe("odd", -5, 12000);  // a negative minimum counts as 0; the maximum follows the minimum
   App c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100);
   set(c.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_minwidth(odd), 0);
@@ -154,11 +161,12 @@ TEST(Drawing, RedrawDrawsAtOnceAndPresents) {
 }
 
 TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
-  Object *title = MUI_NewObject("Title.mui", MUIA_Group_Child, Probe("t0"), MUIA_Group_Child, Probe("t1"), TAG_DONE);
+  Object *title = MUI_NewObject("Title.mui", MUIA_Group_Child, Probe("t0"), MUIA_Group_Child,
+                                Probe("t1"), TAG_DONE);
   ASSERT_TRUE(title);
   Object *p0 = Probe("p0", 20, 30), *p1 = Probe("p1", 20, 30);
-  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title, MUIA_Group_Child, p0,
-                                MUIA_Group_Child, p1, TAG_DONE);
+  Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title,
+                                MUIA_Group_Child, p0, MUIA_Group_Child, p1, TAG_DONE);
   App a(pages, 100, 100);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(Shown(title) && Shown(p0));
@@ -185,10 +193,11 @@ TEST(Lifecycle, DisposingTheRootOfAnOpenWindowClosesIt) {
 TEST(Layout, AcrossARowTheGroupGrowsOnlyAsFarAsItsLeastGrowableChild) {
   Object *free = MUI_NewObject(MUIC_Area, TAG_DONE);
   Object *fixed = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 12, TAG_DONE);
-  Object *row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, free, MUIA_Group_Child, fixed,
-                              TAG_DONE);
+  Object *row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, free,
+                              MUIA_Group_Child, fixed, TAG_DONE);
   Object *page = MUI_NewObject(MUIC_Area, TAG_DONE);
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100, 200);
+  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100,
+        200);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(row), 12);
   EXPECT_EQ(_height(free), 12);

@@ -22,7 +22,8 @@ struct Counter {
 };
 
 void notifyHook(Object *src, ULONG attr, IPTR trigger, Counter &c) {
-  DoMethod(src, MUIM_Notify, attr, trigger, MUIV_Notify_Self, 3, MUIM_CallHook, &c.hook, MUIV_TriggerValue);
+  DoMethod(src, MUIM_Notify, attr, trigger, MUIV_Notify_Self, 3, MUIM_CallHook, &c.hook,
+           MUIV_TriggerValue);
 }
 
 }  // namespace
@@ -51,18 +52,22 @@ TEST(Object, GetAnswersOnlyForKnownAttributes) {
 TEST(Object, CustomClassOfCustomClassReachesEverySuperclass) {
   static int baseCalls;
   baseCalls = 0;
-  MUI_CustomClass *base = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(int), [](IClass *cl, Object *obj, Msg msg) -> IPTR {
-    if (msg->MethodID == 0x8e000010) return ++baseCalls;
-    return DoSuperMethodA(cl, obj, msg);
-  });
-  MUI_CustomClass *sub = MUI_CreateCustomClass(nullptr, nullptr, base, sizeof(int), [](IClass *cl, Object *obj, Msg msg) -> IPTR {
-    if (msg->MethodID == OM_NEW) {
-      Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
-      if (o) *static_cast<int *>(INST_DATA(cl, o)) = 5;
-      return reinterpret_cast<IPTR>(o);
-    }
-    return DoSuperMethodA(cl, obj, msg);
-  });
+  MUI_CustomClass *base = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(int),
+                                                [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+                                                  if (msg->MethodID == 0x8e000010)
+                                                    return ++baseCalls;
+                                                  return DoSuperMethodA(cl, obj, msg);
+                                                });
+  MUI_CustomClass *sub = MUI_CreateCustomClass(
+      nullptr, nullptr, base, sizeof(int), [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+        if (msg->MethodID == OM_NEW) {
+          Object *o = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, msg));
+          if (o)
+            *static_cast<int *>(INST_DATA(cl, o)) = 5;
+          return reinterpret_cast<IPTR>(o);
+        }
+        return DoSuperMethodA(cl, obj, msg);
+      });
   Object *o = NewObject(sub->mcc_Class, nullptr, MUIA_UserData, 9, TAG_DONE);
   ASSERT_TRUE(o);
   EXPECT_EQ(*static_cast<int *>(INST_DATA(sub->mcc_Class, o)), 5);
@@ -104,7 +109,8 @@ TEST(Notify, NestedNotificationsRunInsideTheSet) {
   Object *a = MUI_NewObject(MUIC_Notify, TAG_DONE);
   Object *b = MUI_NewObject(MUIC_Notify, TAG_DONE);
   Counter c;
-  DoMethod(a, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, b, 3, MUIM_Set, MUIA_UserData, MUIV_TriggerValue);
+  DoMethod(a, MUIM_Notify, MUIA_UserData, MUIV_EveryTime, b, 3, MUIM_Set, MUIA_UserData,
+           MUIV_TriggerValue);
   notifyHook(b, MUIA_UserData, MUIV_EveryTime, c);
   set(a, MUIA_UserData, 11);
   EXPECT_EQ(c.calls, 1);  // already done when the outer set returns
@@ -127,11 +133,13 @@ TEST(Group, SetsReachChildrenInOrderWithTheSameListButFireOnlyOnTheSource) {
   EXPECT_EQ(onChild.calls, 0);
 
   // A child that rewrites a tag of the shared list: later siblings see the new list.
-  static MUI_CustomClass *eater = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
-    if (msg->MethodID == OM_SET)
-      if (TagItem *t = FindTagItem(MUIA_UserData, reinterpret_cast<opSet *>(msg)->ops_AttrList)) t->ti_Tag = TAG_IGNORE;
-    return DoSuperMethodA(cl, obj, msg);
-  });
+  static MUI_CustomClass *eater = MUI_CreateCustomClass(
+      nullptr, MUIC_Area, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+        if (msg->MethodID == OM_SET)
+          if (TagItem *t = FindTagItem(MUIA_UserData, reinterpret_cast<opSet *>(msg)->ops_AttrList))
+            t->ti_Tag = TAG_IGNORE;
+        return DoSuperMethodA(cl, obj, msg);
+      });
   Object *e = NewObject(eater->mcc_Class, nullptr, TAG_DONE);
   Object *c3 = MUI_NewObject(MUIC_Area, TAG_DONE);
   Object *g2 = MUI_NewObject(MUIC_Group, MUIA_Group_Child, e, MUIA_Group_Child, c3, TAG_DONE);

@@ -67,13 +67,15 @@ TEST(PushMethod, PushesFromAnotherThreadArriveInOrderAndWakeTheMainTask) {
   ULONG sigs = 0;
   DoMethod(a.app, MUIM_Application_NewInput, &sigs);
   std::thread t([&] {
-    for (IPTR i = 0; i < 100; ++i) DoMethod(a.app, MUIM_Application_PushMethod, o, 3, MUIM_CallHook, &h, i);
+    for (IPTR i = 0; i < 100; ++i)
+      DoMethod(a.app, MUIM_Application_PushMethod, o, 3, MUIM_CallHook, &h, i);
   });
   t.join();
   EXPECT_NE(Wait(sigs) & sigs, 0u);
   Round(a.app);
   ASSERT_EQ(runs().size(), 100u);
-  for (IPTR i = 0; i < 100; ++i) EXPECT_EQ(runs()[i], i);
+  for (IPTR i = 0; i < 100; ++i)
+    EXPECT_EQ(runs()[i], i);
   EXPECT_EQ(DoMethod(a.app, MUIM_Application_Method80429954, o, 0, 0), 0u);
   MUI_DisposeObject(o);
 }

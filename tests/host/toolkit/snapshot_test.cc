@@ -14,24 +14,29 @@ using namespace toolkit_test;
 using qiro::display::HeadlessDisplay;
 
 TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
-  Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_FixWidth, 40, MUIA_FixHeight, 16,
-                                 TAG_DONE);
-  Object *field = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents, "abc", TAG_DONE);
+  Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_FixWidth, 40,
+                                 MUIA_FixHeight, 16, TAG_DONE);
+  Object *field = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents,
+                                "abc", TAG_DONE);
   Object *label = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Search:", TAG_DONE);
-  Object *root = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
-                               label, MUIA_Group_Child, field, MUIA_Group_Child, button, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Horiz, TRUE,
+                               MUIA_Group_Child, label, MUIA_Group_Child, field, MUIA_Group_Child,
+                               button, TAG_DONE);
   App a(root, 240, 40);
   set(a.win, MUIA_Window_Open, TRUE);
   qiro::display::Window *w = a.window();
   // raised button: light top-left, dark bottom-right edge, button background inside
   EXPECT_EQ(HeadlessDisplay::pixel(w, _left(button), _top(button) + 5), PenColor(MPEN_SHINE));
   EXPECT_EQ(HeadlessDisplay::pixel(w, _right(button), _top(button) + 5), PenColor(MPEN_SHADOW));
-  EXPECT_EQ(HeadlessDisplay::pixel(w, _mleft(button) + 2, _mtop(button) + 2), PenColor(MPEN_HALFSHINE));
+  EXPECT_EQ(HeadlessDisplay::pixel(w, _mleft(button) + 2, _mtop(button) + 2),
+            PenColor(MPEN_HALFSHINE));
   // the window background in the gaps
-  EXPECT_EQ(HeadlessDisplay::pixel(w, _right(label) + 2, _mtop(root) + 1), PenColor(MPEN_BACKGROUND));
+  EXPECT_EQ(HeadlessDisplay::pixel(w, _right(label) + 2, _mtop(root) + 1),
+            PenColor(MPEN_BACKGROUND));
 
-  std::string path =
-      (std::filesystem::temp_directory_path() / ("toolkit_snapshot_" + std::to_string(getpid()) + ".png")).string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("toolkit_snapshot_" + std::to_string(getpid()) + ".png"))
+                         .string();
   ASSERT_TRUE(HeadlessDisplay::savePng(w, path));
   cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
@@ -46,20 +51,24 @@ TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
 TEST(Snapshot, DrawBackgroundPaintsTheParentsBackgroundOrItsCustomFill) {
   static int fills;
   fills = 0;
-  static MUI_CustomClass *custom = MUI_CreateCustomClass(nullptr, MUIC_Virtgroup, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
-    if (msg->MethodID == MUIM_Backfill) ++fills;
-    return DoSuperMethodA(cl, obj, msg);
-  });
-  Object *child = MUI_NewObject(MUIC_Area, MUIA_FillArea, FALSE, MUIA_FixWidth, 30, MUIA_FixHeight, 30, TAG_DONE);
-  Object *vg = NewObject(custom->mcc_Class, nullptr, MUIA_CustomBackfill, TRUE, MUIA_Background, MUII_SHADOW,
-                         MUIA_Group_Child, child, TAG_DONE);
+  static MUI_CustomClass *custom = MUI_CreateCustomClass(
+      nullptr, MUIC_Virtgroup, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) -> IPTR {
+        if (msg->MethodID == MUIM_Backfill)
+          ++fills;
+        return DoSuperMethodA(cl, obj, msg);
+      });
+  Object *child = MUI_NewObject(MUIC_Area, MUIA_FillArea, FALSE, MUIA_FixWidth, 30, MUIA_FixHeight,
+                                30, TAG_DONE);
+  Object *vg = NewObject(custom->mcc_Class, nullptr, MUIA_CustomBackfill, TRUE, MUIA_Background,
+                         MUII_SHADOW, MUIA_Group_Child, child, TAG_DONE);
   App a(vg, 100, 100);
   set(a.win, MUIA_Window_Open, TRUE);
   int before = fills;
   EXPECT_GT(before, 0);
   DoMethod(child, MUIM_DrawBackground, _mleft(child), _mtop(child), 10, 10, 0, 0, 0);
   EXPECT_EQ(fills, before + 1);  // through the parent's custom fill
-  EXPECT_EQ(HeadlessDisplay::pixel(a.window(), _mleft(child) + 1, _mtop(child) + 1), PenColor(MPEN_SHADOW));
+  EXPECT_EQ(HeadlessDisplay::pixel(a.window(), _mleft(child) + 1, _mtop(child) + 1),
+            PenColor(MPEN_SHADOW));
 }
 
 TEST(Drawing, ClipRegionsLimitDrawingUntilRemoved) {

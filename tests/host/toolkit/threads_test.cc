@@ -14,7 +14,8 @@ TEST(Threads, GeometryReadsSetsAndPushesFromAnotherThreadWhileScrolling) {
     kids.push_back(Probe("k", 50, 100));
     DoMethod(vg, OM_ADDMEMBER, kids.back());
   }
-  Object *pop = MUI_NewObject(MUIC_Group, MUIA_Group_Child, MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
+  Object *pop =
+      MUI_NewObject(MUIC_Group, MUIA_Group_Child, MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
   DoMethod(vg, OM_ADDMEMBER, pop);
   App a(vg, 100, 200);
   set(a.win, MUIA_Window_Open, TRUE);
@@ -30,7 +31,8 @@ TEST(Threads, GeometryReadsSetsAndPushesFromAnotherThreadWhileScrolling) {
         set(k, PROBE_Value, top + h);
       }
       set(pop, PROBE_Value, 1);  // a group passes it on to its child
-      DoMethod(_app(kids[0]), MUIM_Application_PushMethod, kids[0], 3, MUIM_NoNotifySet, PROBE_Value, 1);
+      DoMethod(_app(kids[0]), MUIM_Application_PushMethod, kids[0], 3, MUIM_NoNotifySet,
+               PROBE_Value, 1);
       pushes++;
     }
   });
@@ -42,7 +44,8 @@ TEST(Threads, GeometryReadsSetsAndPushesFromAnotherThreadWhileScrolling) {
     }
     Round(a.app);
   }
-  while (pushes.load() == 0) std::this_thread::yield();
+  while (pushes.load() == 0)
+    std::this_thread::yield();
   stop = true;
   render.join();
   Round(a.app);

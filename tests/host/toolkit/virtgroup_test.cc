@@ -51,7 +51,8 @@ TEST(Virtgroup, ChildrenScrolledOutAreHiddenAndScrolledInShownAndDrawn) {
   EXPECT_TRUE(Shown(c.kids[1]) && Shown(c.kids[2]) && Shown(c.kids[3]));
   EXPECT_FALSE(Shown(c.kids[4]));
   EXPECT_EQ(_top(c.kids[1]), -50);  // window coordinates include the scroll offset
-  EXPECT_EQ(Log(), (std::vector<std::string>{"k:Hide", "k:Show", "k:Show", "k:Draw", "k:Draw", "k:Draw"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"k:Hide", "k:Show", "k:Show", "k:Draw", "k:Draw", "k:Draw"}));
 }
 
 TEST(Virtgroup, TopNotificationComesAfterTheChildrenMoved) {
@@ -69,9 +70,10 @@ TEST(Virtgroup, TopNotificationComesAfterTheChildrenMoved) {
   static IPTR value;
   Hook v{};
   v.h_Entry = [](Hook *, APTR, APTR msg) -> IPTR { return value = *static_cast<IPTR *>(msg); };
-  DoMethod(c.vg, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, MUIV_Notify_Self, 2, MUIM_CallHook, &h);
-  DoMethod(c.vg, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, MUIV_Notify_Self, 3, MUIM_CallHook, &v,
-           MUIV_TriggerValue);
+  DoMethod(c.vg, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, MUIV_Notify_Self, 2,
+           MUIM_CallHook, &h);
+  DoMethod(c.vg, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, MUIV_Notify_Self, 3,
+           MUIM_CallHook, &v, MUIV_TriggerValue);
   set(c.vg, MUIA_Virtgroup_Top, 9999);
   EXPECT_EQ(seenTop, 300 - 800);
   EXPECT_EQ(value, 800u);  // the position taken, not the one asked for
@@ -124,7 +126,8 @@ IPTR gridHook(Hook *, APTR obj, APTR msg) {
       APTR state = lm->lm_Children->mlh_Head;
       int i = 0;
       while (Object *child = NextObject(&state)) {
-        if (!MUI_Layout(child, (i % 3) * 60, (i / 3) * 40, 60, 40, 0)) return FALSE;
+        if (!MUI_Layout(child, (i % 3) * 60, (i / 3) * 40, 60, 40, 0))
+          return FALSE;
         ++i;
       }
       lm->lm_Layout.Width = 180;
@@ -141,7 +144,8 @@ IPTR gridHook(Hook *, APTR obj, APTR msg) {
 TEST(Virtgroup, LayoutHookSizesAndPlacesRelativeToTheVirtualOrigin) {
   Hook hook{};
   hook.h_Entry = gridHook;
-  Object *vg = MUI_NewObject(MUIC_Virtgroup, MUIA_Group_LayoutHook, &hook, MUIA_Virtgroup_Top, 80, TAG_DONE);
+  Object *vg =
+      MUI_NewObject(MUIC_Virtgroup, MUIA_Group_LayoutHook, &hook, MUIA_Virtgroup_Top, 80, TAG_DONE);
   std::vector<Object *> kids;
   for (int i = 0; i < 30; ++i) {
     kids.push_back(Probe("k", 1, 1));

@@ -22,15 +22,16 @@ struct Seen {
   std::vector<std::string> calls;
 };
 
-IPTR rexxOpen(Hook* h, APTR, APTR msg) {
-  auto* args = static_cast<IPTR*>(msg);
-  static_cast<Seen*>(h->h_Data)->calls.push_back(
-      std::string("OPEN ") + (args[0] ? reinterpret_cast<const char*>(args[0]) : "-") + (args[1] ? " NEWTAB" : ""));
+IPTR rexxOpen(Hook *h, APTR, APTR msg) {
+  auto *args = static_cast<IPTR *>(msg);
+  static_cast<Seen *>(h->h_Data)->calls.push_back(
+      std::string("OPEN ") + (args[0] ? reinterpret_cast<const char *>(args[0]) : "-") +
+      (args[1] ? " NEWTAB" : ""));
   return 0;
 }
 
-IPTR rexxFront(Hook* h, APTR, APTR) {
-  static_cast<Seen*>(h->h_Data)->calls.push_back("APPTOFRONT");
+IPTR rexxFront(Hook *h, APTR, APTR) {
+  static_cast<Seen *>(h->h_Data)->calls.push_back("APPTOFRONT");
   return 0;
 }
 
@@ -45,18 +46,20 @@ TEST(ApplicationRexx, CommandsFromAnotherProgramRunOnTheMainTask) {
   open.h_Entry = rexxOpen;
   front.h_Entry = rexxFront;
   open.h_Data = front.h_Data = &seen;
-  MUI_Command commands[] = {{const_cast<STRPTR>("OPEN"), const_cast<STRPTR>("FILE/K,NEWTAB/S"), 2, &open, {}},
-                            {const_cast<STRPTR>("APPTOFRONT"), const_cast<STRPTR>("APPTOFRONT/S"), 1, &front, {}},
-                            {nullptr, nullptr, 0, nullptr, {}}};
-  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "QIRO", MUIA_Application_Commands, commands,
-                              TAG_DONE);
+  MUI_Command commands[] = {
+      {const_cast<STRPTR>("OPEN"), const_cast<STRPTR>("FILE/K,NEWTAB/S"), 2, &open, {}},
+      {const_cast<STRPTR>("APPTOFRONT"), const_cast<STRPTR>("APPTOFRONT/S"), 1, &front, {}},
+      {nullptr, nullptr, 0, nullptr, {}}};
+  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Base, "QIRO",
+                              MUIA_Application_Commands, commands, TAG_DONE);
   ASSERT_NE(app, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(app, MUIA_Application_RexxPort)), "QIRO.1");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(app, MUIA_Application_RexxPort)), "QIRO.1");
   std::vector<std::pair<LONG, std::string>> replies;
   std::atomic<bool> done{false};
   std::thread other([&] {
-    host::rexx::SendCommands("QIRO.1", {"OPEN FILE=/tmp/My\\Docs/a.pdf", "open file=\"/x y.pdf\" NEWTAB",
-                                        "APPTOFRONT", "OPEN FILE", "BOGUS"},
+    host::rexx::SendCommands("QIRO.1",
+                             {"OPEN FILE=/tmp/My\\Docs/a.pdf", "open file=\"/x y.pdf\" NEWTAB",
+                              "APPTOFRONT", "OPEN FILE", "BOGUS"},
                              &replies);
     done = true;
   });
@@ -66,7 +69,8 @@ TEST(ApplicationRexx, CommandsFromAnotherProgramRunOnTheMainTask) {
     std::this_thread::yield();
   }
   other.join();
-  EXPECT_EQ(seen.calls, (std::vector<std::string>{"OPEN /tmp/My\\Docs/a.pdf", "OPEN /x y.pdf NEWTAB", "APPTOFRONT"}));
+  EXPECT_EQ(seen.calls, (std::vector<std::string>{"OPEN /tmp/My\\Docs/a.pdf",
+                                                  "OPEN /x y.pdf NEWTAB", "APPTOFRONT"}));
   ASSERT_EQ(replies.size(), 5u);
   EXPECT_EQ(replies[0].first, 0);
   EXPECT_EQ(replies[3].first, RC_ERROR);

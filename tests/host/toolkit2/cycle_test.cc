@@ -7,10 +7,11 @@ using namespace widgets_test;
 
 namespace {
 
-const char* const kLevels[] = {"Level 2", "Level 3", "Level 4", nullptr};
+const char *const kLevels[] = {"Level 2", "Level 3", "Level 4", nullptr};
 
 TEST(Cycle, ActiveStaysInRangeAndNotifiesOnlyChanges) {
-  Object* c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kLevels, MUIA_Cycle_Active, 7, TAG_DONE);
+  Object *c =
+      MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kLevels, MUIA_Cycle_Active, 7, TAG_DONE);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(xget(c, MUIA_Cycle_Active), 2u);
   Recorder r(c, MUIA_Cycle_Active);
@@ -24,7 +25,7 @@ TEST(Cycle, ActiveStaysInRangeAndNotifiesOnlyChanges) {
 }
 
 TEST(Cycle, NoEntriesIsSafe) {
-  Object* c = MUI_NewObject(MUIC_Cycle, TAG_DONE);
+  Object *c = MUI_NewObject(MUIC_Cycle, TAG_DONE);
   Ui ui(c);
   ui.click(c);
   ui.run();
@@ -32,8 +33,8 @@ TEST(Cycle, NoEntriesIsSafe) {
 }
 
 TEST(Cycle, ClicksAndKeysStepWithWrapAround) {
-  Object* c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kLevels, TAG_DONE);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
+  Object *c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kLevels, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
   Ui ui(root);
   Recorder r(c, MUIA_Cycle_Active);
   ui.click(c);
@@ -56,9 +57,9 @@ TEST(Cycle, ClicksAndKeysStepWithWrapAround) {
 }
 
 TEST(Cycle, ShowsTheActiveEntry) {
-  const char* const entries[] = {"I", "WWWWWWWW", nullptr};
-  Object* c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, entries, TAG_DONE);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
+  const char *const entries[] = {"I", "WWWWWWWW", nullptr};
+  Object *c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, entries, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
   Ui ui(root);
   ui.run();
   const uint32_t back = ui.pixel(_mright(c) - 1, _mtop(c) + 1);
@@ -69,9 +70,9 @@ TEST(Cycle, ShowsTheActiveEntry) {
 }
 
 TEST(Checkmark, ClickAndKeyLetterToggleAndTheTickShows) {
-  Object* box = MUI_MakeObject(MUIO_Checkmark, "_PostScript");
+  Object *box = MUI_MakeObject(MUIO_Checkmark, "_PostScript");
   ASSERT_NE(box, nullptr);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, box, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, box, TAG_DONE);
   Ui ui(root);
   ui.run();
   Recorder r(box, MUIA_Selected);

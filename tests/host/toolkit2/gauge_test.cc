@@ -8,8 +8,8 @@ using namespace widgets_test;
 namespace {
 
 TEST(Gauge, CurrentStaysWithinMaxAndTheFillFollowsIt) {
-  Object* g = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_Max, 10, MUIA_Gauge_Current, 30, TAG_DONE);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, g, TAG_DONE);
+  Object *g = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_Max, 10, MUIA_Gauge_Current, 30, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, g, TAG_DONE);
   Ui ui(root);
   EXPECT_EQ(xget(g, MUIA_Gauge_Current), 10u);
   set(g, MUIA_Gauge_Current, -5);
@@ -27,12 +27,12 @@ TEST(Gauge, CurrentStaysWithinMaxAndTheFillFollowsIt) {
 
 TEST(Gauge, InfoTextIsCopiedAndShown) {
   char text[32] = "Printing page 3...";
-  Object* g = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_InfoText, text, TAG_DONE);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, g, TAG_DONE);
+  Object *g = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_InfoText, text, TAG_DONE);
+  Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, g, TAG_DONE);
   Ui ui(root);
   const uint32_t back = ui.pixel(_mright(g) - 1, _mtop(g) + 1);
   text[0] = 0;
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(g, MUIA_Gauge_InfoText)), "Printing page 3...");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(g, MUIA_Gauge_InfoText)), "Printing page 3...");
   EXPECT_GT(ui.inkIn(g, back), 20);
   set(g, MUIA_Gauge_InfoText, "");
   ui.run();

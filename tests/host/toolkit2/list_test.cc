@@ -11,22 +11,22 @@ using namespace widgets_test;
 
 namespace {
 
-Object* newList() {
+Object *newList() {
   return MUI_NewObject(MUIC_List, MUIA_Frame, MUIV_Frame_ReadList, MUIA_List_ConstructHook,
-                       MUIV_List_ConstructHook_String, MUIA_List_DestructHook, MUIV_List_DestructHook_String,
-                       TAG_DONE);
+                       MUIV_List_ConstructHook_String, MUIA_List_DestructHook,
+                       MUIV_List_DestructHook_String, TAG_DONE);
 }
 
-std::string line(Object* list, LONG pos) {
+std::string line(Object *list, LONG pos) {
   STRPTR entry = nullptr;
   DoMethod(list, MUIM_List_GetEntry, pos, &entry);
   return entry ? entry : "(none)";
 }
 
 TEST(List, KeepsCopiesInOrderAndTheActiveLineMovesWithInserts) {
-  Object* l = newList();
-  for (const char* text : {"one", "two", "three"}) {
-    char* copy = strdup(text);
+  Object *l = newList();
+  for (const char *text : {"one", "two", "three"}) {
+    char *copy = strdup(text);
     DoMethod(l, MUIM_List_InsertSingle, copy, MUIV_List_Insert_Bottom);
     std::free(copy);  // the list has its own
   }
@@ -36,7 +36,7 @@ TEST(List, KeepsCopiesInOrderAndTheActiveLineMovesWithInserts) {
   set(l, MUIA_List_Active, 1);
   DoMethod(l, MUIM_List_InsertSingle, "zero", MUIV_List_Insert_Top);
   EXPECT_EQ(xget(l, MUIA_List_Active), 2u);
-  const char* more[] = {"a", "b", nullptr};
+  const char *more[] = {"a", "b", nullptr};
   DoMethod(l, MUIM_List_Insert, more, -1, 1);
   EXPECT_EQ(xget(l, MUIA_List_Entries), 6u);
   EXPECT_EQ(line(l, 0) + line(l, 1) + line(l, 2) + line(l, 5) + line(l, 6), "zeroabthree(none)");
@@ -48,9 +48,11 @@ TEST(List, KeepsCopiesInOrderAndTheActiveLineMovesWithInserts) {
 }
 
 TEST(List, ClickSelectsWheelScrollsAndKeysMove) {
-  Object* l = newList();
+  Object *l = newList();
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, l, TAG_DONE), 200, 100);
-  for (int i = 0; i < 40; ++i) DoMethod(l, MUIM_List_InsertSingle, ("line " + std::to_string(i)).c_str(), MUIV_List_Insert_Bottom);
+  for (int i = 0; i < 40; ++i)
+    DoMethod(l, MUIM_List_InsertSingle, ("line " + std::to_string(i)).c_str(),
+             MUIV_List_Insert_Bottom);
   ui.run();
   const LONG shown = LONG(xget(l, MUIA_List_Visible));
   ASSERT_GT(shown, 1);

@@ -13,14 +13,15 @@ using namespace widgets_test;
 namespace {
 
 TEST(Request, FormatReadsOnlyTheArgumentsGiven) {
-  const char* name = "Work:a.pdf";
+  const char *name = "Work:a.pdf";
   const IPTR two[] = {reinterpret_cast<IPTR>(name), IPTR(-7)};
   const IPTR nums[] = {IPTR(-2), IPTR(-7)};
   struct Case {
     const char *format, *out;
     size_t count;
   } cases[] = {
-      {"Failed to initialize class (%d)", "Failed to initialize class (%d)", 0},  // no argument: as written
+      {"Failed to initialize class (%d)", "Failed to initialize class (%d)",
+       0},  // no argument: as written
       {"%s: %ld", "Work:a.pdf: -7", 2},
       {"%s %s %s", "Work:a.pdf %s %s", 1},
       {"%n%p 100%%", "%n%p 100%", 2},
@@ -28,9 +29,10 @@ TEST(Request, FormatReadsOnlyTheArgumentsGiven) {
       {"%s", "Work:a.pdf", 2},
       {nullptr, "", 0},
   };
-  for (const Case& c : cases) {
-    const IPTR* args = c.format && c.format[0] == '%' && c.format[1] == 'l' ? nums : two;
-    EXPECT_EQ(host::mui::FormatText(c.format, args, c.count), c.out) << (c.format ? c.format : "null");
+  for (const Case &c : cases) {
+    const IPTR *args = c.format && c.format[0] == '%' && c.format[1] == 'l' ? nums : two;
+    EXPECT_EQ(host::mui::FormatText(c.format, args, c.count), c.out)
+        << (c.format ? c.format : "null");
   }
   const IPTR wide[] = {42, 7};
   EXPECT_EQ(host::mui::FormatText("[%5ld|%-4lu]", wide, 2), "[   42|7   ]");
@@ -42,36 +44,39 @@ TEST(Request, ButtonsSplitAtBars) {
 }
 
 struct Modal {
-  explicit Modal(std::function<void(Object*)> step) {
-    host::mui::SetModalIdleHook([step, once = true](Object* win) mutable {
-      if (once) step(win);
+  explicit Modal(std::function<void(Object *)> step) {
+    host::mui::SetModalIdleHook([step, once = true](Object *win) mutable {
+      if (once)
+        step(win);
       once = false;
     });
   }
   ~Modal() { host::mui::SetModalIdleHook(nullptr); }
-  static qiro::display::Window* window(Object* win) {
-    return reinterpret_cast<qiro::display::Window*>(xget(win, MUIA_Window_Window));
+  static qiro::display::Window *window(Object *win) {
+    return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
   }
 };
 
 TEST(Request, ButtonsAnswerFromTheLeftAndTheLastAnswersZero) {
-  auto& d = qiro::display::HeadlessDisplay::get();
+  auto &d = qiro::display::HeadlessDisplay::get();
   struct Case {
-    const char* key;
+    const char *key;
     LONG answer;
   } cases[] = {{"p", 1}, {"a", 2}, {"c", 0}};
-  for (const Case& c : cases) {
-    Modal m([&](Object* win) { d.type(Modal::window(win), c.key); });
-    EXPECT_EQ(MUI_Request(nullptr, nullptr, 0, "QIRO", "_Print|_Again|_Cancel", "Print %ld pages?", 3), c.answer);
+  for (const Case &c : cases) {
+    Modal m([&](Object *win) { d.type(Modal::window(win), c.key); });
+    EXPECT_EQ(
+        MUI_Request(nullptr, nullptr, 0, "QIRO", "_Print|_Again|_Cancel", "Print %ld pages?", 3),
+        c.answer);
   }
 }
 
 TEST(Request, ClosingOrNoInputAnswersZeroAndTheAppWindowsSleepMeanwhile) {
   Ui ui(MUI_NewObject(MUIC_Area, TAG_DONE));
-  auto& d = ui.d;
+  auto &d = ui.d;
   IPTR slept = FALSE;
   {
-    Modal m([&](Object* win) {
+    Modal m([&](Object *win) {
       slept = xget(ui.win, MUIA_Window_Sleep);
       d.userClose(Modal::window(win));
     });

@@ -87,13 +87,14 @@ TEST(RexxPort, AStaleSocketIsTakenOverAndNoRuntimeDirMeansNoPort) {
   a.sun_family = AF_UNIX;
   const std::string path = (rt.dir / "qiro-rexx" / "QIRO.1").string();
   std::strcpy(a.sun_path, path.c_str());
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
   close(fd);
   auto server = RexxServer::Open("QIRO", nullptr);
   ASSERT_TRUE(server);
   EXPECT_EQ(server->name(), "QIRO.1");
   server.reset();
-  fs::permissions(rt.dir / "qiro-rexx", fs::perms::group_read, fs::perm_options::add);  // not private: refused
+  fs::permissions(rt.dir / "qiro-rexx", fs::perms::group_read,
+                  fs::perm_options::add);  // not private: refused
   EXPECT_EQ(RexxServer::Open("QIRO", nullptr), nullptr);
   unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(RexxServer::Open("QIRO", nullptr), nullptr);

@@ -7,17 +7,17 @@ using namespace widgets_test;
 
 namespace {
 
-Object* pane(const char* text) {
-  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Text_SetVMax, FALSE, MUIA_Frame, MUIV_Frame_Group,
-                       TAG_DONE);
+Object *pane(const char *text) {
+  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Text_SetVMax, FALSE, MUIA_Frame,
+                       MUIV_Frame_Group, TAG_DONE);
 }
 
 TEST(Balance, DragMovesRoomBetweenTheNeighbours) {
-  Object* a = pane("Pages");
-  Object* bar = MUI_NewObject(MUIC_Balance, TAG_DONE);
-  Object* b = pane("Outline");
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, a, MUIA_Group_Child, bar,
-                      MUIA_Group_Child, b, TAG_DONE),
+  Object *a = pane("Pages");
+  Object *bar = MUI_NewObject(MUIC_Balance, TAG_DONE);
+  Object *b = pane("Outline");
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, a, MUIA_Group_Child,
+                      bar, MUIA_Group_Child, b, TAG_DONE),
         400, 100);
   const LONG wa = _width(a), wb = _width(b), x = _left(bar) + _width(bar) / 2, y = _top(bar) + 10;
   EXPECT_LE(_width(bar), 10);

@@ -7,13 +7,13 @@ using namespace widgets_test;
 
 namespace {
 
-Object* slider(LONG value, LONG min, LONG max) {
-  return MUI_NewObject(MUIC_Slider, MUIA_Numeric_Value, value, MUIA_Numeric_Min, min, MUIA_Numeric_Max, max,
-                       MUIA_Numeric_Format, "Page %ld", TAG_DONE);
+Object *slider(LONG value, LONG min, LONG max) {
+  return MUI_NewObject(MUIC_Slider, MUIA_Numeric_Value, value, MUIA_Numeric_Min, min,
+                       MUIA_Numeric_Max, max, MUIA_Numeric_Format, "Page %ld", TAG_DONE);
 }
 
 TEST(Numeric, ClampsAndNotifiesOnlyChanges) {
-  Object* s = slider(1, 1, 100);
+  Object *s = slider(1, 1, 100);
   ASSERT_NE(s, nullptr);
   Recorder r(s, MUIA_Numeric_Value);
   set(s, MUIA_Numeric_Value, 5);
@@ -29,7 +29,7 @@ TEST(Numeric, ClampsAndNotifiesOnlyChanges) {
 }
 
 TEST(Numeric, NewLimitsMoveTheValueAndSaySo) {
-  Object* s = slider(80, 1, 100);
+  Object *s = slider(80, 1, 100);
   Recorder r(s, MUIA_Numeric_Value);
   set(s, MUIA_Numeric_Max, 50);
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 50u);
@@ -39,7 +39,7 @@ TEST(Numeric, NewLimitsMoveTheValueAndSaySo) {
 }
 
 TEST(Numeric, IncreaseAndDecreaseStayInRange) {
-  Object* s = slider(1, 1, 3);
+  Object *s = slider(1, 1, 3);
   DoMethod(s, MUIM_Numeric_Decrease, 1);
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 1u);
   DoMethod(s, MUIM_Numeric_Increase, 5);
@@ -51,15 +51,16 @@ TEST(Numeric, FormatTakesOneIntegerAndNothingElse) {
   struct Case {
     const char *format, *out;
   } cases[] = {{"Page %ld", "Page 7"}, {"%d%%", "7%"}, {"%ld of %ld", "7 of %ld"},
-               {"%s %n", "%s %n"},     {nullptr, "7"},  {"%lu", "7"}};
-  for (const Case& c : cases) EXPECT_EQ(host::mui::FormatNumber(c.format, 7), c.out) << (c.format ? c.format : "");
-  Object* s = slider(3, 1, 9);
-  EXPECT_STREQ(reinterpret_cast<const char*>(DoMethod(s, MUIM_Numeric_Stringify, 12)), "Page 12");
+               {"%s %n", "%s %n"},     {nullptr, "7"}, {"%lu", "7"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(host::mui::FormatNumber(c.format, 7), c.out) << (c.format ? c.format : "");
+  Object *s = slider(3, 1, 9);
+  EXPECT_STREQ(reinterpret_cast<const char *>(DoMethod(s, MUIM_Numeric_Stringify, 12)), "Page 12");
   MUI_DisposeObject(s);
 }
 
 TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
-  Object* s = slider(1, 1, 10);
+  Object *s = slider(1, 1, 10);
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
   Recorder r(s, MUIA_Numeric_Value);
   const LONG y = _mtop(s) + _mheight(s) / 2;
@@ -79,7 +80,7 @@ TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
 }
 
 TEST(Slider, InTheCycleChainAClickGivesItTheCursorKeys) {
-  Object* s = slider(1, 1, 10);
+  Object *s = slider(1, 1, 10);
   set(s, MUIA_CycleChain, 1);
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
   ui.d.click(ui.window(), _mright(s) - 2, _mtop(s) + 2);

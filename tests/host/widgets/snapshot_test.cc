@@ -13,16 +13,16 @@ TEST(Snapshot, GadgetWindowAsPng) {
   Ui ui(gadgets(), 420, 70);
   const auto path = std::filesystem::current_path() / "gadgets.png";
   ASSERT_TRUE(HeadlessDisplay::savePng(ui.window(), path.string()));
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(cairo_image_surface_get_width(png), 420);
   ASSERT_EQ(cairo_image_surface_get_height(png), 70);
-  const unsigned char* data = cairo_image_surface_get_data(png);
+  const unsigned char *data = cairo_image_surface_get_data(png);
   const int stride = cairo_image_surface_get_stride(png);
   int differ = 0, text = 0, shine = 0;
   for (int y = 0; y < 70; ++y)
     for (int x = 0; x < 420; ++x) {
-      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+      const uint32_t p = *reinterpret_cast<const uint32_t *>(data + y * stride + 4 * x);
       differ += p != ui.pixel(x, y);
       text += p == PenColor(MPEN_TEXT);
       shine += p == PenColor(MPEN_SHINE);

@@ -15,10 +15,11 @@ struct PagerData {
 };
 
 DISPATCHER(PagerDispatcher) {
-  auto* d = static_cast<PagerData*>(INST_DATA(cl, obj));
+  auto *d = static_cast<PagerData *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case MUIM_Setup:
-      if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+      if (!DoSuperMethodA(cl, obj, msg))
+        return FALSE;
       d->ehn = {};
       d->ehn.ehn_Object = obj;
       d->ehn.ehn_Class = cl;
@@ -31,7 +32,7 @@ DISPATCHER(PagerDispatcher) {
       DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
       break;
     case MUIM_HandleEvent: {
-      auto* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      auto *im = reinterpret_cast<MUIP_HandleEvent *>(msg)->imsg;
       if (im->Class == IDCMP_RAWKEY && im->Code == 0x40) {
         ++d->spaces;
         return MUI_EventHandlerRC_Eat;
@@ -40,7 +41,7 @@ DISPATCHER(PagerDispatcher) {
     }
     case MUIM_AskMinMax: {
       DoSuperMethodA(cl, obj, msg);
-      auto* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      auto *mm = reinterpret_cast<MUIP_AskMinMax *>(msg)->MinMaxInfo;
       mm->MinWidth += 40, mm->DefWidth += 40, mm->MaxWidth += 40;
       mm->MinHeight += 20, mm->DefHeight += 20, mm->MaxHeight += 20;
       return 0;
@@ -50,18 +51,23 @@ DISPATCHER(PagerDispatcher) {
 }
 
 struct StringUi : ::testing::Test {
-  MUI_CustomClass* pagerClass = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(PagerData), PagerDispatcher);
-  Object* pager = NewObject(pagerClass->mcc_Class, nullptr, TAG_DONE);
-  Object* field = MUI_NewObject(MUIC_String, MUIA_String_Contents, "ab", TAG_DONE);
-  Ui* ui = new Ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager, MUIA_Group_Child,
-                                field, TAG_DONE),
+  MUI_CustomClass *pagerClass =
+      MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(PagerData), PagerDispatcher);
+  Object *pager = NewObject(pagerClass->mcc_Class, nullptr, TAG_DONE);
+  Object *field = MUI_NewObject(MUIC_String, MUIA_String_Contents, "ab", TAG_DONE);
+  Ui *ui = new Ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager,
+                                MUIA_Group_Child, field, TAG_DONE),
                   300, 40);
   void TearDown() override {
     delete ui;
     MUI_DeleteCustomClass(pagerClass);
   }
-  std::string contents() const { return reinterpret_cast<const char*>(xget(field, MUIA_String_Contents)); }
-  int spaces() const { return static_cast<PagerData*>(INST_DATA(pagerClass->mcc_Class, pager))->spaces; }
+  std::string contents() const {
+    return reinterpret_cast<const char *>(xget(field, MUIA_String_Contents));
+  }
+  int spaces() const {
+    return static_cast<PagerData *>(INST_DATA(pagerClass->mcc_Class, pager))->spaces;
+  }
   void typeSpace() {
     ui->d.key(ui->window(), 0x40);
     ui->d.type(ui->window(), " ");
@@ -90,11 +96,11 @@ TEST_F(StringUi, EditingKeysAndAcknowledge) {
   Recorder ack(field, MUIA_String_Acknowledge);
   Recorder edits(field, MUIA_String_Contents);
   ui->d.click(ui->window(), _mright(field) - 2, _mtop(field) + 3);  // cursor after "ab"
-  ui->d.type(ui->window(), "c\xC3\xA9");                              // é arrives as ISO-8859-1
-  ui->d.key(ui->window(), 0x4F);                                       // left
-  ui->d.key(ui->window(), 0x41);                                       // backspace: the c goes
-  ui->d.key(ui->window(), 0x70);                                       // home
-  ui->d.key(ui->window(), 0x46);                                       // delete: the a goes
+  ui->d.type(ui->window(), "c\xC3\xA9");                            // é arrives as ISO-8859-1
+  ui->d.key(ui->window(), 0x4F);                                    // left
+  ui->d.key(ui->window(), 0x41);                                    // backspace: the c goes
+  ui->d.key(ui->window(), 0x70);                                    // home
+  ui->d.key(ui->window(), 0x46);                                    // delete: the a goes
   ui->run();
   EXPECT_EQ(contents(), "b\xE9");
   EXPECT_FALSE(edits.values.empty());
@@ -102,7 +108,7 @@ TEST_F(StringUi, EditingKeysAndAcknowledge) {
   ui->d.key(ui->window(), 0x44);  // Return
   ui->run();
   ASSERT_EQ(ack.values.size(), 1u);
-  EXPECT_STREQ(reinterpret_cast<const char*>(ack.values[0]), "b\xE9");
+  EXPECT_STREQ(reinterpret_cast<const char *>(ack.values[0]), "b\xE9");
 }
 
 TEST_F(StringUi, ControlVPastesTheDesktopClipboardOnOneLine) {
@@ -123,8 +129,9 @@ TEST_F(StringUi, SetContentsIsCopiedAndShown) {
 }
 
 TEST(String, MaxLenLimitsTheContents) {
-  Object* s = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 4, MUIA_String_Contents, "abcdef", TAG_DONE);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(s, MUIA_String_Contents)), "abc");
+  Object *s =
+      MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 4, MUIA_String_Contents, "abcdef", TAG_DONE);
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(s, MUIA_String_Contents)), "abc");
   MUI_DisposeObject(s);
 }
 

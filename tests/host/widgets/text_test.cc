@@ -10,35 +10,39 @@ using namespace widgets_test;
 namespace {
 
 // Leftmost and rightmost columns with ink in the object's inner box.
-std::pair<LONG, LONG> inkColumns(const Ui& ui, Object* o, uint32_t background) {
+std::pair<LONG, LONG> inkColumns(const Ui &ui, Object *o, uint32_t background) {
   LONG lo = 1 << 30, hi = -1;
   for (LONG y = _mtop(o); y <= _mbottom(o); ++y)
     for (LONG x = _mleft(o); x <= _mright(o); ++x)
-      if (ui.pixel(x, y) != background) lo = std::min(lo, x), hi = std::max(hi, x);
+      if (ui.pixel(x, y) != background)
+        lo = std::min(lo, x), hi = std::max(hi, x);
   return {lo, hi};
 }
 
 TEST(Text, KeepsItsOwnCopyOfTheContents) {
   char buf[16];
   std::strcpy(buf, "Fit Page");
-  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, buf, TAG_DONE);
+  Object *t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, buf, TAG_DONE);
   std::strcpy(buf, "changed");
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(t, MUIA_Text_Contents)), "Fit Page");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(t, MUIA_Text_Contents)), "Fit Page");
   set(t, MUIA_Text_Contents, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(t, MUIA_Text_Contents)), "");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(t, MUIA_Text_Contents)), "");
   MUI_DisposeObject(t);
 }
 
 TEST(Text, AlignmentEscapesPlaceTheInk) {
-  Object* left = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "100%", MUIA_Text_SetMax, FALSE, TAG_DONE);
-  Object* centre = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33c100%", MUIA_Text_SetMax, FALSE, TAG_DONE);
-  Object* right = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "100%", MUIA_Text_PreParse, "\33r",
+  Object *left =
+      MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "100%", MUIA_Text_SetMax, FALSE, TAG_DONE);
+  Object *centre =
+      MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33c100%", MUIA_Text_SetMax, FALSE, TAG_DONE);
+  Object *right = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "100%", MUIA_Text_PreParse, "\33r",
                                 MUIA_Text_SetMax, FALSE, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, left, MUIA_Group_Child, centre, MUIA_Group_Child, right,
-                      TAG_DONE),
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, left, MUIA_Group_Child, centre,
+                      MUIA_Group_Child, right, TAG_DONE),
         300, 90);
   const uint32_t bg = ui.pixel(_mleft(left), _mtop(left));
-  const auto l = inkColumns(ui, left, bg), c = inkColumns(ui, centre, bg), r = inkColumns(ui, right, bg);
+  const auto l = inkColumns(ui, left, bg), c = inkColumns(ui, centre, bg),
+             r = inkColumns(ui, right, bg);
   ASSERT_GE(l.second, l.first);
   EXPECT_LE(l.first - _mleft(left), 2);
   EXPECT_LE(_mright(right) - r.second, 2);
@@ -48,8 +52,8 @@ TEST(Text, AlignmentEscapesPlaceTheInk) {
 }
 
 TEST(Text, NewContentsReplaceTheOldOnScreen) {
-  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Page 1/3", TAG_DONE);
-  Object* fresh = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", TAG_DONE);
+  Object *t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Page 1/3", TAG_DONE);
+  Object *fresh = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", TAG_DONE);
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, t, MUIA_Group_Child, fresh, TAG_DONE), 200, 60);
   const uint32_t bg = ui.pixel(_mleft(fresh), _mtop(fresh));
   EXPECT_GT(ui.inkIn(t, bg), 20);
@@ -58,7 +62,8 @@ TEST(Text, NewContentsReplaceTheOldOnScreen) {
 }
 
 TEST(Text, FixWidthTxtKeepsTheWidthWhateverTheContents) {
-  Object* info = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, "End of Document", MUIA_Text_Contents, "", TAG_DONE);
+  Object *info = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, "End of Document", MUIA_Text_Contents,
+                               "", TAG_DONE);
   Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, info, MUIA_Group_Child,
                       MUI_MakeObject(MUIO_HSpace, 0), TAG_DONE),
         400, 30);
@@ -68,35 +73,36 @@ TEST(Text, FixWidthTxtKeepsTheWidthWhateverTheContents) {
 }
 
 TEST(MakeObject, ButtonsAndLabelsTakeTheKeyLetterOut) {
-  Object* b = MUI_MakeObject(MUIO_Button, "_Next");
+  Object *b = MUI_MakeObject(MUIO_Button, "_Next");
   ASSERT_NE(b, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(b, MUIA_Text_Contents)), "Next");
-  Object* l = MUI_MakeObject(MUIO_Label, "Search:", 0x500);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(l, MUIA_Text_Contents)), "Search:");
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(l, MUIA_Text_PreParse)), "\33l");
-  Object* r = MUI_MakeObject(MUIO_Label, "Name", 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(xget(r, MUIA_Text_PreParse)), "\33r");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(b, MUIA_Text_Contents)), "Next");
+  Object *l = MUI_MakeObject(MUIO_Label, "Search:", 0x500);
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(l, MUIA_Text_Contents)), "Search:");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(l, MUIA_Text_PreParse)), "\33l");
+  Object *r = MUI_MakeObject(MUIO_Label, "Name", 0);
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(r, MUIA_Text_PreParse)), "\33r");
   EXPECT_EQ(MUI_MakeObject(12345, 0), nullptr);
-  for (Object* o : {b, l, r}) MUI_DisposeObject(o);
+  for (Object *o : {b, l, r})
+    MUI_DisposeObject(o);
 }
 
 TEST(MakeObject, ButtonUnderlinesItsKeyLetter) {
-  Object* b = MUI_MakeObject(MUIO_Button, "_Prev");
-  Object* plain = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33cPrev", MUIA_Frame, MUIV_Frame_Button,
-                                MUIA_Background, MUII_ButtonBack, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE, MUIA_Group_Child, b,
-                      MUIA_Group_Child, plain, TAG_DONE),
+  Object *b = MUI_MakeObject(MUIO_Button, "_Prev");
+  Object *plain = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33cPrev", MUIA_Frame,
+                                MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack, TAG_DONE);
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE,
+                      MUIA_Group_Child, b, MUIA_Group_Child, plain, TAG_DONE),
         200, 40);
   const uint32_t bg = ui.pixel(_mleft(b) + 1, _mtop(b) + 1);
   EXPECT_GT(ui.inkIn(b, bg), ui.inkIn(plain, bg));  // the same text plus the underline
 }
 
 TEST(MakeObject, SpacesTakeNoTextRoom) {
-  Object* fixed = MUI_MakeObject(MUIO_HSpace, 5);
-  Object* free = MUI_MakeObject(MUIO_HSpace, 0);
-  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "x", MUIA_Text_SetMax, TRUE, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, fixed, MUIA_Group_Child, free,
-                      MUIA_Group_Child, t, TAG_DONE),
+  Object *fixed = MUI_MakeObject(MUIO_HSpace, 5);
+  Object *free = MUI_MakeObject(MUIO_HSpace, 0);
+  Object *t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "x", MUIA_Text_SetMax, TRUE, TAG_DONE);
+  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, fixed, MUIA_Group_Child,
+                      free, MUIA_Group_Child, t, TAG_DONE),
         300, 30);
   EXPECT_EQ(_width(fixed), 5);
   EXPECT_GT(_width(free), 200);

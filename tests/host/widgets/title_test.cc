@@ -7,21 +7,23 @@ using namespace widgets_test;
 
 namespace {
 
-Object* text(const char* s) { return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, s, TAG_DONE); }
+Object *text(const char *s) {
+  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, s, TAG_DONE);
+}
 
 TEST(Title, ClickingATitleShowsItsPage) {
-  Object* title = MUI_NewObject(MUIC_Title, MUIA_Group_Child, text("Tree"), MUIA_Group_Child, text("Thumbnails"),
-                                TAG_DONE);
-  Object* tree = text("tree page");
-  Object* thumbs = text("thumbnail page");
-  Object* panel = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title, MUIA_Group_Child,
-                                tree, MUIA_Group_Child, thumbs, TAG_DONE);
+  Object *title = MUI_NewObject(MUIC_Title, MUIA_Group_Child, text("Tree"), MUIA_Group_Child,
+                                text("Thumbnails"), TAG_DONE);
+  Object *tree = text("tree page");
+  Object *thumbs = text("thumbnail page");
+  Object *panel = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title,
+                                MUIA_Group_Child, tree, MUIA_Group_Child, thumbs, TAG_DONE);
   Ui ui(panel, 240, 120);
   Recorder pages(panel, MUIA_Group_ActivePage);
-  auto* list = reinterpret_cast<MinList*>(xget(title, MUIA_Group_ChildList));
+  auto *list = reinterpret_cast<MinList *>(xget(title, MUIA_Group_ChildList));
   APTR cstate = list->mlh_Head;
-  Object* first = NextObject(&cstate);
-  Object* second = NextObject(&cstate);
+  Object *first = NextObject(&cstate);
+  Object *second = NextObject(&cstate);
   EXPECT_TRUE(_flags(tree) & MADF_SHOWN);
   EXPECT_FALSE(_flags(thumbs) & MADF_SHOWN);
   EXPECT_LT(_bottom(title), _top(tree));  // the titles are above the pages

@@ -11,8 +11,10 @@ namespace {
 using widgets2_test::Screen;
 using Node = MUIS_Listtree_TreeNode;
 
-Node *insert(Object *tree, const char *name, APTR parent, ULONG flags = 0, APTR prev = (APTR)MUIV_Listtree_Insert_PrevNode_Tail) {
-  return reinterpret_cast<Node *>(DoMethod(tree, MUIM_Listtree_Insert, name, (APTR)name, parent, prev, flags));
+Node *insert(Object *tree, const char *name, APTR parent, ULONG flags = 0,
+             APTR prev = (APTR)MUIV_Listtree_Insert_PrevNode_Tail) {
+  return reinterpret_cast<Node *>(
+      DoMethod(tree, MUIM_Listtree_Insert, name, (APTR)name, parent, prev, flags));
 }
 
 Node *shownRow(Object *tree, IPTR pos) {
@@ -22,14 +24,16 @@ Node *shownRow(Object *tree, IPTR pos) {
 
 std::vector<std::string> shownNames(Object *tree) {
   std::vector<std::string> v;
-  for (IPTR i = 0; Node *n = shownRow(tree, i); ++i) v.push_back(n->tn_Name);
+  for (IPTR i = 0; Node *n = shownRow(tree, i); ++i)
+    v.push_back(n->tn_Name);
   return v;
 }
 
 // A subclass that adds nothing, as the system's outline view subclasses the tree.
 MUI_CustomClass *subclass() {
   static MUI_CustomClass *mcc = MUI_CreateCustomClass(
-      nullptr, MUIC_Listtree, nullptr, 0, [](IClass *cl, Object *obj, Msg msg) { return DoSuperMethodA(cl, obj, msg); });
+      nullptr, MUIC_Listtree, nullptr, 0,
+      [](IClass *cl, Object *obj, Msg msg) { return DoSuperMethodA(cl, obj, msg); });
   return mcc;
 }
 
@@ -38,10 +42,13 @@ Object *child(Object *tree, int index) {
   auto *children = reinterpret_cast<MinList *>(xget(tree, MUIA_Group_ChildList));
   APTR state = children->mlh_Head;
   Object *o = NextObject(&state);
-  while (index-- > 0) o = NextObject(&state);
+  while (index-- > 0)
+    o = NextObject(&state);
   return o;
 }
-Object *view(Object *tree) { return child(tree, 0); }
+Object *view(Object *tree) {
+  return child(tree, 0);
+}
 
 // Draw calls of the display hook: the row position and node of each, and odd rows striped.
 struct Display {
@@ -54,7 +61,8 @@ struct Display {
       const IPTR pos = reinterpret_cast<IPTR>(array[-1]);
       static_cast<Display *>(h->h_Data)->calls.push_back({pos, static_cast<Node *>(message)});
       array[0] = const_cast<STRPTR>("Wide row text");
-      if (pos & 1) array[-9] = reinterpret_cast<STRPTR>(IPTR(10));
+      if (pos & 1)
+        array[-9] = reinterpret_cast<STRPTR>(IPTR(10));
       return 0;
     };
   }
@@ -91,16 +99,18 @@ TEST(Listtree, InsertsInOrderClosedAndShowsChildrenBelowAnOpenNode) {
   DoMethod(tree, MUIM_Listtree_Open, nullptr, a1, 0);
   DoMethod(tree, MUIM_Listtree_Close, nullptr, a, 0);
   EXPECT_EQ(shownNames(tree), (std::vector<std::string>{"first", "A", "B"}));
-  EXPECT_EQ(reinterpret_cast<Node *>(DoMethod(tree, MUIM_Listtree_GetEntry, a, 1, 0))->tn_Name, std::string("A1.5"));
-  EXPECT_EQ(reinterpret_cast<Node *>(
-                DoMethod(tree, MUIM_Listtree_GetEntry, a1, MUIV_Listtree_GetEntry_Position_Parent, 0)),
+  EXPECT_EQ(reinterpret_cast<Node *>(DoMethod(tree, MUIM_Listtree_GetEntry, a, 1, 0))->tn_Name,
+            std::string("A1.5"));
+  EXPECT_EQ(reinterpret_cast<Node *>(DoMethod(tree, MUIM_Listtree_GetEntry, a1,
+                                              MUIV_Listtree_GetEntry_Position_Parent, 0)),
             a);
   EXPECT_EQ(DoMethod(tree, MUIM_Listtree_GetEntry, a, 9, 0), 0u);
   MUI_DisposeObject(tree);
 }
 
 TEST(Listtree, ClicksOpenNodesAndMakeRowsActive) {
-  Object *tree = NewObject(subclass()->mcc_Class, nullptr, MUIA_Frame, MUIV_Frame_InputList, TAG_DONE);
+  Object *tree =
+      NewObject(subclass()->mcc_Class, nullptr, MUIA_Frame, MUIV_Frame_InputList, TAG_DONE);
   Node *a = insert(tree, "A", nullptr, TNF_LIST);
   Node *b = insert(tree, "B", nullptr);
   insert(tree, "A1", a);
@@ -118,7 +128,7 @@ TEST(Listtree, ClicksOpenNodesAndMakeRowsActive) {
   EXPECT_EQ(notes.values, (std::vector<IPTR>{IPTR(b), IPTR(b)}));
   EXPECT_EQ(xget(tree, MUIA_Listtree_Active), IPTR(b));
   EXPECT_EQ(s.pixel(_mright(rows) - 2, y0 + 2 * rh), PenColor(MPEN_FILL));
-  s.d.click(s.window(), _mleft(rows) + 2 + rh / 2, y0);  // closes A again
+  s.d.click(s.window(), _mleft(rows) + 2 + rh / 2, y0);       // closes A again
   s.d.click(s.window(), _mleft(rows) + 3 * rh, y0 + 5 * rh);  // below the last row
   s.run();
   EXPECT_EQ(shownNames(tree), (std::vector<std::string>{"A", "B"}));
@@ -129,18 +139,21 @@ TEST(Listtree, DisplayHookGivesTheTextsAndStripesRows) {
   Display display;
   Object *tree = MUI_NewObject(MUIC_Listtree, MUIA_Listtree_DisplayHook, &display.hook, TAG_DONE);
   Node *nodes[3];
-  for (Node *&n : nodes) n = insert(tree, "", nullptr);
+  for (Node *&n : nodes)
+    n = insert(tree, "", nullptr);
   Screen s(tree, 200, 150);
   Object *rows = view(tree);
   ASSERT_EQ(display.calls.size(), 3u);
-  for (IPTR i = 0; i < 3; ++i) EXPECT_EQ(display.calls[i], std::make_pair(i, nodes[i]));
+  for (IPTR i = 0; i < 3; ++i)
+    EXPECT_EQ(display.calls[i], std::make_pair(i, nodes[i]));
   const LONG rh = DefaultFont()->tf_YSize + 2;
   const uint32_t plain = s.pixel(_mright(rows) - 2, _mtop(rows) + rh / 2);
   EXPECT_EQ(s.pixel(_mright(rows) - 2, _mtop(rows) + rh + rh / 2), PenColor(MPEN_HALFSHINE));
   EXPECT_NE(plain, PenColor(MPEN_HALFSHINE));
   int ink = 0;  // the hook's text is drawn, not the empty names
   for (LONG x = _mleft(rows); x < _mleft(rows) + 60; ++x)
-    for (LONG y = _mtop(rows); y < _mtop(rows) + rh; ++y) ink += s.pixel(x, y) != plain;
+    for (LONG y = _mtop(rows); y < _mtop(rows) + rh; ++y)
+      ink += s.pixel(x, y) != plain;
   EXPECT_GT(ink, 20);
 }
 
@@ -165,7 +178,8 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
   Display display;
   Object *tree = MUI_NewObject(MUIC_Listtree, MUIA_Listtree_DisplayHook, &display.hook, TAG_DONE);
   std::vector<Node *> nodes;
-  for (int i = 0; i < 60; ++i) nodes.push_back(insert(tree, "", nullptr));
+  for (int i = 0; i < 60; ++i)
+    nodes.push_back(insert(tree, "", nullptr));
   Screen s(tree, 200, 150);
   Object *rows = view(tree);
   auto top = [&] {  // the first row of a fresh draw
@@ -182,7 +196,8 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
   EXPECT_EQ(xget(bar, MUIA_Prop_First), 6u);
   EXPECT_EQ(xget(bar, MUIA_Prop_Entries), 60u);
   set(bar, MUIA_Prop_First, 0);
-  s.d.click(s.window(), _mleft(bar) + 3, _mbottom(bar) - 2);  // the trough below the knob pages down
+  s.d.click(s.window(), _mleft(bar) + 3,
+            _mbottom(bar) - 2);  // the trough below the knob pages down
   s.run();
   EXPECT_EQ(top(), xget(bar, MUIA_Prop_Visible));
   set(bar, MUIA_Prop_First, 10);

@@ -29,8 +29,8 @@ TEST(MenuPopupSdl, ReadsQueuedKeysAndEndsOnABreak) {
   Display::select(Display::Backend::Sdl);
   ASSERT_EQ(Display::get().backend(), Display::Backend::Sdl);
   Object *button = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE);
-  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Width, 200, MUIA_Window_Height, 200, MUIA_Window_RootObject,
-                              button, TAG_DONE);
+  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Width, 200, MUIA_Window_Height, 200,
+                              MUIA_Window_RootObject, button, TAG_DONE);
   Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   for (int i = 0; i < 4; ++i) {  // whatever the desktop says about the new window
@@ -39,7 +39,9 @@ TEST(MenuPopupSdl, ReadsQueuedKeysAndEndsOnABreak) {
   }
   Object *menu = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", TAG_DONE);
   for (IPTR data : {7, 8})
-    DoMethod(menu, OM_ADDMEMBER, MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "item", MUIA_UserData, data, TAG_DONE));
+    DoMethod(
+        menu, OM_ADDMEMBER,
+        MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "item", MUIA_UserData, data, TAG_DONE));
   Object *strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
 
   auto *w = static_cast<qiro::display::SdlWindow *>(

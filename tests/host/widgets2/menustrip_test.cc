@@ -23,18 +23,20 @@ constexpr int kItems = 18;
 // A window with a button-sized area at the top and the rest of the window below it.
 struct Screen : widgets2_test::Screen {
   Object *button;
-  explicit Screen(LONG height = 480, Object *b = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE))
+  explicit Screen(LONG height = 480,
+                  Object *b = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE))
       : widgets2_test::Screen(root(b), 300, height), button(b) {}
   ~Screen() { host::mui::SetMenuPopupIdleHook(nullptr); }
   static Object *root(Object *button) {
-    return MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child, MUI_NewObject(MUIC_Area, TAG_DONE),
-                         TAG_DONE);
+    return MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
+                         MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
   }
   // Runs the steps one by one, each when the open pop-up waits for input.
   void script(std::deque<std::function<void(const MenuPopupView &)>> steps) {
     host::mui::SetMenuPopupIdleHook([this, steps](const MenuPopupView &v) mutable {
       seen = v;
-      if (steps.empty()) return;
+      if (steps.empty())
+        return;
       auto step = std::move(steps.front());
       steps.pop_front();
       step(v);
@@ -53,13 +55,15 @@ Object *zoomStrip() {
   for (int i = 1; i <= kItems; ++i) {
     std::snprintf(buf, sizeof buf, "%d", i);
     DoMethod(menu, OM_ADDMEMBER,
-             MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, MUIA_Menuitem_CopyStrings, TRUE, MUIA_UserData,
-                           100 + i, TAG_DONE));
+             MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, MUIA_Menuitem_CopyStrings, TRUE,
+                           MUIA_UserData, 100 + i, TAG_DONE));
   }
   return MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
 }
 
-LONG rowY(const MenuPopupView &v, LONG row) { return v.rowTop(row) + v.rowHeight / 2; }
+LONG rowY(const MenuPopupView &v, LONG row) {
+  return v.rowTop(row) + v.rowHeight / 2;
+}
 
 TEST(MenuPopup, ClickOnAnItemAnswersItsUserDataAndPutsThePixelsBack) {
   Screen s;
@@ -67,7 +71,8 @@ TEST(MenuPopup, ClickOnAnItemAnswersItsUserDataAndPutsThePixelsBack) {
   const std::vector<uint32_t> before = s.pixels();
   bool drawn = false;
   s.script({[&](const MenuPopupView &v) {
-    drawn = s.pixel(v.left + v.width / 2, rowY(v, 5)) != before[rowY(v, 5) * 300 + v.left + v.width / 2];
+    drawn = s.pixel(v.left + v.width / 2, rowY(v, 5)) !=
+            before[rowY(v, 5) * 300 + v.left + v.width / 2];
     s.d.click(v.window, v.left + 4, rowY(v, 3));
   }});
   EXPECT_EQ(s.popup(strip), 103u);
@@ -114,8 +119,12 @@ TEST(MenuPopup, CancelsAndAnswersZero) {
     size_t left;
   } cases[] = {
       {"click outside",
-       [](HeadlessDisplay &d, const MenuPopupView &v) { d.click(v.window, v.left + v.width + 5, 5); }, 0},
-      {"escape", [](HeadlessDisplay &d, const MenuPopupView &v) { d.key(v.window, rawkey::Escape); }, 1},
+       [](HeadlessDisplay &d, const MenuPopupView &v) {
+         d.click(v.window, v.left + v.width + 5, 5);
+       },
+       0},
+      {"escape",
+       [](HeadlessDisplay &d, const MenuPopupView &v) { d.key(v.window, rawkey::Escape); }, 1},
       {"click on the title",
        [](HeadlessDisplay &d, const MenuPopupView &v) {
          d.click(v.window, v.left + 4, rowY(v, 0));
@@ -154,8 +163,9 @@ TEST(MenuPopup, ScrollsWhenTheWindowIsTooLow) {
   Screen s(120);
   Object *strip = zoomStrip();
   s.script({[&](const MenuPopupView &v) {
-    for (int i = 0; i < kItems; ++i) s.d.key(v.window, rawkey::Down);
-  },
+              for (int i = 0; i < kItems; ++i)
+                s.d.key(v.window, rawkey::Down);
+            },
             [&](const MenuPopupView &v) { s.d.key(v.window, rawkey::Return); }});
   EXPECT_EQ(s.popup(strip), 100u + kItems);
   EXPECT_LE(s.seen.top + s.seen.height, 120);
@@ -191,8 +201,8 @@ TEST(MenuPopup, NeedsAParentInAnOpenWindow) {
 
 // As a toolbar opens its zoom menu: from the release of a button, inside the window's input.
 TEST(MenuPopup, OpensFromAButtonRelease) {
-  Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_InputMode, MUIV_InputMode_RelVerify,
-                                 MUIA_FixHeight, 20, TAG_DONE);
+  Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_InputMode,
+                                 MUIV_InputMode_RelVerify, MUIA_FixHeight, 20, TAG_DONE);
   widgets2_test::Screen s(MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
                                         MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
                           300, 480);
@@ -205,12 +215,13 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
   opener.hook.h_Data = &opener;
   opener.hook.h_Entry = [](Hook *h, APTR, APTR) -> IPTR {
     auto *o = static_cast<Opener *>(h->h_Data);
-    o->chosen.push_back(
-        DoMethod(o->strip, MUIM_Menustrip_Popup, o->button, 0, _left(o->button), _top(o->button) + _height(o->button)));
+    o->chosen.push_back(DoMethod(o->strip, MUIM_Menustrip_Popup, o->button, 0, _left(o->button),
+                                 _top(o->button) + _height(o->button)));
     return 0;
   };
   DoMethod(button, MUIM_Notify, MUIA_Selected, FALSE, button, 2, MUIM_CallHook, &opener.hook);
-  host::mui::SetMenuPopupIdleHook([&](const MenuPopupView &v) { s.d.click(v.window, v.left + 4, rowY(v, 7)); });
+  host::mui::SetMenuPopupIdleHook(
+      [&](const MenuPopupView &v) { s.d.click(v.window, v.left + 4, rowY(v, 7)); });
   s.d.click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
   s.run();
   host::mui::SetMenuPopupIdleHook(nullptr);
@@ -222,7 +233,8 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
 TEST(MenuEntries, TitlesAreCopiedOnlyWhenAsked) {
   char buf[8] = "abc";
   Object *kept = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, TAG_DONE);
-  Object *copied = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, MUIA_Menuitem_CopyStrings, TRUE, TAG_DONE);
+  Object *copied = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, MUIA_Menuitem_CopyStrings,
+                                 TRUE, TAG_DONE);
   buf[0] = 'x';
   EXPECT_STREQ(reinterpret_cast<const char *>(xget(kept, MUIA_Menuitem_Title)), "xbc");
   EXPECT_STREQ(reinterpret_cast<const char *>(xget(copied, MUIA_Menuitem_Title)), "abc");

@@ -8,27 +8,25 @@
 
 namespace searchoutline {
 
-inline std::vector<Object *> children(Object *group)
-{
-    std::vector<Object *> kids;
-    auto *list = (struct MinList *)xget(group, MUIA_Group_ChildList);
-    if (!list)
-        return kids;
-    Object *state = (Object *)list->mlh_Head, *child;
-    while ((child = NextObject(&state)))
-        kids.push_back(child);
+inline std::vector<Object *> children(Object *group) {
+  std::vector<Object *> kids;
+  auto *list = (struct MinList *)xget(group, MUIA_Group_ChildList);
+  if (!list)
     return kids;
+  Object *state = (Object *)list->mlh_Head, *child;
+  while ((child = NextObject(&state)))
+    kids.push_back(child);
+  return kids;
 }
 
 // Depth first, in tree order; NULL when there is none.
-inline Object *findObject(Object *root, struct IClass *cl)
-{
-    if (host::IsInstanceOf(root, cl))
-        return root;
-    for (Object *child : children(root))
-        if (Object *found = findObject(child, cl))
-            return found;
-    return nullptr;
+inline Object *findObject(Object *root, struct IClass *cl) {
+  if (host::IsInstanceOf(root, cl))
+    return root;
+  for (Object *child : children(root))
+    if (Object *found = findObject(child, cl))
+      return found;
+  return nullptr;
 }
 
-} // namespace searchoutline
+}  // namespace searchoutline
