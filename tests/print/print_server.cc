@@ -150,18 +150,18 @@ PrintServer::PrintServer() {
 }
 
 bool PrintServer::start() {
-  for (const char *d : {"etc", "client", "spool/tmp", "cache", "state", "log", "out", "bin/backend"})
+  for (const char *d :
+       {"etc", "client", "spool/tmp", "cache", "state", "log", "out", "bin/backend"})
     fs::create_directories(root / d);
   for (const char *d : {"filter", "daemon", "cgi-bin", "driver", "monitor", "notifier"})
     if (fs::exists(fs::path("/usr/lib/cups") / d))
       fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, root / "bin" / d);
   const std::string r = root.string();
-  fixtures::writeFile(root / "etc/cups-files.conf",
-                      "ServerRoot " + r + "/etc\nServerBin " + r + "/bin\nRequestRoot " + r +
-                          "/spool\nTempDir " + r + "/spool/tmp\nCacheDir " + r +
-                          "/cache\nStateDir " + r + "/state\nErrorLog " + r +
-                          "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
-                          "/log/page_log\n");
+  fixtures::writeFile(
+      root / "etc/cups-files.conf",
+      "ServerRoot " + r + "/etc\nServerBin " + r + "/bin\nRequestRoot " + r + "/spool\nTempDir " +
+          r + "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r +
+          "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r + "/log/page_log\n");
   fixtures::writeFile(root / "etc/cupsd.conf",
                       "Listen " + r +
                           "/cups.sock\nBrowsing No\nLogLevel info\nMaxLogSize 0\n"

@@ -29,9 +29,9 @@ class PrintServer {
 
   struct Job {
     int id;
-    int state;            // IPP_JSTATE_*: 9 completed, 8 aborted, 7 cancelled
-    std::string output;   // out/job-N.pdf, or "" when the backend wrote none
-    std::string document; // the document as lp submitted it (the spool keeps it)
+    int state;             // IPP_JSTATE_*: 9 completed, 8 aborted, 7 cancelled
+    std::string output;    // out/job-N.pdf, or "" when the backend wrote none
+    std::string document;  // the document as lp submitted it (the spool keeps it)
   };
   // Waits until no job is pending (bounded), then the jobs that ended since the last call,
   // oldest first. "" in failure() unless the wait ran out.

@@ -113,8 +113,7 @@ TEST_F(PrinterDeviceServer, ADumpIsOnePageOfTheImagesSizeAtTheResolution) {
   pdfBitmap bm;
   pdfGetBitmap(out, &bm);
   auto pixel = [&](double fx, double fy) {
-    const auto *row =
-        reinterpret_cast<const uint32_t *>(bm.data + int(fy * bm.height) * bm.stride);
+    const auto *row = reinterpret_cast<const uint32_t *>(bm.data + int(fy * bm.height) * bm.stride);
     return row[int(fx * bm.width)] & 0xffffff;
   };
   EXPECT_EQ(pixel(0.5, 0.25), 0xff0000u);
