@@ -25,11 +25,12 @@
 namespace {
 
 struct Id {
+  constexpr Id(const char *n, ULONG v) : name(n), value(v) {}
   const char *name;
   ULONG value;
 };
 
-#define ID(x) Id{#x, x}
+#define ID(x) Id(#x, x)
 
 const Id kIds[] = {
     // PageView
