@@ -9,7 +9,7 @@
 
 namespace {
 
-#define MUIA_ArrowString_Text 0x80010004  // S: the field's text as it changes
+#define MUIA_ArrowString_Text QIRO_ATTR(kArrowString, 4)  // S: the field's text as it changes
 
 constexpr LONG kMaxDigits = 5;  // buffer size with the terminator
 

@@ -1,5 +1,6 @@
-// The page-list gadget. First parses the text into items and rewinds; Next walks them,
-// forwards or backwards. First and Next come from the print process while the user may type,
+// The page-list gadget, QIRONumberGeneratorClass: the print dialog's "Manual Selection" field
+// of pages and ranges ("1-3,5") with its iterator. First parses the text into items and
+// rewinds; Next walks them, forwards or backwards. First and Next come from the print process while the user may type,
 // so the gadget keeps its own copy of the text and guards it and the items with a mutex.
 #include "print/pagenumberclass.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-#define MUIA_QIRONumberGenerator_Text 0x80002105  // S: the field's text as it changes
+#define MUIA_QIRONumberGenerator_Text QIRO_ATTR(kQIRONumberGenerator, 5)  // S: the field's text as it changes
 
 constexpr size_t kMaxText = 1023;
 constexpr size_t kMaxItems = 1023;
