@@ -64,6 +64,17 @@ static bool preparePageBitmap(devicecontext *ctx, int width, int height) {
   return true;
 }
 
+// Fills the whole surface with white under op, whatever the drawing left set.
+static void paintPaper(cairo_t *cairo, cairo_operator_t op) {
+  cairo_save(cairo);
+  cairo_identity_matrix(cairo);
+  cairo_reset_clip(cairo);
+  cairo_set_operator(cairo, op);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+}
+
 static void detachCairo(devicecontext *ctx) {
   ctx->dev->setCairo(nullptr);
   if (ctx->cairo)
@@ -90,16 +101,16 @@ int pdfDisplayPageSlice(void *context, int page, double scale, int rotate, int, 
       return 0;
 
     ctx->cairo = cairo_create(ctx->surface);
-    cairo_save(ctx->cairo);
-    cairo_set_source_rgba(ctx->cairo, 1, 1, 1, 1);
-    cairo_paint(ctx->cairo);
-    cairo_restore(ctx->cairo);
+    // A page is a group of its own: drawn onto nothing, then laid on white paper, so that its
+    // blend modes mix with what the page drew and never with the paper.
+    paintPaper(ctx->cairo, CAIRO_OPERATOR_CLEAR);
     ctx->dev->setCairo(ctx->cairo);
 
     abortcallbackcontext abort{abortcheckcbk, abortcheckcbkdata, ctx};
     p->displaySlice(ctx->dev, 72.0 * scale, 72.0 * scale, rotate, true, false, sliceX, sliceY,
                     sliceW, sliceH, printing != 0, abortcheckcbk_wrapper, &abort, nullptr, nullptr,
                     false);
+    paintPaper(ctx->cairo, CAIRO_OPERATOR_DEST_OVER);
     detachCairo(ctx);
     cairo_surface_flush(ctx->surface);
     return 1;
