@@ -24,4 +24,3 @@ struct MUIP_Search_Search {
 ULONG create_SearchClass(void);
 void delete_SearchClass(void);
 Class *getSearchClass(void);
-struct MUI_CustomClass *getSearchClassroot(void);

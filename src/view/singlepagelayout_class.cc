@@ -28,8 +28,6 @@ struct Data {
   int pagesnum;
 };
 
-struct MUI_CustomClass *singlePageClass;
-
 int clampPage(const Data *data, LONG page) {
   return (int)std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1));
 }
@@ -307,26 +305,17 @@ DISPATCHER(SinglePageLayoutDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot singlePageClass("SinglePageLayoutClass", MUIC_Virtgroup, sizeof(Data),
+                                           SinglePageLayoutDispatcher);
+
 }  // namespace
 
 ULONG create_SinglePageLayoutClass(void) {
-  singlePageClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data),
-                                          ENTRY(SinglePageLayoutDispatcher));
-  if (!singlePageClass)
-    return FALSE;
-  singlePageClass->mcc_Class->cl_ID = "SinglePageLayoutClass";
-  return TRUE;
+  return singlePageClass.Create();
 }
-
 void delete_SinglePageLayoutClass(void) {
-  if (singlePageClass)
-    MUI_DeleteCustomClass(singlePageClass);
-  singlePageClass = NULL;
+  singlePageClass.Delete();
 }
-
 Class *getSinglePageLayoutClass(void) {
-  return singlePageClass->mcc_Class;
-}
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void) {
-  return singlePageClass;
+  return singlePageClass.Get();
 }
