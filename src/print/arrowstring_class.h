@@ -7,9 +7,10 @@
 #include "host/mui.h"
 #include "support/class_ids.h"
 
-#define MUIA_ArrowString_Changed QIRO_ATTR(kArrowString, 1) // SG: set TRUE after every step and on Return
-#define MUIA_ArrowString_Step QIRO_ATTR(kArrowString, 2) // I: default 1
-#define MUIA_ArrowString_Min QIRO_ATTR(kArrowString, 3) // I: default 1
+#define MUIA_ArrowString_Changed \
+  QIRO_ATTR(kArrowString, 1)  // SG: set TRUE after every step and on Return
+#define MUIA_ArrowString_Step QIRO_ATTR(kArrowString, 2)  // I: default 1
+#define MUIA_ArrowString_Min QIRO_ATTR(kArrowString, 3)   // I: default 1
 
 #define MUIM_ArrowString_Increase QIRO_METHOD(kArrowString, 1)
 #define MUIM_ArrowString_Decrease QIRO_METHOD(kArrowString, 2)
@@ -17,4 +18,3 @@
 ULONG create_ArrowStringClass(void);
 void delete_ArrowStringClass(void);
 Class *getArrowStringClass(void);
-struct MUI_CustomClass *getArrowStringClassroot(void);

@@ -5,6 +5,7 @@
 // back through the attribute ends there.
 #include "print/printer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -22,7 +23,9 @@
 
 namespace {
 
-MUI_CustomClass *printerClass;
+DISPATCHER(QIROPrinterDispatcher);
+host::mui::CustomClassSlot printerClass("QIROPrinterClass", MUIC_Window, sizeof(QIROPrinterData),
+                                        QIROPrinterDispatcher);
 
 const char *oddeven[4];
 const char *scaling_modes[4];
@@ -42,7 +45,7 @@ void fillTables() {
 }
 
 QIROPrinterData *data(Object *obj) {
-  return static_cast<QIROPrinterData *>(INST_DATA(printerClass->mcc_Class, obj));
+  return static_cast<QIROPrinterData *>(INST_DATA(printerClass.Get(), obj));
 }
 
 // A group of the children in order; extra tags come first.
@@ -68,8 +71,8 @@ Object *pages(std::initializer_list<Object *> kids) {
 
 // A framed group with its title above the contents.
 Object *frame(LONG title, std::initializer_list<Object *> kids) {
-  Object *heading =
-      MUI_NewObject(MUIC_Text, MUIA_Text_Contents, locale_getstr(title), MUIA_Text_PreParse, "\33c");
+  Object *heading = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, locale_getstr(title),
+                                  MUIA_Text_PreParse, "\33c");
   std::vector<TagItem> tags = {{MUIA_Group_Horiz, FALSE},
                                {MUIA_Frame, MUIV_Frame_Group},
                                {MUIA_Group_Child, reinterpret_cast<IPTR>(heading)}};
@@ -113,7 +116,7 @@ struct Gadgets {
 };
 
 // Page 0: the options.
-Object *optionsPage(QIROPrinterData *d, Gadgets *g) {
+Object *optionsPage(QIROPrinterGadgets *d, Gadgets *g) {
   d->chkPS = checkmark(true);
   d->cycPSVersion = cycle(ps_levels);
   d->strOutput = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents,
@@ -121,11 +124,10 @@ Object *optionsPage(QIROPrinterData *d, Gadgets *g) {
   g->psGroup = row({d->cycPSVersion, blank(), label(MSG_PRINTER_OUTPUT_ID), d->strOutput},
                    {{MUIA_Weight, 90}});
   g->btnPrefs = button(MSG_PRINTER_PREFERENCES_ID);
-  Object *driver =
-      frame(MSG_PRINTER_DRIVER_ID,
-            {g->btnPrefs,
-             row({row({d->chkPS, text("PostScript")}, {{MUIA_Frame, MUIV_Frame_Group}}),
-                  g->psGroup})});
+  Object *driver = frame(
+      MSG_PRINTER_DRIVER_ID,
+      {g->btnPrefs,
+       row({row({d->chkPS, text("PostScript")}, {{MUIA_Frame, MUIV_Frame_Group}}), g->psGroup})});
 
   d->cycOddEven = cycle(oddeven);
   d->sldFirst = slider();
@@ -137,11 +139,11 @@ Object *optionsPage(QIROPrinterData *d, Gadgets *g) {
                            label(MSG_PRINTER_LASTPAGE_ID, MUIO_Label_DoubleFrame),
                            label(MSG_PRINTER_MANUAL_ID, MUIO_Label_SingleFrame)});
   d->chkReverse = checkmark(false);
-  Object *range = frame(
-      MSG_PRINTER_RANGE_ID,
-      {group(true, {label(MSG_PRINTER_PAGES_ID), d->cycOddEven, labels, d->grpRight},
-             {{MUIA_Group_Columns, 2}}),
-       row({d->chkReverse, label(MSG_PRINTER_REVERSE_ID, MUIO_Label_LeftAligned), blank()})});
+  Object *range =
+      frame(MSG_PRINTER_RANGE_ID,
+            {group(true, {label(MSG_PRINTER_PAGES_ID), d->cycOddEven, labels, d->grpRight},
+                   {{MUIA_Group_Columns, 2}}),
+             row({d->chkReverse, label(MSG_PRINTER_REVERSE_ID, MUIO_Label_LeftAligned), blank()})});
 
   d->strCopies = NewObject(getArrowStringClass(), nullptr, MUIA_ArrowString_Min, 1, TAG_DONE);
   d->chkCollate = checkmark(true);
@@ -156,16 +158,16 @@ Object *optionsPage(QIROPrinterData *d, Gadgets *g) {
   g->orderLabel = pages({blank(), label(MSG_PRINTER_ORDER_ID)});
   g->orderGroup = pages({blank(), d->cycPagesOrder});
   d->chkAutorotatescale = checkmark(true);
-  Object *orientation = frame(
-      MSG_PRINTER_ORIENTATION_ID,
-      {group(true,
-             {label(MSG_PRINTER_COPIES_ID), row({d->strCopies, blank(), d->grpCollate}),
-              label(MSG_PRINTER_SCALING_ID), d->cycPageScaling, g->perSheetLabel,
-              g->perSheetGroup, g->orderLabel, g->orderGroup},
-             {{MUIA_Group_Columns, 2}}),
-       MUI_MakeObject(MUIO_VSpace, 0),
-       row({d->chkAutorotatescale, label(MSG_PRINTER_AUTOROTATE_ID, MUIO_Label_LeftAligned),
-            blank()})});
+  Object *orientation =
+      frame(MSG_PRINTER_ORIENTATION_ID,
+            {group(true,
+                   {label(MSG_PRINTER_COPIES_ID), row({d->strCopies, blank(), d->grpCollate}),
+                    label(MSG_PRINTER_SCALING_ID), d->cycPageScaling, g->perSheetLabel,
+                    g->perSheetGroup, g->orderLabel, g->orderGroup},
+                   {{MUIA_Group_Columns, 2}}),
+             MUI_MakeObject(MUIO_VSpace, 0),
+             row({d->chkAutorotatescale, label(MSG_PRINTER_AUTOROTATE_ID, MUIO_Label_LeftAligned),
+                  blank()})});
 
   d->btnPrint = button(MSG_PRINTER_PRINT_ID);
   d->btnCancelOptions = button(MSG_PRINTER_CANCEL_ID);
@@ -174,7 +176,7 @@ Object *optionsPage(QIROPrinterData *d, Gadgets *g) {
 }
 
 // Page 1: the progress.
-Object *progressPage(QIROPrinterData *d) {
+Object *progressPage(QIROPrinterGadgets *d) {
   d->gauge = MUI_NewObject(MUIC_Gauge, MUIA_Gauge_Horiz, TRUE, MUIA_Frame, MUIV_Frame_Gauge,
                            MUIA_Gauge_InfoText, " ");
   d->btnCancel = button(MSG_PRINTER_ABORT_ID);
@@ -214,10 +216,10 @@ void addNotifications(QIROPrinterData *d, Object *obj, const Gadgets &g) {
   for (IPTR entry : {0, 1, 2, 3, 4})
     DoMethod(d->cycPagesPerSheet, MUIM_Notify, MUIA_Cycle_Active, entry, g.custom, 3, MUIM_Set,
              MUIA_ShowMe, entry == 4);
-  DoMethod(d->sldFirst, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, d->strNumbers, 3,
-           MUIM_Set, MUIA_QIRONumberGenerator_First, MUIV_TriggerValue);
-  DoMethod(d->sldLast, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, d->strNumbers, 3,
-           MUIM_Set, MUIA_QIRONumberGenerator_Last, MUIV_TriggerValue);
+  DoMethod(d->sldFirst, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, d->strNumbers, 3, MUIM_Set,
+           MUIA_QIRONumberGenerator_First, MUIV_TriggerValue);
+  DoMethod(d->sldLast, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, d->strNumbers, 3, MUIM_Set,
+           MUIA_QIRONumberGenerator_Last, MUIV_TriggerValue);
   DoMethod(d->btnReset, MUIM_Notify, MUIA_Pressed, FALSE, d->sldFirst, 3, MUIM_Set,
            MUIA_Numeric_Value, 1);
   notifyResetLast(d, 1);
@@ -234,7 +236,7 @@ void addNotifications(QIROPrinterData *d, Object *obj, const Gadgets &g) {
 
 IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   fillTables();
-  QIROPrinterData d{};
+  QIROPrinterGadgets d{};
   Gadgets g{};
   d.grpPage = pages({optionsPage(&d, &g), progressPage(&d)});
   if (!d.grpPage)
@@ -243,14 +245,15 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
                    MUIA_Window_RootObject, d.grpPage, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
-  QIROPrinterData *data = new (INST_DATA(cl, obj)) QIROPrinterData(d);
+  auto *data = new (INST_DATA(cl, obj)) QIROPrinterData();
+  static_cast<QIROPrinterGadgets &>(*data) = d;
   data->max = 1;
   data->s.self = obj;
   data->s.strNumbers = data->strNumbers;
-  data->proc = MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject,
-                             obj, MUIA_Process_Name, "[QIRO]: Printing process",
-                             MUIA_Process_Priority, -1, MUIA_Process_AutoLaunch, FALSE,
-                             MUIA_Process_StackSize, 1000000);
+  data->proc =
+      MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, obj,
+                    MUIA_Process_Name, "[QIRO]: Printing process", MUIA_Process_Priority, -1,
+                    MUIA_Process_AutoLaunch, FALSE, MUIA_Process_StackSize, 1000000);
   DoMethod(data->proc, MUIM_Process_Launch);
   addNotifications(data, obj, g);
   // The caller's values for the bound attributes reach the gadgets as a set would.
@@ -361,8 +364,7 @@ IPTR mDone(Object *obj) {
 
 IPTR mPrinterPrefs(Object *obj) {
   QIROPrinterData *d = data(obj);
-  const char *editor =
-      xget(d->chkPS, MUIA_Selected) ? "SYS:Prefs/PrinterPS" : "SYS:Prefs/Printer";
+  const char *editor = xget(d->chkPS, MUIA_Selected) ? "SYS:Prefs/PrinterPS" : "SYS:Prefs/Printer";
   // Without the platform's editor, the desktop's printer set-up stands in for both.
   if (SystemTagList(editor, nullptr) < 0 && SystemTagList("system-config-printer", nullptr) < 0)
     kprintf("QIRO: no printer preferences editor (%s) could be started\n", editor);
@@ -420,24 +422,11 @@ DISPATCHER(QIROPrinterDispatcher) {
 }  // namespace
 
 ULONG create_QIROPrinterClass(void) {
-  printerClass = MUI_CreateCustomClass(nullptr, MUIC_Window, nullptr, sizeof(QIROPrinterData),
-                                       ENTRY(QIROPrinterDispatcher));
-  if (!printerClass)
-    return FALSE;
-  printerClass->mcc_Class->cl_ID = "QIROPrinterClass";
-  return TRUE;
+  return printerClass.Create();
 }
-
 void delete_QIROPrinterClass(void) {
-  if (printerClass)
-    MUI_DeleteCustomClass(printerClass);
-  printerClass = nullptr;
+  printerClass.Delete();
 }
-
 Class *getQIROPrinterClass(void) {
-  return printerClass->mcc_Class;
-}
-
-struct MUI_CustomClass *getQIROPrinterClassroot(void) {
-  return printerClass;
+  return printerClass.Get();
 }

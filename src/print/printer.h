@@ -56,8 +56,9 @@ struct printershared {
   void *jobdoc = nullptr;        // the job's own handle over a copy of doc; the process frees it
   std::atomic<int32_t> printing{0}, quit{0}, close{0};
   printerjob pj{};
-  // For tests: called by the process each time it wakes, before it looks at the flags.
-  std::function<void()> gate;
+  // For tests: called by the process when it wakes, before it looks at the flags (page 0),
+  // and before it sends each page to the back end.
+  std::function<void(int32_t page)> gate;
 };
 
 // The gadget states Start reads.
@@ -94,7 +95,7 @@ bool printerClose(printershared *s);
 void printerStatusText(char status[256], ULONG page_number);
 
 // The instance data; open to the tests, which drive the gadgets. All main thread but s.
-struct QIROPrinterData {
+struct QIROPrinterGadgets {
   Object *strOutput, *sldFirst, *sldLast, *cycOddEven;
   Object *txtStatus;  // never made
   Object *btnPrint;
@@ -106,12 +107,13 @@ struct QIROPrinterData {
   Object *cycPagesPerSheet, *cycPagesOrder;
   Object *proc;              // the print process, owned
   Object *btnCancelOptions;  // the options page's Cancel
+};
+struct QIROPrinterData : QIROPrinterGadgets {
   char status[256];
-  int32_t max;       // the page count of the document handed over last
-  printershared s;   // doc, the flags and the job, shared with the print process
+  int32_t max;      // the page count of the document handed over last
+  printershared s;  // doc, the flags and the job, shared with the print process
 };
 
 ULONG create_QIROPrinterClass(void);
 void delete_QIROPrinterClass(void);
 Class *getQIROPrinterClass(void);
-struct MUI_CustomClass *getQIROPrinterClassroot(void);

@@ -115,6 +115,8 @@ bool printPage(printershared *s, printercontext *ctx, int32_t page, int32_t *fai
   printerjob &pj = s->pj;
   const int32_t times = pj.collate ? 1 : pj.copies;
   for (int32_t i = 0; i < times; i++) {
+    if (s->gate)
+      s->gate(page);
     pj.pages[0] = page;
     if (!pdfPrintPage(ctx, pj.pages, pj.autorotatescale,
                       pj.page_scaling == PRINTSCALING_MULTIPLE ? pj.pages_per_sheet : 1))
@@ -129,8 +131,8 @@ bool printPage(printershared *s, printercontext *ctx, int32_t page, int32_t *fai
 // not print fails the job as a whole, once the rest has been sent.
 void runJob(printershared *s) {
   printerjob &pj = s->pj;
-  printercontext *ctx = s->jobdoc ? pdfPrintInit(s->jobdoc, pj.output, pj.first, pj.last, &pj)
-                                  : nullptr;
+  printercontext *ctx =
+      s->jobdoc ? pdfPrintInit(s->jobdoc, pj.output, pj.first, pj.last, &pj) : nullptr;
   bool failed = !ctx;
   if (ctx) {
     int32_t failures = 0;
@@ -170,7 +172,7 @@ void printerProcess(printershared *s, std::atomic<ULONG> *kill) {
   while (!*kill) {
     Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
     if (s->gate)
-      s->gate();
+      s->gate(0);
     if (*kill)
       break;
     if (!s->printing)
