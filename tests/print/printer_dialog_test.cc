@@ -31,11 +31,10 @@ class Dialog : public ::testing::Test {
     ASSERT_TRUE(win);
     DoMethod(app, OM_ADDMEMBER, win);
     d = static_cast<QIROPrinterData *>(INST_DATA(getQIROPrinterClass(), win));
-    output = (scratch() / (std::string(::testing::UnitTest::GetInstance()
-                                           ->current_test_info()
-                                           ->name()) +
-                           ".ps"))
-                 .string();
+    output =
+        (scratch() /
+         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ps"))
+            .string();
     set(d->strOutput, MUIA_String_Contents, output.c_str());
   }
   void TearDown() override {
@@ -132,7 +131,8 @@ TEST_F(Dialog, TheChoicesShowAndHideTheirRows) {
   EXPECT_EQ(value(order, MUIA_Group_ActivePage), 1);
   Object *custom = nullptr;
   {
-    auto *kids = reinterpret_cast<MinList *>(xget(parent(d->cycPagesPerSheet), MUIA_Group_ChildList));
+    auto *kids =
+        reinterpret_cast<MinList *>(xget(parent(d->cycPagesPerSheet), MUIA_Group_ChildList));
     Object *state = reinterpret_cast<Object *>(kids->mlh_Head);
     NextObject(&state);
     custom = NextObject(&state);
@@ -292,9 +292,8 @@ TEST_F(Dialog, AnOutputThatCannotBeOpenedShowsTheRequesterThenTheOptions) {
   printDocument(open(2));
   set(d->strOutput, MUIA_String_Contents, (scratch() / "missing" / "x.ps").c_str());
   std::string title;
-  host::mui::SetModalIdleHook([&](Object *req) {
-    title = reinterpret_cast<const char *>(xget(req, MUIA_Window_Title));
-  });
+  host::mui::SetModalIdleHook(
+      [&](Object *req) { title = reinterpret_cast<const char *>(xget(req, MUIA_Window_Title)); });
   press(d->btnPrint);
   runUntilDone();
   host::mui::SetModalIdleHook(nullptr);
