@@ -1,7 +1,7 @@
 // The page layouts in headless windows: the grid layout's cells, the continuous layout's
 // boxes for each scaling mode, its zoom, the current page under the centre line, going to
 // a page, and visibility.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include "host/graphics.h"
 #include "view/continuouslayout_class.h"
@@ -10,7 +10,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 TEST(ColumnWidth, OneColumnTakesAllTwoShareLessTen) {
@@ -100,7 +100,7 @@ class ContinuousTest : public ::testing::Test {
     layout = NewObjectA(getContinuousLayoutClass(), NULL, tags.data());
     ASSERT_TRUE(layout);
     screen = std::make_unique<Screen>(layout, w, h);
-    screen->step();  // the relayout pushed at the first show
+    screen->round();  // the relayout pushed at the first show
   }
   void TearDown() override {
     screen.reset();
@@ -204,24 +204,24 @@ TEST_F(ContinuousTest, ThePageUnderTheCentreLineBecomesCurrent) {
 TEST_F(ContinuousTest, DraggingScrollsWithinTheVirtualArea) {
   open({{400, 800}, {400, 800}}, {{MUIA_DocumentLayout_Columns, 1}}, 400, 300);
   set(layout, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH);
-  screen->step();
+  screen->round();
   auto &display = qiro::display::HeadlessDisplay::get();
   auto *w = screen->window();
   LONG x = _mleft(layout) + 100, y = _mtop(layout) + 200;
   LONG bottom = (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout);
   display.press(w, x, y);
   display.move(w, x, y - 120);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 120);
   display.move(w, x, y - 120 - 5000);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), bottom);
   display.move(w, x, y + 5000);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);
   display.release(w, x, y + 5000);
   display.move(w, x, y - 300);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);  // the drag has ended
 }
 
@@ -235,7 +235,7 @@ TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll) {
                 MUIA_PageView_IsPreview, TRUE, MUIA_DocumentLayout_Scaling, 0x00600004, TAG_DONE);
   ASSERT_TRUE(layout);
   screen = std::make_unique<Screen>(layout, 200, 300);
-  screen->step();
+  screen->round();
   EXPECT_EQ(boxWidth(1), 96);  // fixed width 96, the document's aspect
   EXPECT_EQ(boxHeight(1), 135);
   EXPECT_EQ(_top(view(2)), _top(view(1)));  // two cells side by side
@@ -245,4 +245,4 @@ TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

@@ -3,7 +3,7 @@
 // The layouts are continuous layouts outside any window (every page counts as visible),
 // seen through a subclass that records the render process's visibility queries and can
 // hold the render process inside one of them.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <atomic>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 // What the render process asked, in order, and a gate it waits at.
@@ -239,4 +239,4 @@ TEST_F(RendererTest, DisposalFreesQueuedRequestsAndEndsTheProcess) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

@@ -1,6 +1,6 @@
 // The outline tree: its entries from real documents, how it shows them, choosing one, and
 // its place in the document view's side panel.
-#include "tests/view/docview/docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@
 namespace searchoutline {
 namespace {
 
-using docview::Screen;
+using view_test::Screen;
 using qiro::display::HeadlessDisplay;
 using Node = MUIS_Listtree_TreeNode;
 
@@ -189,7 +189,7 @@ TEST_F(OutlineInViewTest, ClickingAnEntryShowsItsPage) {
   auto clickRow = [&](int row) {
     HeadlessDisplay::get().click(screen->window(), _mleft(rows) + 3 * rh,
                                  _mtop(rows) + row * rh + rh / 2);
-    screen->step();
+    screen->round();
   };
   clickRow(1);  // "Chapter Two"
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);

@@ -3,7 +3,7 @@
 // page changes in both directions and the withdrawal of its requests at cleanup. The
 // render object is the real one, seen through a subclass that records the requests and
 // can hold the render process inside a visibility query of a layout of its own.
-#include "tests/view/docview/docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@
 namespace thumbnails {
 namespace {
 
-using docview::hasPixels;
-using docview::Screen;
+using view_test::hasPixels;
+using view_test::Screen;
 using qiro::display::HeadlessDisplay;
 
 struct Request {
@@ -264,13 +264,13 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
   // The render reads the box when it starts: let the window's layout settle first.
   holdRenderProcess();
   Screen screen(list, 240, 420);
-  screen.step();
+  screen.round();
   watch.open();
   Object *first = preview(list, 1);
   screen.runUntil([&] { return hasPixels(first); });
   // The render process pushes its refresh after the pixels: draw them now.
   DoMethod(layoutOf(first), MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   EXPECT_TRUE(screen.savePng("thumbnails.png"));
   ASSERT_EQ(xget(first, MUIA_PageView_LayoutWidth), (IPTR)THUMBNAIL_WIDTH);
 
@@ -294,7 +294,7 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
     const uint32_t *row = (const uint32_t *)(bm.data + (size_t)y * bm.stride);
     for (int x = 2; x < bm.width - 2; x++) {
       compared++;
-      if (docview::rgb(screen.pixel(x0 + x, y0 + y)) != docview::rgb(row[x])) {
+      if (view_test::rgb(screen.pixel(x0 + x, y0 + y)) != view_test::rgb(row[x])) {
         differing++;
       }
     }
@@ -314,8 +314,8 @@ TEST_F(ThumbnailListTest, TheColumnCountFollowsTheWidth) {
   for (int width : {150, 260, 360, 470, 260}) {
     SCOPED_TRACE(width);
     HeadlessDisplay::get().userResize(screen.window(), width, 420);
-    screen.step();
-    screen.step();  // the relayout pushed for the new width
+    screen.round();
+    screen.round();  // the relayout pushed for the new width
     ASSERT_EQ(_width(first), THUMBNAIL_WIDTH);
     int inRow = 0;
     for (LONG p = 1; p <= 12; p++)
@@ -357,9 +357,9 @@ TEST_F(ThumbnailListTest, TheDocumentsPagesRenderBeforeThePreviews) {
   holdRenderProcess();
   size_t before = watch.copy(watch.enqueued).size();
   scrollTo(thumbLayout, preview(list, 7));
-  screen.step();
+  screen.round();
   scrollTo(docLayout, (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 8));
-  screen.step();
+  screen.round();
   std::vector<Request> asked = watch.copy(watch.enqueued);
   asked.erase(asked.begin(), asked.begin() + (long)before);
   std::vector<Object *> previews, pagesInSight;
@@ -402,7 +402,7 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
            MUIM_CallHook, &counter);
 
   set(view, MUIA_DocumentView_Page, 9);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(thumbLayout, MUIA_DocumentLayout_Page), 9u);
   EXPECT_TRUE(DoMethod(thumbLayout, MUIM_DocumentLayout_IsPageVisible, 9));
   EXPECT_EQ(ownPageNotes, 0);
@@ -411,13 +411,13 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
 
   screen.runUntil([&] { return hasPixels(preview(list, 8)) && hasPixels(preview(list, 9)); });
   DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   EXPECT_TRUE(screen.savePng("documentview_thumbnails.png"));
   // The current preview is framed at the edge of its image, the others are not (the
   // page itself is white there).
   auto imageEdge = [&](LONG page) {
     Object *v = preview(list, page);
-    return docview::rgb(screen.pixel(
+    return view_test::rgb(screen.pixel(
         _mleft(v) + (_mwidth(v) - (LONG)xget(v, MUIA_PageView_ImageWidth)) / 2, _mtop(v) + 20));
   };
   EXPECT_NE(imageEdge(9), 0xffffffu);
@@ -435,13 +435,13 @@ TEST_F(ThumbnailListTest, AClickOnAPreviewMovesTheDocumentView) {
   Object *thumbLayout = layoutOf(third);
   screen.runUntil([&] { return hasPixels(third); });
   DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   ASSERT_LT(_top(third) + _height(third) / 2, _mbottom(thumbLayout));
   ASSERT_FALSE(DoMethod(docLayout, MUIM_DocumentLayout_IsPageVisible, 3));
 
   HeadlessDisplay::get().click(screen.window(), _left(third) + _width(third) / 2,
                                _top(third) + _height(third) / 3);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
   EXPECT_EQ(xget(docLayout, MUIA_DocumentLayout_Page), 3u);
   EXPECT_EQ(xget(thumbLayout, MUIA_DocumentLayout_Page), 3u);
@@ -459,7 +459,7 @@ TEST_F(ThumbnailListTest, ScalingAndZoomOfTheViewLeaveThePreviewsAlone) {
   LONG before = (LONG)xget(page, MUIA_PageView_LayoutWidth);
   SetAttrs(view, MUIA_DocumentLayout_Scaling, SCALING_ZOOM, MUIA_DocumentLayout_Zoom, 0x30000,
            TAG_DONE);
-  screen.step();
+  screen.round();
   EXPECT_NE((LONG)xget(page, MUIA_PageView_LayoutWidth), before);
   EXPECT_EQ(xget(preview(list, 1), MUIA_PageView_LayoutWidth), (IPTR)THUMBNAIL_WIDTH);
   EXPECT_EQ(xget(layoutOf(preview(list, 1)), MUIA_DocumentLayout_Scaling),
