@@ -1,5 +1,7 @@
 #include "tests/harness/document.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 #include "engine/poppler.h"
@@ -18,6 +20,12 @@ Document::Document(Document &&other) noexcept : doc(std::exchange(other.doc, nul
 Document &Document::operator=(Document &&other) noexcept {
   std::swap(doc, other.doc);
   return *this;
+}
+
+Document openDocument(const std::string &path) {
+  Document doc(path);
+  EXPECT_TRUE(doc) << path;
+  return doc;
 }
 
 }  // namespace harness

@@ -22,4 +22,7 @@ class Document {
   void *doc = nullptr;
 };
 
+// Opens path for a test, and fails the test (without ending it) when it cannot be opened.
+Document openDocument(const std::string &path);
+
 }  // namespace harness

@@ -36,12 +36,14 @@ bool hasPixels(Object *pv) {
 }
 
 LONG imageLeft(Object *pv) {
-  return _mleft(pv) + std::max<LONG>(_mwidth(pv) - static_cast<LONG>(xget(pv, MUIA_PageView_ImageWidth)), 0) / 2;
+  return _mleft(pv) +
+         std::max<LONG>(_mwidth(pv) - static_cast<LONG>(xget(pv, MUIA_PageView_ImageWidth)), 0) / 2;
 }
 
 LONG imageTop(Object *pv) {
   return _mtop(pv) +
-         std::max<LONG>(_mheight(pv) - static_cast<LONG>(xget(pv, MUIA_PageView_ImageHeight)), 0) / 2;
+         std::max<LONG>(_mheight(pv) - static_cast<LONG>(xget(pv, MUIA_PageView_ImageHeight)), 0) /
+             2;
 }
 
 }  // namespace view_test

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/mui.h"
+#include "tests/harness/document.h"
 #include "tests/harness/fixtures.h"
 #include "tests/harness/screen.h"
 

@@ -53,7 +53,7 @@ TEST(WindowMenu, ShortcutsChooseItemsWithTheCommandKey) {
   a.display().key(a.window(), 0x3A, IEQUALIFIER_CONTROL | IEQUALIFIER_LSHIFT);  // ?
   a.display().key(a.window(), 0x33, IEQUALIFIER_RCOMMAND);                      // c
   a.display().key(a.window(), 0x34, IEQUALIFIER_CONTROL);                       // v: no item
-  a.display().key(a.window(), 0x10);                                            // q alone: not a shortcut
+  a.display().key(a.window(), 0x10);  // q alone: not a shortcut
   a.run();
   EXPECT_EQ(actions.values, (std::vector<IPTR>{13, 2, 15}));
   EXPECT_EQ(trig.values, (std::vector<IPTR>{reinterpret_cast<IPTR>(m.quit)}));
@@ -73,7 +73,8 @@ TEST(WindowMenu, RightButtonShowsTheApplicationStripAndReleaseChooses) {
   auto releaseOn = [&](LONG row) {
     host::mui::SetMenuPopupIdleHook([&, row, once = true](const MenuPopupView &v) mutable {
       if (once)
-        a.display().release(v.window, v.left + 4, v.rowTop(row) + v.rowHeight / 2, qiro::display::kMenuUp);
+        a.display().release(v.window, v.left + 4, v.rowTop(row) + v.rowHeight / 2,
+                            qiro::display::kMenuUp);
       once = false;
     });
     a.display().press(a.window(), 10, 10, qiro::display::kMenuDown);

@@ -204,8 +204,8 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
   Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_InputMode,
                                  MUIV_InputMode_RelVerify, MUIA_FixHeight, 20, TAG_DONE);
   harness::Screen s(MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
-                                        MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
-                          300, 480);
+                                  MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
+                    300, 480);
   Object *strip = zoomStrip();
   struct Opener {
     Hook hook{};

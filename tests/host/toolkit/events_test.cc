@@ -20,8 +20,9 @@ TEST(Events, HandlersRunByPriorityUntilOneEats) {
   Object *lo = Probe("lo"), *hi = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "hi",
                                             PROBE_Eat, MUI_EventHandlerRC_Eat, TAG_DONE);
   Object *mid = Probe("mid");
-  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, lo, MUIA_Group_Child, mid, MUIA_Group_Child, hi,
-                      TAG_DONE), 200, 100, Screen::closed);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, lo, MUIA_Group_Child, mid, MUIA_Group_Child,
+                         hi, TAG_DONE),
+           200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   auto nl = handler(lo, 0, IDCMP_RAWKEY), nm = handler(mid, 50, IDCMP_RAWKEY),
        nh = handler(hi, 10, IDCMP_MOUSEBUTTONS);
@@ -62,7 +63,8 @@ TEST(Events, TheActiveObjectGetsKeysFirst) {
   Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat,
                             MUI_EventHandlerRC_Eat, TAG_DONE);
   Object *view = Probe("view");
-  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, field, MUIA_Group_Child, view, TAG_DONE), 200, 100, Screen::closed);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, field, MUIA_Group_Child, view, TAG_DONE),
+           200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   auto nv = handler(view, 100, IDCMP_RAWKEY);
   DoMethod(a.win, MUIM_Window_AddEventHandler, &nv);
@@ -107,7 +109,8 @@ TEST(Events, TypingAButtonsKeyLetterPressesItUnlessAFieldTakesTheKey) {
                             'n', MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
   Object *field = NewObject(ProbeClass()->mcc_Class, nullptr, PROBE_Name, "field", PROBE_Eat,
                             MUI_EventHandlerRC_Eat, TAG_DONE);
-  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, b, MUIA_Group_Child, field, TAG_DONE), 200, 100, Screen::closed);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, b, MUIA_Group_Child, field, TAG_DONE), 200,
+           100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   static int presses;
   presses = 0;

@@ -93,8 +93,8 @@ TEST(Lifecycle, ShowMeHidesAndShowsTheSubtree) {
   Object *p = Probe("p"), *q = Probe("q");
   Object *inner = MUI_NewObject(MUIC_Group, MUIA_Group_Child, q, TAG_DONE);
   Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child,
-                      inner, TAG_DONE),
-        200, 50, Screen::closed);
+                         inner, TAG_DONE),
+           200, 50, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   LONG wideP = _width(p);
   ClearLog();
@@ -124,9 +124,9 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   Object *a1 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 100, TAG_DONE);
   Object *a2 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 300, TAG_DONE);
   Object *big = Probe("big", 10, 20000);  // above the old 16-bit limits
-  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child,
-                      a1, MUIA_Group_Child, a2, TAG_DONE),
-        400, 40, Screen::closed);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0,
+                         MUIA_Group_Child, a1, MUIA_Group_Child, a2, TAG_DONE),
+           400, 40, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_width(a1), 100);
   EXPECT_EQ(_width(a2), 300);
@@ -137,7 +137,8 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   EXPECT_EQ(xget(root, MUIA_Virtgroup_Height), 20000u);
   Object *odd =
       Probe("odd", -5, 12000);  // a negative minimum counts as 0; the maximum follows the minimum
-  Screen c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100, Screen::closed);
+  Screen c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100,
+           Screen::closed);
   set(c.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_minwidth(odd), 0);
   EXPECT_EQ(_minheight(odd), 12000);
@@ -197,7 +198,7 @@ TEST(Layout, AcrossARowTheGroupGrowsOnlyAsFarAsItsLeastGrowableChild) {
                               MUIA_Group_Child, fixed, TAG_DONE);
   Object *page = MUI_NewObject(MUIC_Area, TAG_DONE);
   Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100,
-        200, Screen::closed);
+           200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(row), 12);
   EXPECT_EQ(_height(free), 12);

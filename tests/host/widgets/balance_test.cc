@@ -19,8 +19,8 @@ TEST(Balance, DragMovesRoomBetweenTheNeighbours) {
   Object *bar = MUI_NewObject(MUIC_Balance, TAG_DONE);
   Object *b = pane("Outline");
   Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, a, MUIA_Group_Child,
-                      bar, MUIA_Group_Child, b, TAG_DONE),
-        400, 100);
+                          bar, MUIA_Group_Child, b, TAG_DONE),
+            400, 100);
   const LONG wa = _width(a), wb = _width(b), x = _left(bar) + _width(bar) / 2, y = _top(bar) + 10;
   EXPECT_LE(_width(bar), 10);
   ui.display().press(ui.window(), x, y);

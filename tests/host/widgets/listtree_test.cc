@@ -198,7 +198,7 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
   EXPECT_EQ(xget(bar, MUIA_Prop_Entries), 60u);
   set(bar, MUIA_Prop_First, 0);
   s.display().click(s.window(), _mleft(bar) + 3,
-            _mbottom(bar) - 2);  // the trough below the knob pages down
+                    _mbottom(bar) - 2);  // the trough below the knob pages down
   s.run();
   EXPECT_EQ(top(), xget(bar, MUIA_Prop_Visible));
   set(bar, MUIA_Prop_First, 10);

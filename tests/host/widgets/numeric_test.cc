@@ -65,7 +65,8 @@ TEST(Numeric, FormatTakesOneIntegerAndNothingElse) {
 
 TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
   Object *s = slider(1, 1, 10);
-  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400,
+            40);
   Recorder r(s, MUIA_Numeric_Value);
   const LONG y = _mtop(s) + _mheight(s) / 2;
   ui.display().click(ui.window(), _mright(s) - 2, y);
@@ -86,7 +87,8 @@ TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
 TEST(Slider, InTheCycleChainAClickGivesItTheCursorKeys) {
   Object *s = slider(1, 1, 10);
   set(s, MUIA_CycleChain, 1);
-  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400,
+            40);
   ui.display().click(ui.window(), _mright(s) - 2, _mtop(s) + 2);
   ui.display().key(ui.window(), 0x4E);  // cursor right
   ui.run();

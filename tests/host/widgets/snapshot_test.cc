@@ -9,8 +9,8 @@
 
 #include <string>
 
-using widgets_test::gadgets;
 using harness::Screen;
+using widgets_test::gadgets;
 
 TEST(Snapshot, GadgetWindowAsPng) {
   Screen ui(gadgets(), 420, 70);

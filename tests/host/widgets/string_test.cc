@@ -60,8 +60,8 @@ struct StringUi : ::testing::Test {
   Object *pager = NewObject(pagerClass->mcc_Class, nullptr, TAG_DONE);
   Object *field = MUI_NewObject(MUIC_String, MUIA_String_Contents, "ab", TAG_DONE);
   Screen *ui = new Screen(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager,
-                                MUIA_Group_Child, field, TAG_DONE),
-                  300, 40);
+                                        MUIA_Group_Child, field, TAG_DONE),
+                          300, 40);
   void TearDown() override {
     delete ui;
     MUI_DeleteCustomClass(pagerClass);
@@ -88,7 +88,8 @@ TEST_F(StringUi, SpaceTurnsThePageUntilTheFieldIsActive) {
   EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), reinterpret_cast<IPTR>(field));
   typeSpace();
   EXPECT_EQ(spaces(), 1);
-  ui->display().click(ui->window(), _mleft(pager) + 2, _mtop(pager) + 2);  // elsewhere: the field lets go
+  ui->display().click(ui->window(), _mleft(pager) + 2,
+                      _mtop(pager) + 2);  // elsewhere: the field lets go
   typeSpace();
   EXPECT_EQ(spaces(), 2);
   EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), 0u);
@@ -100,11 +101,11 @@ TEST_F(StringUi, EditingKeysAndAcknowledge) {
   Recorder ack(field, MUIA_String_Acknowledge);
   Recorder edits(field, MUIA_String_Contents);
   ui->display().click(ui->window(), _mright(field) - 2, _mtop(field) + 3);  // cursor after "ab"
-  ui->display().type(ui->window(), "c\xC3\xA9");                            // é arrives as ISO-8859-1
-  ui->display().key(ui->window(), 0x4F);                                    // left
-  ui->display().key(ui->window(), 0x41);                                    // backspace: the c goes
-  ui->display().key(ui->window(), 0x70);                                    // home
-  ui->display().key(ui->window(), 0x46);                                    // delete: the a goes
+  ui->display().type(ui->window(), "c\xC3\xA9");  // é arrives as ISO-8859-1
+  ui->display().key(ui->window(), 0x4F);          // left
+  ui->display().key(ui->window(), 0x41);          // backspace: the c goes
+  ui->display().key(ui->window(), 0x70);          // home
+  ui->display().key(ui->window(), 0x46);          // delete: the a goes
   ui->run();
   EXPECT_EQ(contents(), "b\xE9");
   EXPECT_FALSE(edits.values.empty());
@@ -116,7 +117,8 @@ TEST_F(StringUi, EditingKeysAndAcknowledge) {
 }
 
 TEST_F(StringUi, ControlVPastesTheDesktopClipboardOnOneLine) {
-  ui->display().setClipboardText("x\ny\xE2\x82\xAC");  // a new line and a character beyond ISO-8859-1
+  ui->display().setClipboardText(
+      "x\ny\xE2\x82\xAC");  // a new line and a character beyond ISO-8859-1
   ui->display().click(ui->window(), _mright(field) - 2, _mtop(field) + 3);
   ui->display().key(ui->window(), 0x34, IEQUALIFIER_CONTROL);  // v
   ui->run();

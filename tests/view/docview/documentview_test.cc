@@ -23,7 +23,6 @@ class DocumentViewTest : public ViewTest {
   void TearDown() override {
     DoMethod(renderer, MUIM_Renderer_Remove, -1, marker);
     MUI_DisposeObject(marker);
-    pdfDelete(markerDoc);
     ViewTest::TearDown();
   }
 
@@ -31,9 +30,9 @@ class DocumentViewTest : public ViewTest {
   // of the main loop: nothing the views asked for waits any more.
   void drain(Screen &screen) {
     if (!marker) {
-      markerDoc = pdfNew(file.c_str());
-      marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document, markerDoc,
-                         TAG_DONE);
+      markerDoc = harness::Document(file);
+      marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document,
+                         markerDoc.get(), TAG_DONE);
     }
     Object *markerView =
         (Object *)DoMethod(marker, MUIM_DocumentLayout_FindViewForPage, ++markerPage);
@@ -43,7 +42,7 @@ class DocumentViewTest : public ViewTest {
     screen.round();
   }
 
-  void *markerDoc = nullptr;
+  harness::Document markerDoc;
   Object *marker = nullptr;
   int markerPage = 0;
 };
@@ -68,14 +67,15 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt) {
   EXPECT_TRUE(screen.savePng("documentview.png"));
 
   // The bridge's own render of page 1 at the scale the render process uses.
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   ASSERT_TRUE(doc);
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale = fminf(lw / pdfGetPageMediaWidth(doc, 1), lh / pdfGetPageMediaHeight(doc, 1));
-  ASSERT_EQ(pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+  float scale =
+      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
   pdfBitmap bm;
-  pdfGetBitmap(doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageWidth), bm.width);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageHeight), bm.height);
 
@@ -93,7 +93,6 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt) {
         differing++;
     }
   }
-  pdfDelete(doc);
   EXPECT_GT(compared, 10000);
   EXPECT_EQ(differing, 0);
 }

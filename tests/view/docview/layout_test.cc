@@ -92,9 +92,9 @@ class ContinuousTest : public ::testing::Test {
   void open(const std::vector<fixtures::MediaBox> &boxes, std::initializer_list<TagItem> extra,
             int w, int h) {
     fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(boxes));
-    doc = pdfNew((dir / "doc.pdf").c_str());
+    doc = harness::Document(dir / "doc.pdf");
     ASSERT_TRUE(doc);
-    std::vector<TagItem> tags = {{MUIA_DocumentLayout_Document, (IPTR)doc}};
+    std::vector<TagItem> tags = {{MUIA_DocumentLayout_Document, (IPTR)doc.get()}};
     tags.insert(tags.end(), extra.begin(), extra.end());
     tags.push_back({TAG_DONE, 0});
     layout = NewObjectA(getContinuousLayoutClass(), NULL, tags.data());
@@ -102,10 +102,7 @@ class ContinuousTest : public ::testing::Test {
     screen = std::make_unique<Screen>(layout, w, h);
     screen->round();  // the relayout pushed at the first show
   }
-  void TearDown() override {
-    screen.reset();
-    pdfDelete(doc);
-  }
+  void TearDown() override { screen.reset(); }
   Object *view(int page) {
     return (Object *)DoMethod(layout, MUIM_DocumentLayout_FindViewForPage, page);
   }
@@ -113,7 +110,7 @@ class ContinuousTest : public ::testing::Test {
   LONG boxHeight(int page) { return (LONG)xget(view(page), MUIA_PageView_LayoutHeight); }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *layout = nullptr;
   std::unique_ptr<Screen> screen;
 };
@@ -228,10 +225,10 @@ TEST_F(ContinuousTest, DraggingScrollsWithinTheVirtualArea) {
 TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll) {
   fixtures::writeFile(dir / "doc.pdf",
                       fixtures::makePagesPdf(std::vector<fixtures::MediaBox>(8, {595, 842})));
-  doc = pdfNew((dir / "doc.pdf").c_str());
+  doc = harness::Document(dir / "doc.pdf");
   ASSERT_TRUE(doc);
   layout =
-      NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+      NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                 MUIA_PageView_IsPreview, TRUE, MUIA_DocumentLayout_Scaling, 0x00600004, TAG_DONE);
   ASSERT_TRUE(layout);
   screen = std::make_unique<Screen>(layout, 200, 300);

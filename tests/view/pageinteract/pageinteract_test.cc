@@ -318,17 +318,16 @@ TEST_F(DocumentTest, AClickOnAnAnnotationOpensItsPopupAndASecondClosesIt) {
 
 // The number of annotations with text on the pages the layout shows.
 size_t annotationsInSight(Object *layout, const std::string &path) {
-  void *doc = pdfNew(path.c_str());
+  harness::Document doc(path);
   size_t n = 0;
-  for (int p = 1; p <= pdfGetPagesNum(doc); p++) {
+  for (int p = 1; p <= pdfGetPagesNum(doc.get()); p++) {
     if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, p))
       continue;
-    MinList *list = pdfGetAnnotations(doc, p);
+    MinList *list = pdfGetAnnotations(doc.get(), p);
     for (MinNode *node = list ? GetHead(list) : nullptr; node; node = GetSucc(node))
       n++;
-    pdfFreeAnnotations(doc, list);
+    pdfFreeAnnotations(doc.get(), list);
   }
-  pdfDelete(doc);
   return n;
 }
 

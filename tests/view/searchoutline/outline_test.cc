@@ -18,8 +18,8 @@
 namespace searchoutline {
 namespace {
 
-using view_test::Screen;
 using qiro::display::HeadlessDisplay;
+using view_test::Screen;
 using Node = MUIS_Listtree_TreeNode;
 
 Node *entry(Object *tree, Node *parent, IPTR position) {
@@ -56,21 +56,17 @@ struct PageRecorder {
 class OutlineTest : public ::testing::Test {
  protected:
   void *openDocument(const fixtures::fs::path &file) {
-    doc = pdfNew(file.string().c_str());
-    return doc;
+    doc = harness::Document(file);
+    return doc.get();
   }
-  void TearDown() override {
-    MUI_DisposeObject(tree);
-    if (doc)
-      pdfDelete(doc);
-  }
+  void TearDown() override { MUI_DisposeObject(tree); }
   Object *makeTree(void *document) {
     tree = NewObject(getOutlineViewClass(), NULL, MUIA_OutlineView_Document, document, TAG_DONE);
     return tree;
   }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *tree = nullptr;
 };
 

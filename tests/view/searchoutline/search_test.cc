@@ -18,8 +18,8 @@
 namespace searchoutline {
 namespace {
 
-using view_test::Screen;
 using qiro::display::HeadlessDisplay;
+using view_test::Screen;
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -84,15 +84,14 @@ struct Hit {
 // The hits of the phrase from the first page on, in the order Next visits them.
 std::vector<Hit> bridgeHits(const std::string &file, const char *phrase, int count) {
   std::vector<Hit> hits;
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   for (int page = 1, tries = 0; (int)hits.size() < count && tries < 100; tries++) {
     Hit h{page, 0, 0, 0, 0};
-    if (pdfSearch(doc, &page, phrase, 1, &h.x1, &h.y1, &h.x2, &h.y2) == PDFSEARCH_FOUND)
+    if (pdfSearch(doc.get(), &page, phrase, 1, &h.x1, &h.y1, &h.x2, &h.y2) == PDFSEARCH_FOUND)
       hits.push_back(h);
     else
-      page = page % pdfGetPagesNum(doc) + 1;
+      page = page % pdfGetPagesNum(doc.get()) + 1;
   }
-  pdfDelete(doc);
   return hits;
 }
 

@@ -21,12 +21,8 @@ class FacingTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    doc = pdfNew(file.c_str());
+    doc = harness::Document(file);
     ASSERT_TRUE(doc);
-  }
-  void TearDown() override {
-    ViewTest::TearDown();
-    pdfDelete(doc);
   }
 
   static LONG imageWidth(Object *pv) { return (LONG)xget(pv, MUIA_PageView_ImageWidth); }
@@ -42,11 +38,12 @@ class FacingTest : public ViewTest {
   pdfBitmap bridgeRender(Object *pv, int page) {
     float lw = (float)xget(pv, MUIA_PageView_LayoutWidth),
           lh = (float)xget(pv, MUIA_PageView_LayoutHeight);
-    float scale =
-        fminf(lw / pdfGetPageMediaWidth(doc, page), lh / pdfGetPageMediaHeight(doc, page));
-    EXPECT_EQ(pdfDisplayPageSlice(doc, page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+    float scale = fminf(lw / pdfGetPageMediaWidth(doc.get(), page),
+                        lh / pdfGetPageMediaHeight(doc.get(), page));
+    EXPECT_EQ(pdfDisplayPageSlice(doc.get(), page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL),
+              1);
     pdfBitmap bm;
-    pdfGetBitmap(doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     return bm;
   }
 
@@ -73,7 +70,7 @@ class FacingTest : public ViewTest {
   // the render process is idle until a view asks again.
   void quiesce(Object *layout) { DoMethod(renderer, MUIM_Renderer_Remove, -1, layout); }
 
-  void *doc = nullptr;
+  harness::Document doc;
 };
 
 TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered) {
@@ -89,7 +86,7 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
   // The only boxes the views ever have are 1 x 1 (before the first show) and their own.
   screen.runUntil([&] { return imageWidth(p1) > 10 && imageWidth(p2) > 10; });
   quiesce(layout);  // the bridge is not called from two threads at once
-  screen.round();    // what the render process pushed before
+  screen.round();   // what the render process pushed before
   DoMethod(layout, MUIM_DocumentLayout_Refresh);
   EXPECT_TRUE(screen.savePng("facing.png"));
   LONG width = bridgeRender(p1, 1).width;  // all five pages are alike

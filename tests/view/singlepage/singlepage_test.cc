@@ -22,9 +22,9 @@ class SinglePageTest : public ::testing::Test {
   void open(const std::vector<fixtures::MediaBox> &boxes, LONG columns, ULONG scaling, int w, int h,
             bool scrolled = false) {
     fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(boxes));
-    doc = pdfNew((dir / "doc.pdf").c_str());
+    doc = harness::Document(dir / "doc.pdf");
     ASSERT_TRUE(doc);
-    layout = NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+    layout = NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                        MUIA_DocumentLayout_Columns, columns, TAG_DONE);
     ASSERT_TRUE(layout);
     set(layout, MUIA_DocumentLayout_Scaling, scaling);
@@ -34,12 +34,7 @@ class SinglePageTest : public ::testing::Test {
     screen = std::make_unique<Screen>(root, w, h);
     screen->round();  // the relayout pushed at the first show
   }
-  void TearDown() override {
-    screen.reset();
-    if (doc)
-      pdfDelete(doc);
-    doc = nullptr;
-  }
+  void TearDown() override { screen.reset(); }
   Object *view(int page) {
     return (Object *)DoMethod(layout, MUIM_DocumentLayout_FindViewForPage, page);
   }
@@ -60,7 +55,7 @@ class SinglePageTest : public ::testing::Test {
   void pointIntoLayout() { pointAt(_mleft(layout) + 20, _mtop(layout) + 20); }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *layout = nullptr;
   std::unique_ptr<Screen> screen;
 };
@@ -79,7 +74,7 @@ TEST_F(SinglePageTest, ANewLayoutHoldsTheFirstSpread) {
     ASSERT_TRUE(view(3));  // every page has its view, in the group or not
     EXPECT_FALSE(member(3));
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Document), (IPTR)doc);
+    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Document), (IPTR)doc.get());
     IPTR v = 77;
     EXPECT_TRUE(GetAttr(MUIA_PageView_RenderRequest, layout, &v));
     EXPECT_TRUE(GetAttr(MUIA_PageView_GotoPage, layout, &v));
@@ -90,11 +85,11 @@ TEST_F(SinglePageTest, ANewLayoutHoldsTheFirstSpread) {
 
 TEST_F(SinglePageTest, DefaultsBeforeAnyOwnerSetsScaling) {
   fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(pages(2)));
-  doc = pdfNew((dir / "doc.pdf").c_str());
+  doc = harness::Document(dir / "doc.pdf");
   ASSERT_TRUE(doc);
   // Scaling is not taken at creation: the layout starts fitting pages.
   layout =
-      NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+      NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                 MUIA_DocumentLayout_Scaling, SCALING_ZOOM, MUIA_DocumentLayout_Page, 2, TAG_DONE);
   ASSERT_TRUE(layout);
   EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Scaling), (IPTR)SCALING_FITPAGE);

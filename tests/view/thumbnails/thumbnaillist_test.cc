@@ -24,9 +24,9 @@
 namespace thumbnails {
 namespace {
 
+using qiro::display::HeadlessDisplay;
 using view_test::hasPixels;
 using view_test::Screen;
-using qiro::display::HeadlessDisplay;
 
 struct Request {
   LONG page;
@@ -146,7 +146,7 @@ class ThumbnailListTest : public ::testing::Test {
   void SetUp() override {
     spy = &watch;
     file = fixtures::writeMultiPage(dir / "pages.pdf", 12).string();
-    doc = pdfNew(file.c_str());
+    doc = harness::Document(file);
     ASSERT_TRUE(doc);
     renderer = NewObject(spyRendererClass->mcc_Class, NULL, TAG_DONE);
     ASSERT_TRUE(renderer);
@@ -155,11 +155,10 @@ class ThumbnailListTest : public ::testing::Test {
     watch.open();
     MUI_DisposeObject(renderer);
     MUI_DisposeObject(gate);
-    pdfDelete(doc);
   }
 
   Object *makeList() const {
-    return NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, doc,
+    return NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, doc.get(),
                      MUIA_ThumbnailList_Renderer, renderer, TAG_DONE);
   }
   Object *makeView() const {
@@ -169,7 +168,8 @@ class ThumbnailListTest : public ::testing::Test {
   }
   // Holds the render process in a request of a layout of its own, ahead of all others.
   void holdRenderProcess() {
-    gate = NewObject(gateLayoutClass->mcc_Class, NULL, MUIA_DocumentLayout_Document, doc, TAG_DONE);
+    gate = NewObject(gateLayoutClass->mcc_Class, NULL, MUIA_DocumentLayout_Document, doc.get(),
+                     TAG_DONE);
     watch.close();
     int n = watch.arrived();
     DoMethod(renderer, MUIM_Renderer_Enqueue, 1, gate, 10);
@@ -178,8 +178,8 @@ class ThumbnailListTest : public ::testing::Test {
   // A last request behind everything: once it is served, the queue holds nothing that
   // was asked before it (the main loop does not run meanwhile).
   void drain() {
-    Object *marker =
-        NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc, TAG_DONE);
+    Object *marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document,
+                               doc.get(), TAG_DONE);
     Object *markerView = (Object *)DoMethod(marker, MUIM_DocumentLayout_FindViewForPage, 1);
     DoMethod(renderer, MUIM_Renderer_Enqueue, 1, marker, -100);
     while (!hasPixels(markerView))
@@ -194,7 +194,7 @@ class ThumbnailListTest : public ::testing::Test {
 
   fixtures::TempDir dir;
   std::string file;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *renderer = nullptr;
   Object *gate = nullptr;
   Spy watch;
@@ -245,7 +245,7 @@ TEST_F(ThumbnailListTest, CreationNeedsADocument) {
       nullptr);
   Object *list = makeList();
   ASSERT_TRUE(list);
-  EXPECT_EQ((APTR)xget(list, MUIA_DocumentView_Document), doc);
+  EXPECT_EQ((APTR)xget(list, MUIA_DocumentView_Document), doc.get());
   IPTR untouched = 12345;
   EXPECT_TRUE(GetAttr(MUIA_OutlineView_Page, list, &untouched));
   EXPECT_EQ(untouched, 12345u);
@@ -276,12 +276,13 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
 
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale = fminf(lw / pdfGetPageMediaWidth(doc, 1), lh / pdfGetPageMediaHeight(doc, 1));
-  void *own = pdfNew(file.c_str());
+  float scale =
+      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  harness::Document own(file);
   ASSERT_TRUE(own);
-  ASSERT_EQ(pdfDisplayPageSlice(own, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+  ASSERT_EQ(pdfDisplayPageSlice(own.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
   pdfBitmap bm;
-  pdfGetBitmap(own, &bm);
+  pdfGetBitmap(own.get(), &bm);
   EXPECT_LE(bm.width, THUMBNAIL_WIDTH);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageWidth), bm.width);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageHeight), bm.height);
@@ -299,7 +300,6 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
       }
     }
   }
-  pdfDelete(own);
   EXPECT_GT(compared, 5000);
   EXPECT_EQ(differing, 0);
 }
