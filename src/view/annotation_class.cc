@@ -21,8 +21,6 @@ struct Data {
   int32_t visible;
 };
 
-struct MUI_CustomClass *annotationClass;
-
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
   CONST_STRPTR contents = (CONST_STRPTR)GetTagData(MUIA_Annotation_Contents, (IPTR) "", tags);
@@ -113,27 +111,17 @@ DISPATCHER(AnnotationDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot annotationClass("AnnotationClass", MUIC_Group, sizeof(Data),
+                                           AnnotationDispatcher);
+
 }  // namespace
 
 ULONG create_AnnotationClass(void) {
-  annotationClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(AnnotationDispatcher));
-  if (!annotationClass)
-    return FALSE;
-  annotationClass->mcc_Class->cl_ID = "AnnotationClass";
-  return TRUE;
+  return annotationClass.Create();
 }
-
 void delete_AnnotationClass(void) {
-  if (annotationClass)
-    MUI_DeleteCustomClass(annotationClass);
-  annotationClass = NULL;
+  annotationClass.Delete();
 }
-
-// NULL before the class is made: creating an object of it then fails cleanly.
 Class *getAnnotationClass(void) {
-  return annotationClass ? annotationClass->mcc_Class : NULL;
-}
-struct MUI_CustomClass *getAnnotationClassroot(void) {
-  return annotationClass;
+  return annotationClass.Get();
 }

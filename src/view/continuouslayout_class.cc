@@ -26,9 +26,6 @@ struct Data {
   int quiet;
 };
 
-struct MUI_CustomClass *continuousClass;
-struct MUI_CustomClass *dynamicClass;
-
 Object *viewFor(Data *data, LONG page) {
   return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
 }
@@ -200,7 +197,7 @@ IPTR relayout(Object *obj, Data *data) {
     if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
       data->scale.zoom = (float)lw / (float)mw;
   }
-  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return 0;
 }
 
@@ -281,49 +278,33 @@ DISPATCHER(ContinuousLayoutDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
-struct MUI_CustomClass *makeClass(struct MUI_CustomClass *super, const char *superName,
-                                  const char *id) {
-  struct MUI_CustomClass *mcc = MUI_CreateCustomClass(NULL, superName, super, sizeof(Data),
-                                                      ENTRY(ContinuousLayoutDispatcher));
-  if (mcc)
-    mcc->mcc_Class->cl_ID = id;
-  return mcc;
-}
+host::mui::CustomClassSlot continuousClass("ContinuousLayoutClass", MUIC_Virtgroup, sizeof(Data),
+                                           ContinuousLayoutDispatcher);
+// Over LayClass, given at Create.
+host::mui::CustomClassSlot dynamicClass("ContinuousDynamicLayoutClass", nullptr, sizeof(Data),
+                                        ContinuousLayoutDispatcher);
 
 }  // namespace
 
 ULONG create_ContinuousLayoutClass(void) {
-  continuousClass = makeClass(NULL, MUIC_Virtgroup, "ContinuousLayoutClass");
-  return continuousClass != NULL;
+  return continuousClass.Create();
 }
-
 void delete_ContinuousLayoutClass(void) {
-  if (continuousClass)
-    MUI_DeleteCustomClass(continuousClass);
-  continuousClass = NULL;
+  continuousClass.Delete();
 }
-
 Class *getContinuousLayoutClass(void) {
-  return continuousClass->mcc_Class;
+  return continuousClass.Get();
 }
 struct MUI_CustomClass *getContinuousLayoutClassroot(void) {
-  return continuousClass;
+  return continuousClass.Custom();
 }
 
 ULONG create_ContinuousDynamicLayoutClass(void) {
-  dynamicClass = makeClass(getLayClassroot(), NULL, "ContinuousDynamicLayoutClass");
-  return dynamicClass != NULL;
+  return dynamicClass.Create(getLayClassroot());
 }
-
 void delete_ContinuousDynamicLayoutClass(void) {
-  if (dynamicClass)
-    MUI_DeleteCustomClass(dynamicClass);
-  dynamicClass = NULL;
+  dynamicClass.Delete();
 }
-
 Class *getContinuousDynamicLayoutClass(void) {
-  return dynamicClass->mcc_Class;
-}
-struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void) {
-  return dynamicClass;
+  return dynamicClass.Get();
 }

@@ -45,8 +45,6 @@ struct Data {
 
 MinList *const NO_ANNOTATIONS = (MinList *)-1;
 
-struct MUI_CustomClass *documentViewClass;
-
 // A mode outside 0 to 3 would leave the view without a layout group.
 LONG validMode(IPTR mode) {
   return (SIPTR)mode >= 0 && (SIPTR)mode <= 3 ? (LONG)mode : 0;
@@ -501,26 +499,17 @@ DISPATCHER(DocumentViewDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot documentViewClass("DocumentViewClass", MUIC_Group, sizeof(Data),
+                                             DocumentViewDispatcher);
+
 }  // namespace
 
 ULONG create_DocumentViewClass(void) {
-  documentViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(DocumentViewDispatcher));
-  if (!documentViewClass)
-    return FALSE;
-  documentViewClass->mcc_Class->cl_ID = "DocumentViewClass";
-  return TRUE;
+  return documentViewClass.Create();
 }
-
 void delete_DocumentViewClass(void) {
-  if (documentViewClass)
-    MUI_DeleteCustomClass(documentViewClass);
-  documentViewClass = NULL;
+  documentViewClass.Delete();
 }
-
 Class *getDocumentViewClass(void) {
-  return documentViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getDocumentViewClassroot(void) {
-  return documentViewClass;
+  return documentViewClass.Get();
 }

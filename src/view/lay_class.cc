@@ -13,7 +13,6 @@ struct Data {
   int n, w, h, hs, vs, columns, width, height, center, vertdist, childcount, keeppos;
 };
 
-struct MUI_CustomClass *layClass;
 struct Hook layoutHook;
 
 // Region corners are 16-bit; the cells in sight are near the window, so clamping loses nothing.
@@ -178,27 +177,23 @@ DISPATCHER(LayDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot layClass("LayClass", MUIC_Virtgroup, sizeof(Data), LayDispatcher);
+
 }  // namespace
 
 ULONG create_LayClass(void) {
-  layClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data), ENTRY(LayDispatcher));
-  if (!layClass)
+  if (!layClass.Create())
     return FALSE;
-  layClass->mcc_Class->cl_ID = "LayClass";
-  layoutHook.h_Entry = (HOOKFUNC)layoutFunc;
-  layoutHook.h_Data = layClass->mcc_Class;
+  layoutHook.h_Entry = reinterpret_cast<HOOKFUNC>(layoutFunc);
+  layoutHook.h_Data = layClass.Get();
   return TRUE;
 }
-
 void delete_LayClass(void) {
-  if (layClass)
-    MUI_DeleteCustomClass(layClass);
-  layClass = NULL;
+  layClass.Delete();
 }
-
 Class *getLayClass(void) {
-  return layClass->mcc_Class;
+  return layClass.Get();
 }
 struct MUI_CustomClass *getLayClassroot(void) {
-  return layClass;
+  return layClass.Custom();
 }

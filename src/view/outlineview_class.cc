@@ -12,8 +12,6 @@ struct Data {
   MinList *outlineitems;  // NULL when the view was made without a document
 };
 
-struct MUI_CustomClass *outlineViewClass;
-
 // Shows the item's title; odd rows get the alternate background.
 IPTR displayEntry(struct Hook *, APTR object, APTR message) {
   STRPTR *array = (STRPTR *)object;
@@ -106,26 +104,17 @@ DISPATCHER(OutlineViewDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot outlineViewClass("OutlineViewClass", MUIC_Listtree, sizeof(Data),
+                                            OutlineViewDispatcher);
+
 }  // namespace
 
 ULONG create_OutlineViewClass(void) {
-  outlineViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Listtree, NULL, sizeof(Data), ENTRY(OutlineViewDispatcher));
-  if (!outlineViewClass)
-    return FALSE;
-  outlineViewClass->mcc_Class->cl_ID = "OutlineViewClass";
-  return TRUE;
+  return outlineViewClass.Create();
 }
-
 void delete_OutlineViewClass(void) {
-  if (outlineViewClass)
-    MUI_DeleteCustomClass(outlineViewClass);
-  outlineViewClass = NULL;
+  outlineViewClass.Delete();
 }
-
 Class *getOutlineViewClass(void) {
-  return outlineViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getOutlineViewClassroot(void) {
-  return outlineViewClass;
+  return outlineViewClass.Get();
 }

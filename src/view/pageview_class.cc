@@ -88,8 +88,6 @@ struct Data {
   int32_t mousedown;
 };
 
-struct MUI_CustomClass *pageViewClass;
-
 int numberLine(Object *obj, Data *data) {
   if (!(data->information & 1) || !_font(obj))
     return 0;
@@ -871,26 +869,17 @@ DISPATCHER(PageViewDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot pageViewClass("PageViewClass", MUIC_Area, sizeof(Data),
+                                         PageViewDispatcher);
+
 }  // namespace
 
 ULONG create_PageViewClass(void) {
-  pageViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Area, NULL, sizeof(Data), ENTRY(PageViewDispatcher));
-  if (!pageViewClass)
-    return FALSE;
-  pageViewClass->mcc_Class->cl_ID = "PageViewClass";
-  return TRUE;
+  return pageViewClass.Create();
 }
-
 void delete_PageViewClass(void) {
-  if (pageViewClass)
-    MUI_DeleteCustomClass(pageViewClass);
-  pageViewClass = NULL;
+  pageViewClass.Delete();
 }
-
 Class *getPageViewClass(void) {
-  return pageViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getPageViewClassroot(void) {
-  return pageViewClass;
+  return pageViewClass.Get();
 }

@@ -32,8 +32,6 @@ struct Data {
   std::atomic<int32_t> quiting;  // written by the main process, read by the render process
 };
 
-struct MUI_CustomClass *rendererClass;
-
 struct SignalSemaphore *processSemaphore(Data *data) {
   return (struct SignalSemaphore *)data->proc;
 }
@@ -238,6 +236,9 @@ DISPATCHER(RendererDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot rendererClass("RendererClass", MUIC_Notify, sizeof(Data),
+                                         RendererDispatcher);
+
 }  // namespace
 
 int documentviewCheckRenderAbort(APTR) {
@@ -245,23 +246,14 @@ int documentviewCheckRenderAbort(APTR) {
 }
 
 ULONG create_RendererClass(void) {
-  rendererClass =
-      MUI_CreateCustomClass(NULL, MUIC_Notify, NULL, sizeof(Data), ENTRY(RendererDispatcher));
-  if (!rendererClass)
-    return FALSE;
-  rendererClass->mcc_Class->cl_ID = "RendererClass";
-  return TRUE;
+  return rendererClass.Create();
 }
-
 void delete_RendererClass(void) {
-  if (rendererClass)
-    MUI_DeleteCustomClass(rendererClass);
-  rendererClass = NULL;
+  rendererClass.Delete();
 }
-
 Class *getRendererClass(void) {
-  return rendererClass->mcc_Class;
+  return rendererClass.Get();
 }
 struct MUI_CustomClass *getRendererClassroot(void) {
-  return rendererClass;
+  return rendererClass.Custom();
 }

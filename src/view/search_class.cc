@@ -22,8 +22,6 @@ struct Data {
   LONG prevpage;  // page that carries the search marker, 0 for none
 };
 
-struct MUI_CustomClass *searchClass;
-
 const ULONG markerColor = 0xC0C0C0C0;
 
 // The toolkit's texts are ISO-8859-1; the bridge searches UTF-8.
@@ -166,26 +164,16 @@ DISPATCHER(SearchDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot searchClass("SearchClass", MUIC_Group, sizeof(Data), SearchDispatcher);
+
 }  // namespace
 
 ULONG create_SearchClass(void) {
-  searchClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(SearchDispatcher));
-  if (!searchClass)
-    return FALSE;
-  searchClass->mcc_Class->cl_ID = "SearchClass";
-  return TRUE;
+  return searchClass.Create();
 }
-
 void delete_SearchClass(void) {
-  if (searchClass)
-    MUI_DeleteCustomClass(searchClass);
-  searchClass = NULL;
+  searchClass.Delete();
 }
-
 Class *getSearchClass(void) {
-  return searchClass->mcc_Class;
-}
-struct MUI_CustomClass *getSearchClassroot(void) {
-  return searchClass;
+  return searchClass.Get();
 }

@@ -28,8 +28,6 @@ struct Data {
   int pagesnum;
 };
 
-struct MUI_CustomClass *singlePageClass;
-
 int clampPage(const Data *data, LONG page) {
   return (int)std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1));
 }
@@ -188,7 +186,7 @@ IPTR relayout(Object *obj, Data *data) {
     if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
       data->scale.zoom = (float)lw / (float)mw;
   }
-  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return 0;
 }
 
@@ -307,26 +305,17 @@ DISPATCHER(SinglePageLayoutDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot singlePageClass("SinglePageLayoutClass", MUIC_Virtgroup, sizeof(Data),
+                                           SinglePageLayoutDispatcher);
+
 }  // namespace
 
 ULONG create_SinglePageLayoutClass(void) {
-  singlePageClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data),
-                                          ENTRY(SinglePageLayoutDispatcher));
-  if (!singlePageClass)
-    return FALSE;
-  singlePageClass->mcc_Class->cl_ID = "SinglePageLayoutClass";
-  return TRUE;
+  return singlePageClass.Create();
 }
-
 void delete_SinglePageLayoutClass(void) {
-  if (singlePageClass)
-    MUI_DeleteCustomClass(singlePageClass);
-  singlePageClass = NULL;
+  singlePageClass.Delete();
 }
-
 Class *getSinglePageLayoutClass(void) {
-  return singlePageClass->mcc_Class;
-}
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void) {
-  return singlePageClass;
+  return singlePageClass.Get();
 }

@@ -21,8 +21,6 @@ struct Data {
   Object *grpDisplay;
 };
 
-struct MUI_CustomClass *thumbnailListClass;
-
 Object *buildLayout(APTR doc) {
   return (Object *)NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document,
                              doc, MUIA_PageView_Information, 1, MUIA_PageView_IsPreview, TRUE,
@@ -134,26 +132,17 @@ DISPATCHER(ThumbnailListDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot thumbnailListClass("ThumbnailListClass", MUIC_Group, sizeof(Data),
+                                              ThumbnailListDispatcher);
+
 }  // namespace
 
 ULONG create_ThumbnailListClass(void) {
-  thumbnailListClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ThumbnailListDispatcher));
-  if (!thumbnailListClass)
-    return FALSE;
-  thumbnailListClass->mcc_Class->cl_ID = "ThumbnailListClass";
-  return TRUE;
+  return thumbnailListClass.Create();
 }
-
 void delete_ThumbnailListClass(void) {
-  if (thumbnailListClass)
-    MUI_DeleteCustomClass(thumbnailListClass);
-  thumbnailListClass = NULL;
+  thumbnailListClass.Delete();
 }
-
 Class *getThumbnailListClass(void) {
-  return thumbnailListClass ? thumbnailListClass->mcc_Class : NULL;
-}
-struct MUI_CustomClass *getThumbnailListClassroot(void) {
-  return thumbnailListClass;
+  return thumbnailListClass.Get();
 }

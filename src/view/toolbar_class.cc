@@ -40,8 +40,6 @@ constexpr float presets[TOOLBAR_PRESETS] = {8.33f,  12.5f,  25.0f,  33.33f, 50.0
                                             75.0f,  100.0f, 125.0f, 150.0f, 200.0f, 300.0f,
                                             400.0f, 600.0f, 800.0f, 1000.0f};
 
-struct MUI_CustomClass *toolbarClass;
-
 void fillLayoutModes(void) {
   static const LONG names[LAYOUTMODES] = {MSG_TOOLBAR_SINGLE_ID, MSG_TOOLBAR_CONTINUOUS_ID,
                                           MSG_TOOLBAR_FACING_ID, MSG_TOOLBAR_CONT_FACING_ID};
@@ -314,26 +312,17 @@ DISPATCHER(ToolbarDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot toolbarClass("ToolbarClass", MUIC_Group, sizeof(Data),
+                                        ToolbarDispatcher);
+
 }  // namespace
 
 ULONG create_ToolbarClass(void) {
-  toolbarClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ToolbarDispatcher));
-  if (!toolbarClass)
-    return FALSE;
-  toolbarClass->mcc_Class->cl_ID = "ToolbarClass";
-  return TRUE;
+  return toolbarClass.Create();
 }
-
 void delete_ToolbarClass(void) {
-  if (toolbarClass)
-    MUI_DeleteCustomClass(toolbarClass);
-  toolbarClass = NULL;
+  toolbarClass.Delete();
 }
-
 Class *getToolbarClass(void) {
-  return toolbarClass->mcc_Class;
-}
-struct MUI_CustomClass *getToolbarClassroot(void) {
-  return toolbarClass;
+  return toolbarClass.Get();
 }
