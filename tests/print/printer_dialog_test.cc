@@ -10,6 +10,7 @@
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
 #include "printing_test.h"
+#include "tests/harness/document.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ Object *parent(Object *o) {
 class Dialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    printing_test::useClasses();
     app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "printing", TAG_DONE);
     win = NewObject(getQIROPrinterClass(), nullptr, TAG_DONE);
     ASSERT_TRUE(win);
@@ -41,12 +41,10 @@ class Dialog : public ::testing::Test {
     DoMethod(app, OM_REMMEMBER, win);
     MUI_DisposeObject(win);
     MUI_DisposeObject(app);
-    for (void *doc : docs)
-      pdfDelete(doc);
   }
   void *open(int pages) {
-    docs.push_back(pdfNew(document(pages).c_str()));
-    return docs.back();
+    docs.emplace_back(document(pages));
+    return docs.back().get();
   }
   IPTR printDocument(void *doc) { return DoMethod(win, MUIM_QIROPrinter_PrintDocument, doc); }
   static void press(Object *button) { set(button, MUIA_Pressed, FALSE); }
@@ -85,7 +83,7 @@ class Dialog : public ::testing::Test {
   std::unique_ptr<Gate> gate;  // outlives the dialog
   Object *app = nullptr, *win = nullptr;
   QIROPrinterData *d = nullptr;
-  std::vector<void *> docs;
+  std::vector<harness::Document> docs;
   std::string output;
 };
 
