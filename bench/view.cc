@@ -12,16 +12,12 @@
 #include "host/display/headless/headless.h"
 #include "host/mui.h"
 #include "host/mui/widgets/widgets.h"
-#include "view/continuouslayout_class.h"
-#include "view/documentview_class.h"
-#include "view/lay_class.h"
-#include "view/outlineview_class.h"
-#include "view/pageview_class.h"
-#include "view/renderer_class.h"
-#include "view/toolbar_class.h"
-#include "view/search_class.h"
+#include "app/classes.h"
 #include "engine/poppler.h"
 #include "support/system.h"
+#include "view/documentview_class.h"
+#include "view/pageview_class.h"
+#include "view/renderer_class.h"
 
 namespace {
 
@@ -31,20 +27,10 @@ constexpr int kWidth = 600, kHeight = 800;
 constexpr int kStepsPerScreen = 8;
 constexpr uint64_t kFrameMs = 16;
 
+// The program's classes, deleted when the run ends.
 struct Classes {
-  bool made = create_RendererClass() && create_LayClass() && create_ContinuousLayoutClass() &&
-              create_PageViewClass() && create_ToolbarClass() && create_SearchClass() &&
-              create_OutlineViewClass() && create_DocumentViewClass();
-  ~Classes() {
-    delete_DocumentViewClass();
-    delete_OutlineViewClass();
-    delete_SearchClass();
-    delete_ToolbarClass();
-    delete_PageViewClass();
-    delete_ContinuousLayoutClass();
-    delete_LayClass();
-    delete_RendererClass();
-  }
+  bool made = createClasses() == -1;
+  ~Classes() { deleteClasses(); }
 };
 
 struct Run {
@@ -119,7 +105,7 @@ int view(const bench::Args &args) {
   qiro::display::HeadlessDisplay &display = qiro::display::HeadlessDisplay::get();
   Classes classes;
   if (!classes.made) {
-    fprintf(stderr, "qiro-bench view: the view classes cannot be made\n");
+    fprintf(stderr, "qiro-bench view: the classes cannot be made\n");
     return 1;
   }
   Object *renderer = NewObject(getRendererClass(), NULL, TAG_DONE);

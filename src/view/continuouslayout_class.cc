@@ -200,7 +200,7 @@ IPTR relayout(Object *obj, Data *data) {
     if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
       data->scale.zoom = (float)lw / (float)mw;
   }
-  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return 0;
 }
 

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 #include "view/documentlayout_class.h"
 
-#define MUIM_ContinuousLayout_Relayout 0x510a
-#define MUIM_ContinuousLayout_SetupPage 0x510c
-#define MUIM_ContinuousLayout_ClippedPageOffset 0x510d
+#define MUIM_ContinuousLayout_Relayout QIRO_METHOD(kContinuousLayout, 0x0a)
+#define MUIM_ContinuousLayout_SetupPage QIRO_METHOD(kContinuousLayout, 0x0c)
+#define MUIM_ContinuousLayout_ClippedPageOffset QIRO_METHOD(kContinuousLayout, 0x0d)
 
 struct MUIP_ContinuousLayout_ClippedPageOffset {
   STACKED ULONG MethodID;

@@ -146,6 +146,6 @@ void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag,
 
 IPTR documentlayoutRefresh(Object *obj) {
   DoMethod(obj, MUIM_Group_InitChange);
-  DoMethod(obj, MUIM_Group_ExitChangeFlagged, 1);
+  DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return TRUE;
 }

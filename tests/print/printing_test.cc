@@ -5,15 +5,14 @@
 #include <sstream>
 
 #include "host/display/headless/headless.h"
-#include "print/arrowstring_class.h"
-#include "print/pagenumberclass.h"
+#include "app/classes.h"
 
 namespace printing_test {
 
 void useClasses() {
   static bool made = [] {
     qiro::display::HeadlessDisplay::get();
-    return create_QIRONumberGeneratorClass() && create_ArrowStringClass();
+    return createClasses() == -1;
   }();
   ASSERT_TRUE(made);
 }

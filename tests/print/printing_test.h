@@ -11,7 +11,7 @@
 
 namespace printing_test {
 
-// Makes the printing classes once for the test program and selects the headless display.
+// Makes the program's classes once for the test program and selects the headless display.
 void useClasses();
 
 // A document of count pages, written once per count into the run's directory.

@@ -2,6 +2,7 @@
 #include "bridge_test.h"
 #include "engine/poppler.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -141,39 +142,84 @@ static bool runProgram(std::vector<std::string> argv) {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(Render, MatchesPdftocairoPixelForPixel) {
-  const Documents &docs = documents();
-  std::string prefix = docs.dir / "peer";
-  ASSERT_TRUE(runProgram(
-      {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", docs.a4, prefix}));
+// Share of the pixels of page 1 at 72 dpi in which some colour channel is more than tolerance
+// away from pdftocairo's render of the same page; 1 when either render fails.
+static double shareDifferingFromPdftocairo(const std::string &pdf, int tolerance) {
+  std::string prefix = documents().dir / "peer";
+  if (!runProgram(
+          {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, prefix}))
+    return 1;
   cairo_surface_t *peer = cairo_image_surface_create_from_png((prefix + ".png").c_str());
-  ASSERT_EQ(cairo_surface_status(peer), CAIRO_STATUS_SUCCESS);
+  Open doc(pdf);
+  if (cairo_surface_status(peer) != CAIRO_STATUS_SUCCESS || renderWhole(*doc, 1, 1) != 1) {
+    cairo_surface_destroy(peer);
+    return 1;
+  }
   cairo_surface_flush(peer);
-
-  Open doc(docs.a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
   pdfBitmap bm;
   pdfGetBitmap(*doc, &bm);
-  int width = std::min(bm.width, cairo_image_surface_get_width(peer));
-  int height = std::min(bm.height, cairo_image_surface_get_height(peer));
-  EXPECT_LE(std::abs(bm.width - cairo_image_surface_get_width(peer)), 1);
-  EXPECT_LE(std::abs(bm.height - cairo_image_surface_get_height(peer)), 1);
-
   pdfBitmap theirs{cairo_image_surface_get_width(peer), cairo_image_surface_get_height(peer),
                    cairo_image_surface_get_stride(peer), cairo_image_surface_get_data(peer)};
+  EXPECT_LE(std::abs(bm.width - theirs.width), 1);
+  EXPECT_LE(std::abs(bm.height - theirs.height), 1);
+  int width = std::min(bm.width, theirs.width);
+  int height = std::min(bm.height, theirs.height);
   long differing = 0;
   for (int y = 0; y < height; y++) {
     for (int x = 0; x < width; x++) {
       uint32_t a = pixel(bm, x, y), b = pixel(theirs, x, y);
       for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 16) {
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance) {
           differing++;
           break;
         }
     }
   }
   cairo_surface_destroy(peer);
-  EXPECT_LT(differing, long(width) * height / 1000) << differing << " pixels differ";
+  return static_cast<double>(differing) / (static_cast<double>(width) * height);
+}
+
+TEST(Render, MatchesPdftocairoPixelForPixel) {
+  EXPECT_LT(shareDifferingFromPdftocairo(documents().a4, 16), 0.001);
+}
+
+// Images drawn with blend modes half over a backdrop that covers the left of the page: beside
+// it they must show as they are, since a page blends with nothing, not with its paper.
+static std::string writeBlendModes(const fixtures::fs::path &path) {
+  cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  auto *data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++)
+      reinterpret_cast<uint32_t *>(data + y * stride)[x] =
+          static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | (255 - x * 2));
+  cairo_surface_mark_dirty(image);
+
+  cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), 400, 400);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
+  cairo_rectangle(cr, 0, 0, 200, 400);
+  cairo_fill(cr);
+  const cairo_operator_t modes[] = {CAIRO_OPERATOR_SCREEN, CAIRO_OPERATOR_LIGHTEN,
+                                    CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_HSL_LUMINOSITY};
+  for (int i = 0; i < 4; i++) {
+    cairo_save(cr);
+    cairo_translate(cr, 120, 10 + i * 98);
+    cairo_scale(cr, 2.5, 1.4);  // 160 x 90 points, half of it over the backdrop
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, modes[i]);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cairo_surface_destroy(image);
+  return path;
+}
+
+TEST(Render, BlendModesMixWithThePageNotWithThePaper) {
+  std::string pdf = writeBlendModes(documents().dir / "blend.pdf");
+  EXPECT_LE(shareDifferingFromPdftocairo(pdf, 26), 0.005);
 }
 
 static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy) {

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
-#include "view/continuouslayout_class.h"
+#include "app/classes.h"
+#include "support/system.h"
 #include "view/documentview_class.h"
-#include "view/lay_class.h"
-#include "view/outlineview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
-#include "view/singlepagelayout_class.h"
-#include "view/toolbar_class.h"
-#include "view/search_class.h"
-#include "support/system.h"
 
 namespace docview {
 
@@ -24,30 +19,11 @@ void Environment::SetUp() {
   static char *argv[] = {name, nullptr};
   InitSystem(1, argv);
   HeadlessDisplay::get();
-  // The order of the class table: a class after the classes it is built on.
-  ASSERT_TRUE(create_RendererClass());
-  ASSERT_TRUE(create_LayClass());
-  ASSERT_TRUE(create_ContinuousLayoutClass());
-  ASSERT_TRUE(create_ContinuousDynamicLayoutClass());
-  ASSERT_TRUE(create_SinglePageLayoutClass());
-  ASSERT_TRUE(create_PageViewClass());
-  ASSERT_TRUE(create_ToolbarClass());
-  ASSERT_TRUE(create_SearchClass());
-  ASSERT_TRUE(create_OutlineViewClass());
-  ASSERT_TRUE(create_DocumentViewClass());
+  ASSERT_EQ(createClasses(), -1);
 }
 
 void Environment::TearDown() {
-  delete_DocumentViewClass();
-  delete_ToolbarClass();
-  delete_OutlineViewClass();
-  delete_SearchClass();
-  delete_PageViewClass();
-  delete_SinglePageLayoutClass();
-  delete_ContinuousDynamicLayoutClass();
-  delete_ContinuousLayoutClass();
-  delete_LayClass();
-  delete_RendererClass();
+  deleteClasses();
 }
 
 Screen::Screen(Object *root, int width, int height) {

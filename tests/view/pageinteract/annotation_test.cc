@@ -13,15 +13,6 @@
 namespace docview {
 namespace {
 
-// The pop-up class joins the document view classes of the shared program start.
-class AnnotationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(create_AnnotationClass()); }
-  void TearDown() override { delete_AnnotationClass(); }
-};
-const ::testing::Environment *const registered =
-    ::testing::AddGlobalTestEnvironment(new AnnotationEnvironment);
-
 Object *textField(Object *popup) {
   Object *cstate = (Object *)((struct MinList *)xget(popup, MUIA_Group_ChildList))->mlh_Head;
   return NextObject(&cstate);

@@ -178,9 +178,9 @@ TEST_F(OutlineInViewTest, ClickingAnEntryShowsItsPage) {
   ASSERT_TRUE(open(fixtures::writeLinks(dir / "links.pdf")));
   screen = std::make_unique<Screen>(view, 800, 480);
   std::vector<Object *> panel = children(sidePanel());
-  ASSERT_EQ(panel.size(), 2u);
+  ASSERT_EQ(panel.size(), 3u);  // the titles, the tree and the thumbnails
   EXPECT_TRUE(host::IsInstanceOf(panel[0], MUI_GetClass(MUIC_Title)));
-  EXPECT_EQ(children(panel[0]).size(), 1u);  // "Tree"
+  EXPECT_EQ(children(panel[0]).size(), 2u);  // "Tree", "Thumbnails"
   EXPECT_TRUE(screen->savePng("outline_in_view.png"));
   Object *outline = panel[1];
   ASSERT_TRUE(host::IsInstanceOf(outline, getOutlineViewClass()));

@@ -28,14 +28,6 @@ using docview::hasPixels;
 using docview::Screen;
 using qiro::display::HeadlessDisplay;
 
-// The thumbnail class joins the document view classes of the shared test environment.
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(create_ThumbnailListClass()); }
-  void TearDown() override { delete_ThumbnailListClass(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
-
 struct Request {
   LONG page;
   Object *layout;
