@@ -1,9 +1,13 @@
 // Title.mui: the titles above a page group's pages; a click shows that page.
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 
 namespace {
 
@@ -18,7 +22,7 @@ TEST(Title, ClickingATitleShowsItsPage) {
   Object *thumbs = text("thumbnail page");
   Object *panel = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title,
                                 MUIA_Group_Child, tree, MUIA_Group_Child, thumbs, TAG_DONE);
-  Ui ui(panel, 240, 120);
+  Screen ui(panel, 240, 120);
   Recorder pages(panel, MUIA_Group_ActivePage);
   auto *list = reinterpret_cast<MinList *>(xget(title, MUIA_Group_ChildList));
   APTR cstate = list->mlh_Head;
