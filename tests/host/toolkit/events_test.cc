@@ -162,14 +162,14 @@ Object *closableWindow(Object *app, Object *root, Hook *dispose) {
 // A window's close request disposes of the window from inside its own notification; so does
 // a button of the window whose click closes it.
 TEST(Events, AWindowDisposedInItsOwnNotificationGoesOnceTheEventIsDone) {
-  App a(Probe("main"));
+  Screen a(Probe("main"), 200, 100);
   IClass *probes = ProbeClass()->mcc_Class;
   Hook dispose{};
   dispose.h_Entry = disposeWindow;
   Object *win = closableWindow(a.app, Probe("doomed"), &dispose);
   const ULONG before = probes->cl_ObjectCount;
   a.display().userClose(reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window)));
-  Round(a.app);
+  a.run();
   EXPECT_EQ(probes->cl_ObjectCount, before - 1);
   EXPECT_EQ(host::mui::ApplicationWindows(a.app).size(), 1u);
 
@@ -180,14 +180,14 @@ TEST(Events, AWindowDisposedInItsOwnNotificationGoesOnceTheEventIsDone) {
            TRUE);
   auto *w = reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
   a.display().click(w, 10, 10);
-  Round(a.app);
+  a.run();
   EXPECT_EQ(host::mui::ApplicationWindows(a.app).size(), 1u);
 }
 
 TEST(Events, FilesDroppedOnAnAppWindowArriveAsOneAppMessage) {
   const std::string dir = testing::TempDir() + "drop-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
-  App a(Probe("p"));
+  Screen a(Probe("p"), 200, 100, Screen::closed);
   Object *app2 = MUI_NewObject(MUIC_Window, MUIA_Window_AppWindow, TRUE, MUIA_Window_RootObject,
                                Probe("q"), MUIA_Window_Width, 40, MUIA_Window_Height, 20, TAG_DONE);
   DoMethod(a.app, OM_ADDMEMBER, app2);
@@ -214,7 +214,7 @@ TEST(Events, FilesDroppedOnAnAppWindowArriveAsOneAppMessage) {
   auto *w2 = reinterpret_cast<qiro::display::Window *>(xget(app2, MUIA_Window_Window));
   a.display().drop(w2, {dir + "/a b.pdf", dir + "/c.PDF", "/no/such/drawer/d.pdf"});
   a.display().drop(a.window(), {dir + "/ignored.pdf"});  // not an AppWindow
-  Round(a.app);
+  a.run();
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0], (std::vector<std::string>{dir + "/a b.pdf", dir + "/c.PDF"}));
   std::filesystem::remove_all(dir);
@@ -222,7 +222,7 @@ TEST(Events, FilesDroppedOnAnAppWindowArriveAsOneAppMessage) {
 
 TEST(Events, WindowsOpenAtAPartOfTheScreenAndWhereTheyAreAskedTo) {
   using qiro::display::HeadlessDisplay;
-  App a(Probe("p"));
+  Screen a(Probe("p"), 200, 100);
   Object *ref = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, Probe("r"), MUIA_Window_LeftEdge,
                               100, MUIA_Window_TopEdge, 50, TAG_DONE);
   Object *win =

@@ -79,13 +79,13 @@ struct Tabs {
 
 TEST(Title, ACloseBoxDisposesOfItsTitleAndPageAndTheShownPageStays) {
   Tabs t;
-  Ui ui(t.panel, 300, 100);
+  Screen ui(t.panel, 300, 100);
   set(t.panel, MUIA_Group_ActivePage, 2);
   const ULONG texts = MUI_GetClass(MUIC_Text)->cl_ObjectCount;
   Object *second = titleOf(t.title, 1);
   EXPECT_GT(ui.inkIn(second, ui.pixel(_left(second) + 1, _top(second) + 1)), 0);
   // The box is right of the title's text.
-  ui.d.click(ui.window(), _right(second) + 6, _top(second) + _height(second) / 2);
+  ui.display().click(ui.window(), _right(second) + 6, _top(second) + _height(second) / 2);
   ui.run();
   EXPECT_EQ(xget(t.title, MUIA_Title_Count), 2u);
   EXPECT_EQ(MUI_GetClass(MUIC_Text)->cl_ObjectCount, texts - 2);  // its text and its page
@@ -93,7 +93,7 @@ TEST(Title, ACloseBoxDisposesOfItsTitleAndPageAndTheShownPageStays) {
   EXPECT_TRUE(_flags(t.pages[2]) & MADF_SHOWN);
   // Closing the page shown shows its neighbour.
   Object *last = titleOf(t.title, 1);
-  ui.d.click(ui.window(), _right(last) + 6, _top(last) + _height(last) / 2);
+  ui.display().click(ui.window(), _right(last) + 6, _top(last) + _height(last) / 2);
   ui.run();
   EXPECT_EQ(xget(t.title, MUIA_Title_Count), 1u);
   EXPECT_EQ(xget(t.panel, MUIA_Group_ActivePage), 0u);
@@ -102,7 +102,7 @@ TEST(Title, ACloseBoxDisposesOfItsTitleAndPageAndTheShownPageStays) {
 
 TEST(Title, APageBeyondTheLastIsIgnored) {
   Tabs t;
-  Ui ui(t.panel, 300, 100);
+  Screen ui(t.panel, 300, 100);
   Recorder pages(t.panel, MUIA_Group_ActivePage);
   set(t.panel, MUIA_Group_ActivePage, 1);
   for (LONG page : {3, 11, -7})
@@ -143,7 +143,8 @@ DISPATCHER(recordingApp) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
-void drag(HeadlessDisplay &d, qiro::display::Window *from, Object *title, LONG x, LONG y) {
+void drag(qiro::display::HeadlessDisplay &d, qiro::display::Window *from, Object *title, LONG x,
+          LONG y) {
   const LONG px = _mleft(title) + 3, py = _mtop(title) + _mheight(title) / 2;
   d.press(from, px, py);
   d.move(from, px + 10, py);
@@ -156,7 +157,7 @@ void drag(HeadlessDisplay &d, qiro::display::Window *from, Object *title, LONG x
 // A dragged title shows its page first; the drop reaches whatever takes it in the window
 // under the pointer, in that window's coordinates, or else the application, in screen ones.
 TEST(Title, DraggedTitlesDropBetweenWindowsOrOnTheApplication) {
-  HeadlessDisplay &d = HeadlessDisplay::get();
+  qiro::display::HeadlessDisplay &d = qiro::display::HeadlessDisplay::get();
   MUI_CustomClass *rowClass = MUI_CreateCustomClass(nullptr, MUIC_Title, nullptr, 0, takingTitle);
   MUI_CustomClass *appClass =
       MUI_CreateCustomClass(nullptr, MUIC_Application, nullptr, 0, recordingApp);
