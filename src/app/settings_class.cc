@@ -145,7 +145,9 @@ ULONG setWrite(const char *fname) {
 // strtol with base 0, clamped to a signed 32-bit number.
 ULONG number(const char *text) {
   const long v = std::strtol(text, nullptr, 0);
-  return static_cast<ULONG>(static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v));
+  return static_cast<ULONG>(static_cast<int32_t>(v < INT32_MIN   ? INT32_MIN
+                                                 : v > INT32_MAX ? INT32_MAX
+                                                                 : v));
 }
 
 void readLine(char *line) {
@@ -184,9 +186,8 @@ Object *buildGroupSeparator(const char *title) {
                          MUIA_HorizWeight, weight, TAG_DONE);
   };
   return MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, bar(10),
-                       MUIA_Group_Child,
-                       MUI_MakeObject(MUIO_Label, title, MUIO_Label_SingleFrame), MUIA_Group_Child,
-                       bar(100), TAG_DONE);
+                       MUIA_Group_Child, MUI_MakeObject(MUIO_Label, title, MUIO_Label_SingleFrame),
+                       MUIA_Group_Child, bar(100), TAG_DONE);
 }
 
 Object *label(LONG id) {
@@ -216,8 +217,7 @@ Object *documentPage() {
       MUIA_Group_Child,
       register_attribute(MUIA_QIROSettings_Layout, "MUIA_QIROSettings_Layout", cycle(layouts),
                          MUIA_Cycle_Active, QIRO_SGROUP_LAYOUT, ETYPE_NUMERIC, 0, 4),
-      MUIA_Group_Child, space(), MUIA_Group_Child, label(MSG_SETTINGS_SCALING_ID),
-      MUIA_Group_Child,
+      MUIA_Group_Child, space(), MUIA_Group_Child, label(MSG_SETTINGS_SCALING_ID), MUIA_Group_Child,
       register_attribute(MUIA_QIROSettings_Scaling, "MUIA_QIROSettings_Scaling", cycle(scalings),
                          MUIA_Cycle_Active, QIRO_SGROUP_SCALING, ETYPE_NUMERIC, 0, 3),
       MUIA_Group_Child, space(), TAG_DONE);
@@ -225,23 +225,21 @@ Object *documentPage() {
       MUIC_Group, MUIA_Group_Columns, 3, MUIA_Group_Child,
       register_attribute(MUIA_QIROSettings_Outline, "MUIA_QIROSettings_Outline", checkmark(TRUE),
                          MUIA_Selected, QIRO_SGROUP_GUI, ETYPE_NUMERIC, 1, 2),
-      MUIA_Group_Child, label(MSG_SETTINGS_OUTLINE_ID), MUIA_Group_Child, space(),
-      MUIA_Group_Child,
+      MUIA_Group_Child, label(MSG_SETTINGS_OUTLINE_ID), MUIA_Group_Child, space(), MUIA_Group_Child,
       register_attribute(MUIA_QIROSettings_OpenLog, "MUIA_QIROSettings_OpenLog", checkmark(FALSE),
                          MUIA_Selected, QIRO_SGROUP_GUI, ETYPE_NUMERIC, 0, 2),
       MUIA_Group_Child, label(MSG_SETTINGS_LOGWINDOW_ID), MUIA_Group_Child, space(), TAG_DONE);
-  return MUI_NewObject(MUIC_Group, MUIA_Background, MUII_GroupBack, MUIA_Group_Child,
-                       buildGroupSeparator(locale_getstr(MSG_SETTINGS_DOCUMENT_ID)),
-                       MUIA_Group_Child, rows, MUIA_Group_Child,
-                       buildGroupSeparator(locale_getstr(MSG_WINDOWS_ID)), MUIA_Group_Child,
-                       windows, MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, TAG_DONE),
-                       TAG_DONE);
+  return MUI_NewObject(
+      MUIC_Group, MUIA_Background, MUII_GroupBack, MUIA_Group_Child,
+      buildGroupSeparator(locale_getstr(MSG_SETTINGS_DOCUMENT_ID)), MUIA_Group_Child, rows,
+      MUIA_Group_Child, buildGroupSeparator(locale_getstr(MSG_WINDOWS_ID)), MUIA_Group_Child,
+      windows, MUIA_Group_Child, MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
 }
 
 // The second page, never shown: the print dialog's values live in its gadgets.
 Object *printPage() {
-  Object *name = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 512, MUIA_Frame,
-                               MUIV_Frame_String, TAG_DONE);
+  Object *name =
+      MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 512, MUIA_Frame, MUIV_Frame_String, TAG_DONE);
   return MUI_NewObject(
       MUIC_Group, MUIA_Group_Child,
       register_attribute(MUIA_QIROSettings_PSName, "MUIA_QIROSettings_PSName", name,
@@ -265,8 +263,8 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
     a = attribute{};
   Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child,
                                 documentPage(), MUIA_Group_Child, printPage(), TAG_DONE);
-  Object *o = pages ? DoSuperNew(cl, obj, MUIA_Group_Child, pages, TAG_MORE, msg->ops_AttrList)
-                    : nullptr;
+  Object *o =
+      pages ? DoSuperNew(cl, obj, MUIA_Group_Child, pages, TAG_MORE, msg->ops_AttrList) : nullptr;
   if (!o) {
     for (attribute &a : attributes)
       a = attribute{};
@@ -299,8 +297,7 @@ IPTR mGet(IClass *cl, Object *obj, opGet *msg) {
   attribute *a = record(msg->opg_AttrID);
   if (!a || !a->object)
     return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
-  *msg->opg_Storage =
-      a->etype == ETYPE_NUMERIC ? a->value : reinterpret_cast<IPTR>(a->svalue);
+  *msg->opg_Storage = a->etype == ETYPE_NUMERIC ? a->value : reinterpret_cast<IPTR>(a->svalue);
   return TRUE;
 }
 
