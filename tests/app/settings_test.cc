@@ -29,8 +29,8 @@ const char *const kDefaults =
     "MUIA_QIROSettings_PrintingMode 0x1\n"
     "MUIA_QIROSettings_PSMode 0x0\n";
 
-const ULONG kNumbers[] = {MUIA_QIROSettings_Layout,  MUIA_QIROSettings_Scaling,
-                          MUIA_QIROSettings_Outline, MUIA_QIROSettings_OpenLog,
+const ULONG kNumbers[] = {MUIA_QIROSettings_Layout,       MUIA_QIROSettings_Scaling,
+                          MUIA_QIROSettings_Outline,      MUIA_QIROSettings_OpenLog,
                           MUIA_QIROSettings_PrintingMode, MUIA_QIROSettings_PSMode};
 const ULONG kDefaultNumbers[] = {0, 0, 1, 0, 1, 0};
 
@@ -110,7 +110,7 @@ TEST_F(Settings, FileLinesAsTheReaderTakesThem) {
   struct Case {
     const char *file;
     ULONG attr;
-    IPTR number;      // for numbers
+    IPTR number;       // for numbers
     const char *text;  // for the output name
   } cases[] = {
       {"MUIA_QIROSettings_Layout 3\n", MUIA_QIROSettings_Layout, 3, nullptr},
@@ -205,8 +205,8 @@ TEST_F(Settings, ASetFromOutsideReachesTheRegistryAndTheGadgetAndIsCut) {
   make();
   set(group, MUIA_QIROSettings_PSName, std::string(600, 'n').c_str());
   EXPECT_EQ(psname(), std::string(511, 'n'));
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(
-                xget(gadget(MUIC_String, 0), MUIA_String_Contents))),
+  EXPECT_EQ(std::string(
+                reinterpret_cast<const char *>(xget(gadget(MUIC_String, 0), MUIA_String_Contents))),
             std::string(511, 'n'));
   set(group, MUIA_QIROSettings_PSMode, 1);
   EXPECT_EQ(xget(gadget(MUIC_Cycle, 2), MUIA_Cycle_Active), 1u);
