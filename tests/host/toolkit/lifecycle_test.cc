@@ -176,8 +176,10 @@ TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
   set(pages, MUIA_Group_ActivePage, 1);
   EXPECT_TRUE(Shown(title) && Shown(p1));
   EXPECT_FALSE(Shown(p0));
-  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
-  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
+  set(pages, MUIA_Group_ActivePage, 0);
+  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: ignored
+  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 0u);
+  EXPECT_TRUE(Shown(p0));
 }
 
 TEST(Lifecycle, DisposingTheRootOfAnOpenWindowClosesIt) {
@@ -203,4 +205,14 @@ TEST(Layout, AcrossARowTheGroupGrowsOnlyAsFarAsItsLeastGrowableChild) {
   EXPECT_EQ(_height(row), 12);
   EXPECT_EQ(_height(free), 12);
   EXPECT_GT(_height(page), 150);
+}
+
+TEST(Lifecycle, GroupChildrenByPlaceAndAppendedAtTheEnd) {
+  Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, Probe("a"), TAG_DONE);
+  Object *b = Probe("b");
+  EXPECT_TRUE(DoMethod(g, MUIM_Group_AddTail, b));
+  EXPECT_EQ(reinterpret_cast<Object *>(DoMethod(g, MUIM_Family_GetChild, 1)), b);
+  EXPECT_EQ(DoMethod(g, MUIM_Family_GetChild, 2), 0u);
+  EXPECT_EQ(DoMethod(g, MUIM_Family_GetChild, -1), 0u);
+  MUI_DisposeObject(g);
 }
