@@ -113,7 +113,8 @@ struct WindowData {
   Object *active;
   Object *defaultObject;
   Object *menustrip;
-  bool open, sleep, closeRequest;
+  bool open, sleep, closeRequest, activated;
+  ULONG id;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
 WindowData *Window(Object *obj);

@@ -223,6 +223,7 @@ IPTR windowNew(IClass *cl, Object *obj, opSet *m) {
   w->defaultObject =
       reinterpret_cast<Object *>(GetTagData(MUIA_Window_DefaultObject, 0, m->ops_AttrList));
   w->menustrip = reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList));
+  w->id = static_cast<ULONG>(GetTagData(MUIA_Window_ID, 0, m->ops_AttrList));
   w->damageX1 = w->damageY1 = 1;
   return reinterpret_cast<IPTR>(o);
 }
@@ -254,6 +255,12 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
         break;
       case MUIA_Window_DefaultObject:
         w->defaultObject = reinterpret_cast<Object *>(v);
+        break;
+      case MUIA_Window_ID:
+        w->id = static_cast<ULONG>(v);
+        break;
+      case MUIA_Window_Activate:
+        w->activated = v;
         break;
     }
   }
@@ -295,6 +302,12 @@ IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
       return TRUE;
     case MUIA_Window_Menustrip:
       *s = reinterpret_cast<IPTR>(w->menustrip);
+      return TRUE;
+    case MUIA_Window_ID:
+      *s = w->id;
+      return TRUE;
+    case MUIA_Window_Activate:
+      *s = w->activated;
       return TRUE;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
@@ -381,6 +394,10 @@ void HandleDisplayEvent(Object *win, const void *event) {
     case Kind::Resize:
       if (ev.width != w->width || ev.height != w->height)
         RelayoutWindow(win);
+      return;
+    case Kind::Activate:
+    case Kind::Deactivate:
+      set(win, MUIA_Window_Activate, ev.kind == Kind::Activate);
       return;
     default:
       if (!w->sleep)

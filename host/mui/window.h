@@ -14,8 +14,16 @@
 #define MUIA_Window_Sleep 0x80470908          // SG: while TRUE, input is ignored
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
+#define MUIA_Window_ID 0x8047090d  // ISG: the name the window's place is kept under (0: none)
+#define MUIA_Window_Activate \
+  0x8047090e  // G, notifies TRUE when the window becomes the desktop's active one, FALSE after
+#define MUIA_Window_RefWindow 0x8047090f  // I: the window this one is placed relative to
 #define MUIA_Window_Menustrip \
   0x80473221  // IG: the window's own menus, owned; else the application's
+
+#define MAKE_ID(a, b, c, d) \
+  (static_cast<ULONG>(a) << 24 | static_cast<ULONG>(b) << 16 | static_cast<ULONG>(c) << 8 | \
+   static_cast<ULONG>(d))
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *

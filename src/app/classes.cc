@@ -2,6 +2,10 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/application.h"
+#include "app/title_class.h"
+#include "app/window.h"
+
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "view/annotation_class.h"
@@ -24,6 +28,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(AnnotationClass),
     CLASS(LayClass),
     CLASS(SearchClass),
+    CLASS(TitleClass),
     CLASS(ToolbarClass),
     CLASS(ContinuousLayoutClass),
     CLASS(ContinuousDynamicLayoutClass),  // built on LayClass
@@ -32,8 +37,11 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(OutlineViewClass),
     CLASS(DocumentViewClass),
     CLASS(ThumbnailListClass),
+    CLASS(QIROWindowClass),
+    CLASS(QIROTitleButtonClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
+    CLASS(QIROClass),
     {nullptr, nullptr, 0},
 };
 
