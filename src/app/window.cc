@@ -219,7 +219,9 @@ IPTR mDetachView(Object *obj, Data *d, MUIP_QIROWindow_DetachView *m) {
     Object *app = reinterpret_cast<Object *>(xget(obj, MUIA_ApplicationObject));
     DoMethod(app, MUIM_Application_PushMethod, obj, 3, MUIM_Set, MUIA_Window_CloseRequest, TRUE);
   } else {
-    DoMethod(obj, MUIM_QIROWindow_UpdateActive, activeTab(d));
+    LONG left = tab > 0 ? tab - 1 : 0;
+    set(d->grpRoot, MUIA_Group_ActivePage, left);
+    DoMethod(obj, MUIM_QIROWindow_UpdateActive, left);
   }
   return 1;
 }
