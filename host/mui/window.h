@@ -21,7 +21,7 @@
 #define MUIA_Window_Menustrip \
   0x80473221  // IG: the window's own menus, owned; else the application's
 
-#define MAKE_ID(a, b, c, d) \
+#define MAKE_ID(a, b, c, d)                                                                 \
   (static_cast<ULONG>(a) << 24 | static_cast<ULONG>(b) << 16 | static_cast<ULONG>(c) << 8 | \
    static_cast<ULONG>(d))
 

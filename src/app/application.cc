@@ -123,9 +123,9 @@ IPTR mNewActiveWindow(Object *obj, Object *active) {
 IPTR mCreateWindow(Object *obj, Data *d) {
   Object *ref = reinterpret_cast<Object *>(DoMethod(obj, MUIM_QIRO_FindActiveWindow));
   d->windowid++;
-  Object *win = NewObject(getQIROWindowClass(), NULL, MUIA_QIROWindow_ID, d->windowid,
-                          MUIA_Window_ID, MAKE_ID('Q', 'I', 'W', 'O'), MUIA_Window_RefWindow, ref,
-                          TAG_DONE);
+  Object *win =
+      NewObject(getQIROWindowClass(), NULL, MUIA_QIROWindow_ID, d->windowid, MUIA_Window_ID,
+                MAKE_ID('Q', 'I', 'W', 'O'), MUIA_Window_RefWindow, ref, TAG_DONE);
   if (!win)
     return 0;
   DoMethod(obj, OM_ADDMEMBER, win);
@@ -202,8 +202,8 @@ IPTR mImport(Class *cl, Object *obj, MUIP_Import *m) {
   Data *d = data(cl, obj);
   int next = 0;
   for (int i = 0; i < QIRO_RECENT_COUNT; i++) {
-    const char *path =
-        reinterpret_cast<const char *>(DoMethod(m->dataspace, MUIM_Dataspace_Find, ID_QIRO_RECENT0 + i));
+    const char *path = reinterpret_cast<const char *>(
+        DoMethod(m->dataspace, MUIM_Dataspace_Find, ID_QIRO_RECENT0 + i));
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0)
       continue;

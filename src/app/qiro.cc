@@ -117,12 +117,11 @@ HandOver qiroHandOver(const std::string &port, const std::vector<std::string> &f
 }
 
 Object *qiroCreateApplication(void) {
-  Object *app =
-      NewObject(getQIROClass(), NULL, MUIA_Application_Title, "QIRO", MUIA_Application_Version,
-                "$VER: QIRO 1.1 (04.01.17)", MUIA_Application_Author, "The QIRO developers",
-                MUIA_Application_Copyright, "Free software under its licence",
-                MUIA_Application_Description, locale_getstr(MSG_APPLICATION_DESCRIPTION_ID),
-                MUIA_Application_Base, "QIRO", TAG_DONE);
+  Object *app = NewObject(
+      getQIROClass(), NULL, MUIA_Application_Title, "QIRO", MUIA_Application_Version,
+      "$VER: QIRO 1.1 (04.01.17)", MUIA_Application_Author, "The QIRO developers",
+      MUIA_Application_Copyright, "Free software under its licence", MUIA_Application_Description,
+      locale_getstr(MSG_APPLICATION_DESCRIPTION_ID), MUIA_Application_Base, "QIRO", TAG_DONE);
   if (!app)
     return nullptr;
   DoMethod(app, MUIM_Application_Load, MUIV_Application_Load_ENV);
@@ -184,7 +183,8 @@ int qiroMain(int argc, char **argv, struct classinitialization_function *table) 
       else
         files.push_back(path);
     }
-    HandOver handed = args[1] ? HandOver::NoCopy : qiroHandOver(QIRO_PORT, files, kHandOverTimeoutMs);
+    HandOver handed =
+        args[1] ? HandOver::NoCopy : qiroHandOver(QIRO_PORT, files, kHandOverTimeoutMs);
     if (handed == HandOver::NoAnswer)
       fprintf(stderr, "qiro: the running copy does not answer; starting a new one\n");
     if (handed != HandOver::Done) {

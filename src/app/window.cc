@@ -194,8 +194,8 @@ IPTR mUpdateActive(Object *obj, Data *d, LONG active) {
     if (titled)
       return 0;
   }
-  const char *file = view ? reinterpret_cast<const char *>(xget(view, MUIA_DocumentView_FileName))
-                          : nullptr;
+  const char *file =
+      view ? reinterpret_cast<const char *>(xget(view, MUIA_DocumentView_FileName)) : nullptr;
   setTitle(obj, d, file ? qiroWindowTitle(FilePart(file)) : std::string("QIRO"));
   return 0;
 }
@@ -243,8 +243,8 @@ IPTR mAttachView(Object *obj, Data *d, MUIP_QIROWindow_AttachView *m) {
 }
 
 IPTR mSaveFile(Object *obj, Data *d, MUIP_QIROWindow_SaveFile *m) {
-  void *doc = reinterpret_cast<void *>(xget(viewOf(pageOf(d, activeTab(d))),
-                                            MUIA_DocumentView_Document));
+  void *doc =
+      reinterpret_cast<void *>(xget(viewOf(pageOf(d, activeTab(d))), MUIA_DocumentView_Document));
   if (!doc || !m->filename)
     return 0;
   std::string target = m->filename;
@@ -275,15 +275,15 @@ IPTR mSaveFile(Object *obj, Data *d, MUIP_QIROWindow_SaveFile *m) {
 
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
   Object *titles = NewObject(getTitleClass(), NULL, TAG_DONE);
-  Object *root = titles ? MUI_NewObject(MUIC_Group, MUIA_Background, MUII_RegisterBack,
-                                        MUIA_Group_PageMode, TRUE, MUIA_Group_Child, titles,
-                                        TAG_DONE)
-                        : nullptr;
+  Object *root = titles
+                     ? MUI_NewObject(MUIC_Group, MUIA_Background, MUII_RegisterBack,
+                                     MUIA_Group_PageMode, TRUE, MUIA_Group_Child, titles, TAG_DONE)
+                     : nullptr;
   if (!root)
     return 0;
-  obj = DoSuperNew(cl, obj, MUIA_Window_Title, "QIRO", MUIA_Window_Width, kWidth,
-                   MUIA_Window_Height, kHeight, MUIA_Window_RootObject, root, TAG_MORE,
-                   m->ops_AttrList);
+  obj =
+      DoSuperNew(cl, obj, MUIA_Window_Title, "QIRO", MUIA_Window_Width, kWidth, MUIA_Window_Height,
+                 kHeight, MUIA_Window_RootObject, root, TAG_MORE, m->ops_AttrList);
   if (!obj)
     return 0;
   Data *d = data(cl, obj);
@@ -364,7 +364,8 @@ std::string cleanUtf8(const char *text, size_t max) {
       p++;
       continue;
     }
-    bool control = (len == 1 && (*p < 0x20 || *p == 0x7f)) || (len == 2 && *p == 0xc2 && p[1] < 0xa0);
+    bool control =
+        (len == 1 && (*p < 0x20 || *p == 0x7f)) || (len == 2 && *p == 0xc2 && p[1] < 0xa0);
     if (!control) {
       if (out.size() + len > max)
         break;

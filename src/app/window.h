@@ -16,8 +16,9 @@
 #define MUIM_QIROWindow_AttachView QIRO_METHOD(kQIROWindow, 0x07)    // tabind, page, title
 #define MUIM_QIROWindow_SaveFile QIRO_METHOD(kQIROWindow, 0x08)      // filename, mode
 
-#define MUIA_QIROWindow_ID QIRO_ATTR(kQIROWindow, 0x001)           // IG: the window's number
-#define MUIA_QIROWindow_PDFDocument QIRO_ATTR(kQIROWindow, 0x002)  // G: the active tab's handle or 0
+#define MUIA_QIROWindow_ID QIRO_ATTR(kQIROWindow, 0x001)  // IG: the window's number
+#define MUIA_QIROWindow_PDFDocument \
+  QIRO_ATTR(kQIROWindow, 0x002)                                   // G: the active tab's handle or 0
 #define MUIA_QIROWindow_ActiveView QIRO_ATTR(kQIROWindow, 0x003)  // G: not answered without a view
 
 struct MUIP_QIROWindow_OpenFile {

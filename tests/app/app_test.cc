@@ -111,7 +111,8 @@ LONG activeTab(Object *win) {
 }
 
 std::string tabText(Object *win, LONG tab) {
-  const char *text = (const char *)xget(childAt(childAt(titleBar(win), tab), 0), MUIA_Text_Contents);
+  const char *text =
+      (const char *)xget(childAt(childAt(titleBar(win), tab), 0), MUIA_Text_Contents);
   return text ? text : "";
 }
 

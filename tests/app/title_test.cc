@@ -21,14 +21,14 @@ TEST_F(TabKeys, DigitsAndPageKeysSwitchTabs) {
     LONG from, want;
   };
   const Case cases[] = {
-      {0x02, 0, 0, 1},                                 // "2"
-      {0x01, 0, 2, 0},                                 // "1"
-      {0x1f, 0, 0, 2},                                 // keypad "3"
-      {RAWKEY_PAGEUP, IEQUALIFIER_CONTROL, 1, 0},      // previous
-      {RAWKEY_PAGEDOWN, IEQUALIFIER_CONTROL, 1, 2},    // next
-      {RAWKEY_PAGEDOWN, IEQUALIFIER_LCOMMAND, 0, 1},   // the Super key serves as well
-      {RAWKEY_PAGEUP, 0, 1, 1},                        // without a qualifier: nothing
-      {0x20, 0, 1, 1},                                 // a letter: nothing
+      {0x02, 0, 0, 1},                                // "2"
+      {0x01, 0, 2, 0},                                // "1"
+      {0x1f, 0, 0, 2},                                // keypad "3"
+      {RAWKEY_PAGEUP, IEQUALIFIER_CONTROL, 1, 0},     // previous
+      {RAWKEY_PAGEDOWN, IEQUALIFIER_CONTROL, 1, 2},   // next
+      {RAWKEY_PAGEDOWN, IEQUALIFIER_LCOMMAND, 0, 1},  // the Super key serves as well
+      {RAWKEY_PAGEUP, 0, 1, 1},                       // without a qualifier: nothing
+      {0x20, 0, 1, 1},                                // a letter: nothing
   };
   Object *root = (Object *)xget(win, MUIA_Window_RootObject);
   for (const Case &c : cases) {

@@ -73,8 +73,11 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
       (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy") || !strcmp(driver, "evdev"))) {
     SDL_Quit();
-    throw std::runtime_error("display: no desktop to show windows on (DISPLAY and "
-                             "WAYLAND_DISPLAY are unset)");
+    const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    throw std::runtime_error(named ? "display: the desktop named by DISPLAY or WAYLAND_DISPLAY "
+                                     "cannot be reached"
+                                   : "display: no desktop to show windows on (DISPLAY and "
+                                     "WAYLAND_DISPLAY are unset)");
   }
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
