@@ -14,16 +14,22 @@
 #define MUIA_Window_Sleep 0x80470908          // SG: while TRUE, input is ignored
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
-#define MUIA_Window_ID 0x8047090d  // ISG: the name the window's place is kept under (0: none)
-#define MUIA_Window_Activate \
-  0x8047090e  // G, notifies TRUE when the window becomes the desktop's active one, FALSE after
-#define MUIA_Window_RefWindow 0x8047090f  // I: the window this one is placed relative to
 #define MUIA_Window_Menustrip \
-  0x80473221  // IG: the window's own menus, owned; else the application's
+  0x80473221                       // IG: the window's own menus, owned; else the application's
+#define MUIA_Window_ID 0x804201bd  // ISG: a number the program names the window by
+#define MUIA_Window_Activate \
+  0x80428d2f  // G, notifies: TRUE when the desktop makes the window the active one, FALSE after
+#define MUIA_Window_LeftEdge 0x80426c65   // IG: on the screen (open: where the desktop has it)
+#define MUIA_Window_TopEdge 0x80427c66    // IG; without both, the desktop places the window
+#define MUIA_Window_RefWindow 0x804201f4  // I: LeftEdge and TopEdge count from this window
+#define MUIA_Window_AppWindow 0x804280cf  // I: files dropped on it arrive as MUIA_AppMessage
+// Notifies on an AppWindow, once per drop: a struct AppMessage * (host/workbench.h) that is
+// valid during the notification only.
+#define MUIA_AppMessage 0x80421955
 
-#define MAKE_ID(a, b, c, d)                                                                 \
-  (static_cast<ULONG>(a) << 24 | static_cast<ULONG>(b) << 16 | static_cast<ULONG>(c) << 8 | \
-   static_cast<ULONG>(d))
+// Sizes at creation: a percentage of the screen
+#define MUIV_Window_Width_Screen(p) (-200 - (p))
+#define MUIV_Window_Height_Screen(p) (-200 - (p))
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *

@@ -6,10 +6,6 @@
 
 #include "host/mui.h"
 
-#ifndef MUIA_String_Integer
-#define MUIA_String_Integer 0x80428f2b  // ISG: the field's number; notifies on every change
-#endif
-
 #define MUIA_ArrowString_Changed 0x80010001  // SG: set TRUE after every step and on Return
 #define MUIA_ArrowString_Step 0x80010002     // I: default 1
 #define MUIA_ArrowString_Min 0x80010003      // I: default 1

@@ -4,13 +4,19 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_QIRONumberGenerator_First 0x80002102  // IS: first page of the slider range
-#define MUIA_QIRONumberGenerator_Last 0x80002103   // IS: init the highest page, set the range's end
-#define MUIA_QIRONumberGenerator_Max 0x80002104    // S: the highest page the list yields
+// IS: first page of the slider range
+#define MUIA_QIRONumberGenerator_First QIRO_ATTR(kQIRONumberGenerator, 0x02)
+// IS: init the highest page, set the range's end
+#define MUIA_QIRONumberGenerator_Last QIRO_ATTR(kQIRONumberGenerator, 0x03)
+// S: the highest page the list yields
+#define MUIA_QIRONumberGenerator_Max QIRO_ATTR(kQIRONumberGenerator, 0x04)
 
-#define MUIM_QIRONumberGeneratorFirst 0x2201  // reverse: parses, rewinds, answers the page count
-#define MUIM_QIRONumberGeneratorNext 0x2202   // the next page, or -1 at the end
+// Reverse: parses, rewinds, answers the page count
+#define MUIM_QIRONumberGeneratorFirst QIRO_METHOD(kQIRONumberGenerator, 0x01)
+// The next page, or -1 at the end
+#define MUIM_QIRONumberGeneratorNext QIRO_METHOD(kQIRONumberGenerator, 0x02)
 
 struct MUIP_QIRONumberGeneratorFirst {
   STACKED ULONG MethodID;

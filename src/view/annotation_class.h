@@ -4,13 +4,14 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_Annotation_Contents 0x80001104
-#define MUIA_Annotation_X 0x80001105
-#define MUIA_Annotation_Y 0x80001106
-#define MUIA_Annotation_RefObject 0x80001107
+#define MUIA_Annotation_Contents QIRO_ATTR(kAnnotation, 0x01)
+#define MUIA_Annotation_X QIRO_ATTR(kAnnotation, 0x02)
+#define MUIA_Annotation_Y QIRO_ATTR(kAnnotation, 0x03)
+#define MUIA_Annotation_RefObject QIRO_ATTR(kAnnotation, 0x04)
 
-#define MUIM_Annotation_Toggle 0x1201
+#define MUIM_Annotation_Toggle QIRO_METHOD(kAnnotation, 0x01)
 
 struct MUIP_Annotation_Toggle {
   STACKED ULONG MethodID;
@@ -19,4 +20,3 @@ struct MUIP_Annotation_Toggle {
 ULONG create_AnnotationClass(void);
 void delete_AnnotationClass(void);
 Class *getAnnotationClass(void);
-struct MUI_CustomClass *getAnnotationClassroot(void);

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 #include "view/documentlayout_class.h"
 
-#define MUIM_ContinuousLayout_Relayout 0x510a
-#define MUIM_ContinuousLayout_SetupPage 0x510c
-#define MUIM_ContinuousLayout_ClippedPageOffset 0x510d
+#define MUIM_ContinuousLayout_Relayout QIRO_METHOD(kContinuousLayout, 0x0a)
+#define MUIM_ContinuousLayout_SetupPage QIRO_METHOD(kContinuousLayout, 0x0c)
+#define MUIM_ContinuousLayout_ClippedPageOffset QIRO_METHOD(kContinuousLayout, 0x0d)
 
 struct MUIP_ContinuousLayout_ClippedPageOffset {
   STACKED ULONG MethodID;
@@ -19,10 +20,10 @@ struct MUIP_ContinuousLayout_ClippedPageOffset {
 ULONG create_ContinuousLayoutClass(void);
 void delete_ContinuousLayoutClass(void);
 Class *getContinuousLayoutClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getContinuousLayoutClassroot(void);
 
 // Needs LayClass to exist.
 ULONG create_ContinuousDynamicLayoutClass(void);
 void delete_ContinuousDynamicLayoutClass(void);
 Class *getContinuousDynamicLayoutClass(void);
-struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void);

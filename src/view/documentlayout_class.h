@@ -5,21 +5,19 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_DocumentLayout_Document 0x80005001
-#define MUIA_DocumentLayout_Output 0x80005002
-#define MUIA_DocumentLayout_Page 0x80005003
-#define MUIA_DocumentLayout_Scaling 0x80005004
-#define MUIA_DocumentLayout_Zoom 0x80005005
-#define MUIA_DocumentLayout_Columns 0x80005006
-#define MUIA_DocumentLayout_Rotation 0x80005007
+#define MUIA_DocumentLayout_Document QIRO_ATTR(kDocumentLayout, 0x01)
+#define MUIA_DocumentLayout_Output QIRO_ATTR(kDocumentLayout, 0x02)
+#define MUIA_DocumentLayout_Page QIRO_ATTR(kDocumentLayout, 0x03)
+#define MUIA_DocumentLayout_Scaling QIRO_ATTR(kDocumentLayout, 0x04)
+#define MUIA_DocumentLayout_Zoom QIRO_ATTR(kDocumentLayout, 0x05)
+#define MUIA_DocumentLayout_Columns QIRO_ATTR(kDocumentLayout, 0x06)
+#define MUIA_DocumentLayout_Rotation QIRO_ATTR(kDocumentLayout, 0x07)
 
-#define MUIM_DocumentLayout_FindViewForPage 0x5101
-#define MUIM_DocumentLayout_IsPageVisible 0x5102
-#define MUIM_DocumentLayout_Refresh 0x5103
-
-// The flagged end-of-change: places and redraws the group's children again.
-#define MUIM_Group_ExitChangeFlagged 0x8042e541
+#define MUIM_DocumentLayout_FindViewForPage QIRO_METHOD(kDocumentLayout, 0x01)
+#define MUIM_DocumentLayout_IsPageVisible QIRO_METHOD(kDocumentLayout, 0x02)
+#define MUIM_DocumentLayout_Refresh QIRO_METHOD(kDocumentLayout, 0x03)
 
 struct MUIP_DocumentLayout_FindViewForPage {
   STACKED ULONG MethodID;
@@ -40,18 +38,18 @@ enum {
 };
 
 static inline int scalingMode(ULONG scaling) {
-  return (int)(scaling & 0xffff);
+  return static_cast<int>(scaling & 0xffff);
 }
 static inline int scalingFixedWidth(ULONG scaling) {
-  return (int)(int16_t)(scaling >> 16);
+  return static_cast<int16_t>(scaling >> 16);
 }
 
 // Zoom crosses the interface as 16.16 fixed point.
 static inline float zoomFromFixed(IPTR v) {
-  return (float)(ULONG)v * (1.0f / 65536.0f);
+  return static_cast<float>(static_cast<ULONG>(v)) * (1.0f / 65536.0f);
 }
 static inline LONG zoomToFixed(float zoom) {
-  return (LONG)(zoom * 65536.0f);
+  return static_cast<LONG>(zoom * 65536.0f);
 }
 
 // The view settings every layout keeps alike.

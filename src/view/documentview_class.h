@@ -3,25 +3,26 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 #include "view/documentlayout_class.h"
 
-#define MUIA_DocumentView_FileName 0x80003001
-#define MUIA_DocumentView_Page 0x80003002
-#define MUIA_DocumentView_Renderer 0x80003003
-#define MUIA_DocumentView_Document 0x80003004
-#define MUIA_DocumentView_LayoutMode 0x80003005
-#define MUIA_DocumentView_RenderPriority 0x80003006
-#define MUIA_DocumentView_OutlineVisible 0x80003007
-#define MUIA_DocumentView_DragAction 0x80003008
+#define MUIA_DocumentView_FileName QIRO_ATTR(kDocumentView, 0x01)
+#define MUIA_DocumentView_Page QIRO_ATTR(kDocumentView, 0x02)
+#define MUIA_DocumentView_Renderer QIRO_ATTR(kDocumentView, 0x03)
+#define MUIA_DocumentView_Document QIRO_ATTR(kDocumentView, 0x04)
+#define MUIA_DocumentView_LayoutMode QIRO_ATTR(kDocumentView, 0x05)
+#define MUIA_DocumentView_RenderPriority QIRO_ATTR(kDocumentView, 0x06)
+#define MUIA_DocumentView_OutlineVisible QIRO_ATTR(kDocumentView, 0x07)
+#define MUIA_DocumentView_DragAction QIRO_ATTR(kDocumentView, 0x08)
 
-#define MUIM_DocumentView_EnqueueRender 0x3102
-#define MUIM_DocumentView_Layout 0x3104
-#define MUIM_DocumentView_FindViewForPage 0x3105
-#define MUIM_DocumentView_RotateRight 0x3106
-#define MUIM_DocumentView_RotateLeft 0x3107
-#define MUIM_DocumentView_UpdateAnnotations 0x3108
-#define MUIM_DocumentView_ClearSelection 0x3109
-#define MUIM_DocumentView_SelectionCopy 0x310a
+#define MUIM_DocumentView_EnqueueRender QIRO_METHOD(kDocumentView, 0x02)
+#define MUIM_DocumentView_Layout QIRO_METHOD(kDocumentView, 0x04)
+#define MUIM_DocumentView_FindViewForPage QIRO_METHOD(kDocumentView, 0x05)
+#define MUIM_DocumentView_RotateRight QIRO_METHOD(kDocumentView, 0x06)
+#define MUIM_DocumentView_RotateLeft QIRO_METHOD(kDocumentView, 0x07)
+#define MUIM_DocumentView_UpdateAnnotations QIRO_METHOD(kDocumentView, 0x08)
+#define MUIM_DocumentView_ClearSelection QIRO_METHOD(kDocumentView, 0x09)
+#define MUIM_DocumentView_SelectionCopy QIRO_METHOD(kDocumentView, 0x0a)
 
 struct MUIP_DocumentView_EnqueueRender {
   STACKED ULONG MethodID;
@@ -43,4 +44,3 @@ struct MUIP_DocumentView_UpdateAnnotations {
 ULONG create_DocumentViewClass(void);
 void delete_DocumentViewClass(void);
 Class *getDocumentViewClass(void);
-struct MUI_CustomClass *getDocumentViewClassroot(void);

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_Lay_HorizSpacing 0x8000b001
-#define MUIA_Lay_VertSpacing 0x8000b002
-#define MUIA_Lay_Center 0x8000b003
-#define MUIA_Lay_KeepPosition 0x8000b004
+#define MUIA_Lay_HorizSpacing QIRO_ATTR(kLay, 0x01)
+#define MUIA_Lay_VertSpacing QIRO_ATTR(kLay, 0x02)
+#define MUIA_Lay_Center QIRO_ATTR(kLay, 0x03)
+#define MUIA_Lay_KeepPosition QIRO_ATTR(kLay, 0x04)
 
 ULONG create_LayClass(void);
 void delete_LayClass(void);
 Class *getLayClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getLayClassroot(void);

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_OutlineView_Document 0x80004001  // I: document handle
-#define MUIA_OutlineView_Page 0x80004002  // set by the view on itself with a chosen page; notifies
-#define MUIA_OutlineView_IsEmpty 0x80004003  // G: TRUE when the document has no outline
+// I: document handle
+#define MUIA_OutlineView_Document QIRO_ATTR(kOutlineView, 0x01)
+// Set by the view on itself with a chosen page; notifies
+#define MUIA_OutlineView_Page QIRO_ATTR(kOutlineView, 0x02)
+// G: TRUE when the document has no outline
+#define MUIA_OutlineView_IsEmpty QIRO_ATTR(kOutlineView, 0x03)
 
-#define MUIM_OutlineView_NewEntrySelected 0x4101
+#define MUIM_OutlineView_NewEntrySelected QIRO_METHOD(kOutlineView, 0x01)
 
 struct MUIP_OutlineView_NewEntrySelected {
   STACKED ULONG MethodID;
@@ -19,4 +23,3 @@ struct MUIP_OutlineView_NewEntrySelected {
 ULONG create_OutlineViewClass(void);
 void delete_OutlineViewClass(void);
 Class *getOutlineViewClass(void);
-struct MUI_CustomClass *getOutlineViewClassroot(void);

@@ -3,39 +3,40 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_PageView_ImageWidth 0x80001001
-#define MUIA_PageView_ImageHeight 0x80001002
-#define MUIA_PageView_SelectionRegion 0x80001008
-#define MUIA_PageView_Page 0x8000100a
-#define MUIA_PageView_Document 0x8000100b
-#define MUIA_PageView_Output 0x8000100c
-#define MUIA_PageView_Ready 0x8000100d
-#define MUIA_PageView_RenderRequest 0x8000100e
-#define MUIA_PageView_LayoutWidth 0x80001010
-#define MUIA_PageView_LayoutHeight 0x80001011
-#define MUIA_PageView_GotoPage 0x80001012
-#define MUIA_PageView_MediaWidth 0x80001013
-#define MUIA_PageView_MediaHeight 0x80001014
-#define MUIA_PageView_Information 0x80001015
-#define MUIA_PageView_AreaWidth 0x80001016
-#define MUIA_PageView_AreaHeight 0x80001017
-#define MUIA_PageView_IsPreview 0x80001018
-#define MUIA_PageView_Rotation 0x80001019
-#define MUIA_PageView_Image 0x8000101a
-#define MUIA_PageView_Quiet 0x8000101b
+#define MUIA_PageView_ImageWidth QIRO_ATTR(kPageView, 0x01)
+#define MUIA_PageView_ImageHeight QIRO_ATTR(kPageView, 0x02)
+#define MUIA_PageView_SelectionRegion QIRO_ATTR(kPageView, 0x08)
+#define MUIA_PageView_Page QIRO_ATTR(kPageView, 0x0a)
+#define MUIA_PageView_Document QIRO_ATTR(kPageView, 0x0b)
+#define MUIA_PageView_Output QIRO_ATTR(kPageView, 0x0c)
+#define MUIA_PageView_Ready QIRO_ATTR(kPageView, 0x0d)
+#define MUIA_PageView_RenderRequest QIRO_ATTR(kPageView, 0x0e)
+#define MUIA_PageView_LayoutWidth QIRO_ATTR(kPageView, 0x10)
+#define MUIA_PageView_LayoutHeight QIRO_ATTR(kPageView, 0x11)
+#define MUIA_PageView_GotoPage QIRO_ATTR(kPageView, 0x12)
+#define MUIA_PageView_MediaWidth QIRO_ATTR(kPageView, 0x13)
+#define MUIA_PageView_MediaHeight QIRO_ATTR(kPageView, 0x14)
+#define MUIA_PageView_Information QIRO_ATTR(kPageView, 0x15)
+#define MUIA_PageView_AreaWidth QIRO_ATTR(kPageView, 0x16)
+#define MUIA_PageView_AreaHeight QIRO_ATTR(kPageView, 0x17)
+#define MUIA_PageView_IsPreview QIRO_ATTR(kPageView, 0x18)
+#define MUIA_PageView_Rotation QIRO_ATTR(kPageView, 0x19)
+#define MUIA_PageView_Image QIRO_ATTR(kPageView, 0x1a)
+#define MUIA_PageView_Quiet QIRO_ATTR(kPageView, 0x1b)
 // S, from the render process: the view's request left the queue without pixels (dropped
 // as out of sight, or failed); the next draw without pixels asks again.
-#define MUIA_PageView_RequestEnded 0x8000101c
+#define MUIA_PageView_RequestEnded QIRO_ATTR(kPageView, 0x1c)
 
-#define MUIM_PageView_Update 0x1101
-#define MUIM_PageView_AddMarker 0x1102
-#define MUIM_PageView_RemoveMarker 0x1103
-#define MUIM_PageView_Flush 0x1104
-#define MUIM_PageView_AddAnnotation 0x1105
-#define MUIM_PageView_RemoveAnnotation 0x1106
-#define MUIM_PageView_ClearSelection 0x1107
-#define MUIM_PageView_GetSelection 0x1108
+#define MUIM_PageView_Update QIRO_METHOD(kPageView, 0x01)
+#define MUIM_PageView_AddMarker QIRO_METHOD(kPageView, 0x02)
+#define MUIM_PageView_RemoveMarker QIRO_METHOD(kPageView, 0x03)
+#define MUIM_PageView_Flush QIRO_METHOD(kPageView, 0x04)
+#define MUIM_PageView_AddAnnotation QIRO_METHOD(kPageView, 0x05)
+#define MUIM_PageView_RemoveAnnotation QIRO_METHOD(kPageView, 0x06)
+#define MUIM_PageView_ClearSelection QIRO_METHOD(kPageView, 0x07)
+#define MUIM_PageView_GetSelection QIRO_METHOD(kPageView, 0x08)
 
 struct MUIP_PageView_Update {
   STACKED ULONG MethodID;
@@ -80,4 +81,3 @@ struct PageViewRegion {
 ULONG create_PageViewClass(void);
 void delete_PageViewClass(void);
 Class *getPageViewClass(void);
-struct MUI_CustomClass *getPageViewClassroot(void);

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIM_Renderer_Enqueue 0x5101
-#define MUIM_Renderer_Remove 0x5102
+#define MUIM_Renderer_Enqueue QIRO_METHOD(kRenderer, 0x01)
+#define MUIM_Renderer_Remove QIRO_METHOD(kRenderer, 0x02)
 
 struct MUIP_Renderer_Enqueue {
   STACKED ULONG MethodID;
@@ -25,4 +26,5 @@ int documentviewCheckRenderAbort(APTR data);
 ULONG create_RendererClass(void);
 void delete_RendererClass(void);
 Class *getRendererClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getRendererClassroot(void);

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_Search_DocumentView 0x80008001  // S: Object *, the document view to search
-#define MUIA_Search_Info 0x80008002          // S: STRPTR, the info text (ISO-8859-1)
+// S: Object *, the document view to search
+#define MUIA_Search_DocumentView QIRO_ATTR(kSearch, 0x01)
+// S: STRPTR, the info text (ISO-8859-1)
+#define MUIA_Search_Info QIRO_ATTR(kSearch, 0x02)
 
-// phrase: ISO-8859-1 as the toolkit's texts, NULL for the phrase field's text; direction 1
+// phrase: ISO-8859-1 as the toolkit's texts, nullptr for the phrase field's text; direction 1
 // forward, -1 backward. Answers 1 when a hit was marked, 0 otherwise.
-#define MUIM_Search_Search 0x8101
+#define MUIM_Search_Search QIRO_METHOD(kSearch, 0x01)
 
 struct MUIP_Search_Search {
   STACKED ULONG MethodID;
@@ -21,4 +24,3 @@ struct MUIP_Search_Search {
 ULONG create_SearchClass(void);
 void delete_SearchClass(void);
 Class *getSearchClass(void);
-struct MUI_CustomClass *getSearchClassroot(void);

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 #include "view/documentlayout_class.h"
 
-#define MUIM_SinglePageLayout_Relayout 0x510b
+#define MUIM_SinglePageLayout_Relayout QIRO_METHOD(kSinglePageLayout, 0x0b)
 
 struct MUIP_SinglePageLayout_Relayout {
   STACKED ULONG MethodID;
@@ -16,4 +17,3 @@ struct MUIP_SinglePageLayout_Relayout {
 ULONG create_SinglePageLayoutClass(void);
 void delete_SinglePageLayoutClass(void);
 Class *getSinglePageLayoutClass(void);
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void);

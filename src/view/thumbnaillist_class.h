@@ -4,21 +4,17 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
+#include "view/outlineview_class.h"
 
-#define MUIA_ThumbnailList_Renderer 0x8000b003
-#define MUIA_ThumbnailList_Document 0x8000b004
-
-// The list reports a chosen page on itself through the outline view's page attribute,
-// which the document view watches on both.
-#ifndef MUIA_OutlineView_Page
-#define MUIA_OutlineView_Page 0x80004002
-#endif
+#define MUIA_ThumbnailList_Renderer QIRO_ATTR(kThumbnailList, 0x03)
+#define MUIA_ThumbnailList_Document QIRO_ATTR(kThumbnailList, 0x04)
+// A chosen page is reported on the list itself as MUIA_OutlineView_Page, which the
+// document view watches on both side panels.
 
 // Previews are 96 pixels wide whatever the document view's scaling.
 #define THUMBNAIL_WIDTH 96
 
 ULONG create_ThumbnailListClass(void);
 void delete_ThumbnailListClass(void);
-// NULL until the class is made.
 Class *getThumbnailListClass(void);
-struct MUI_CustomClass *getThumbnailListClassroot(void);

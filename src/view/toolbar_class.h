@@ -4,14 +4,15 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_Toolbar_DocumentView 0x80006001
+#define MUIA_Toolbar_DocumentView QIRO_ATTR(kToolbar, 0x01)
 
-#define MUIM_Toolbar_Zoom 0x6101
-#define MUIM_Toolbar_Layout 0x6102
-#define MUIM_Toolbar_ZoomPopup 0x6103
-#define MUIM_Toolbar_ToggleOutline 0x6104
-#define MUIM_Toolbar_DragAction 0x6105
+#define MUIM_Toolbar_Zoom QIRO_METHOD(kToolbar, 0x01)
+#define MUIM_Toolbar_Layout QIRO_METHOD(kToolbar, 0x02)
+#define MUIM_Toolbar_ZoomPopup QIRO_METHOD(kToolbar, 0x03)
+#define MUIM_Toolbar_ToggleOutline QIRO_METHOD(kToolbar, 0x04)
+#define MUIM_Toolbar_DragAction QIRO_METHOD(kToolbar, 0x05)
 
 struct MUIP_Toolbar_Zoom {
   STACKED ULONG MethodID;
@@ -46,4 +47,3 @@ enum {
 ULONG create_ToolbarClass(void);
 void delete_ToolbarClass(void);
 Class *getToolbarClass(void);
-struct MUI_CustomClass *getToolbarClassroot(void);

@@ -4,18 +4,12 @@
 #include <map>
 #include <sstream>
 
-#include "host/display/headless/headless.h"
-#include "app/classes.h"
+#include "tests/harness/classes.h"
 
 namespace printing_test {
 
-void useClasses() {
-  static bool made = [] {
-    qiro::display::HeadlessDisplay::get();
-    return createClasses() == -1;
-  }();
-  ASSERT_TRUE(made);
-}
+// The program's classes for the whole test program.
+::testing::Environment *const classes = ::testing::AddGlobalTestEnvironment(new harness::Classes);
 
 const fixtures::TempDir &scratch() {
   static fixtures::TempDir dir;

@@ -1,5 +1,4 @@
-// Shared helpers of the printing tests: the gadget classes, a document and the pages a
-// PostScript file holds.
+// Shared helpers of the printing tests: a document and the pages a PostScript file holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +9,6 @@
 #include "tests/harness/fixtures.h"
 
 namespace printing_test {
-
-// Makes the program's classes once for the test program and selects the headless display.
-void useClasses();
 
 // A document of count pages, written once per count into the run's directory.
 std::string document(int count);

@@ -2,6 +2,7 @@
 // with the real page-list gadget, the real back end and a stand-in for the dialog that logs
 // the messages the process pushes.
 #include "printing_test.h"
+#include "tests/harness/document.h"
 
 #include <thread>
 
@@ -82,14 +83,13 @@ MUI_CustomClass *dialogClass() {
 class PrintJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    printing_test::useClasses();
-    doc = pdfNew(document(6).c_str());
+    doc = harness::Document(document(6));
     ASSERT_TRUE(doc);
     list = NewObject(getQIRONumberGeneratorClass(), nullptr, TAG_DONE);
     dialog = NewObject(dialogClass()->mcc_Class, nullptr, TAG_DONE);
     app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "printing", TAG_DONE);
     DoMethod(app, OM_ADDMEMBER, dialog);
-    data()->s.doc = doc;
+    data()->s.doc = doc.get();
     data()->s.strNumbers = list;
     SetAttrs(list, MUIA_QIRONumberGenerator_Max, 6, MUIA_QIRONumberGenerator_Last, 6, TAG_DONE);
     output =
@@ -104,7 +104,6 @@ class PrintJob : public ::testing::Test {
     MUI_DisposeObject(dialog);
     MUI_DisposeObject(app);
     MUI_DisposeObject(list);
-    pdfDelete(doc);
   }
   DialogData *data() const {
     return static_cast<DialogData *>(INST_DATA(dialogClass()->mcc_Class, dialog));
@@ -139,7 +138,7 @@ class PrintJob : public ::testing::Test {
     return v;
   }
 
-  void *doc = nullptr;
+  harness::Document doc;
   Object *list = nullptr, *dialog = nullptr, *app = nullptr;
   std::string output;
   printerchoices choices{};
@@ -222,11 +221,11 @@ void waitPrinting(printershared &s) {
 TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput) {
   choices.copies = 3;
   choices.collate = false;
-  pdfLock(doc);
+  pdfLock(doc.get());
   start();
   waitPrinting(data()->s);
   DoMethod(dialog, MUIM_QIROPrinter_Stop);
-  pdfRelease(doc);
+  pdfRelease(doc.get());
   runUntilDone();
   EXPECT_EQ(printed(), std::vector<int>{1});
   EXPECT_NE(fixtures::readFile(output).find("%%EOF"), std::string::npos);
@@ -235,12 +234,12 @@ TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput) {
 }
 
 TEST_F(PrintJob, CloseDuringAJobClosesAfterThePageInHand) {
-  pdfLock(doc);
+  pdfLock(doc.get());
   start();
   waitPrinting(data()->s);
   DoMethod(dialog, MUIM_QIROPrinter_Close);
   EXPECT_EQ(data()->log, std::vector<std::string>{});  // still open
-  pdfRelease(doc);
+  pdfRelease(doc.get());
   runUntilDone();
   EXPECT_EQ(printed(), std::vector<int>{1});
   EXPECT_EQ(data()->log.back(), "closed");

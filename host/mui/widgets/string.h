@@ -11,6 +11,9 @@
 #define MUIA_String_MaxLen 0x80471202  // I: buffer size with the terminator; 0 (default): no limit
 #define MUIA_String_BufferPos 0x80471203  // SG: cursor position
 #define MUIA_String_Active 0x80471204     // SG: the field has the keys
+// The toolkit's id for a field's number. String.mui here does not answer it; subclasses that
+// keep a number (the print dialog's arrow-string gadget) do.
+#define MUIA_String_Integer 0x80428f2b
 
 namespace host::mui {
 IPTR StringDispatcher(struct IClass *cl, Object *obj, Msg msg);

@@ -2,6 +2,7 @@
 #include "bridge_test.h"
 #include "engine/poppler.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -40,16 +41,16 @@ struct SizeCase {
 class RenderSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RenderSize, CutsToWholePointsThenRoundsUp) {
-  Open doc(documents().a4);  // 595.3 x 841.9
+  Document doc = openDocument(documents().a4);  // 595.3 x 841.9
   const SizeCase &c = GetParam();
-  ASSERT_EQ(renderWhole(*doc, 1, c.scale, c.rotate), 1);
-  EXPECT_EQ(pdfGetBitmapWidth(*doc), c.width);
-  EXPECT_EQ(pdfGetBitmapHeight(*doc), c.height);
+  ASSERT_EQ(renderWhole(doc.get(), 1, c.scale, c.rotate), 1);
+  EXPECT_EQ(pdfGetBitmapWidth(doc.get()), c.width);
+  EXPECT_EQ(pdfGetBitmapHeight(doc.get()), c.height);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   EXPECT_EQ(bm.width, c.width);
   EXPECT_GE(bm.stride, 4 * c.width);
-  EXPECT_EQ(pdfGetBitmapRowData(*doc, 3), bm.data + 3 * bm.stride);
+  EXPECT_EQ(pdfGetBitmapRowData(doc.get(), 3), bm.data + 3 * bm.stride);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RenderSize,
@@ -58,37 +59,37 @@ INSTANTIATE_TEST_SUITE_P(Scales, RenderSize,
                                          SizeCase{0.5, 270, 421, 298}, SizeCase{1, 45, 595, 841}));
 
 TEST(Render, SameSizeReusesTheBitmap) {
-  Open doc(documents().multi);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().multi);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap first;
-  pdfGetBitmap(*doc, &first);
-  ASSERT_EQ(renderWhole(*doc, 2, 1), 1);
+  pdfGetBitmap(doc.get(), &first);
+  ASSERT_EQ(renderWhole(doc.get(), 2, 1), 1);
   pdfBitmap second;
-  pdfGetBitmap(*doc, &second);
+  pdfGetBitmap(doc.get(), &second);
   EXPECT_EQ(first.data, second.data);
 }
 
 TEST(Render, EmptyPartsOfThePageAreOpaqueWhite) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   EXPECT_EQ(pixel(bm, 5, 5), 0xffffffffu);
   EXPECT_EQ(pixel(bm, bm.width - 5, bm.height - 5), 0xffffffffu);
   EXPECT_GT(countDark(bm), 1000);  // the frame, the blocks and the text were drawn
 }
 
 TEST(Render, MediaBoxAndCropArgumentsChangeNothing) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 0.5), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 0.5), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   std::vector<unsigned char> reference(bm.data, bm.data + bm.height * bm.stride);
   for (int flags : {0, 1, 2, 3}) {
-    ASSERT_EQ(pdfDisplayPageSlice(*doc, 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1, nullptr,
-                                  nullptr),
+    ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1,
+                                  nullptr, nullptr),
               1);
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), bm.data)) << "flags " << flags;
   }
 }
@@ -99,34 +100,34 @@ static int abortAlways(void *calls) {
 }
 
 TEST(Render, AbortStopsEarlyAndStillSucceeds) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   int full = countDark(bm);
 
   int calls = 0;
-  EXPECT_EQ(renderWhole(*doc, 1, 1, 0, abortAlways, &calls), 1);
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1, 0, abortAlways, &calls), 1);
   EXPECT_GT(calls, 0);
   EXPECT_LT(countDark(bm), full);
 }
 
 TEST(Render, ImpossibleSizesFailWithoutABitmap) {
-  Open doc(documents().a4);
+  Document doc = openDocument(documents().a4);
   for (double scale : {1e6, 1e300, 0.0, -1.0, std::nan("")}) {
-    EXPECT_EQ(renderWhole(*doc, 1, scale), 0) << scale;
+    EXPECT_EQ(renderWhole(doc.get(), 1, scale), 0) << scale;
     pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     EXPECT_EQ(bm.data, nullptr);
-    EXPECT_EQ(pdfGetBitmapWidth(*doc), 0);
+    EXPECT_EQ(pdfGetBitmapWidth(doc.get()), 0);
   }
-  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);  // the handle still renders afterwards
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1), 1);  // the handle still renders afterwards
 }
 
 TEST(Render, PageThatCannotBeFetchedFails) {
-  Open doc(documents().damaged);
-  EXPECT_EQ(renderWhole(*doc, 3, 1), 0);
-  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().damaged);
+  EXPECT_EQ(renderWhole(doc.get(), 3, 1), 0);
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1), 1);
 }
 
 static bool runProgram(std::vector<std::string> argv) {
@@ -141,39 +142,84 @@ static bool runProgram(std::vector<std::string> argv) {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(Render, MatchesPdftocairoPixelForPixel) {
-  const Documents &docs = documents();
-  std::string prefix = docs.dir / "peer";
-  ASSERT_TRUE(runProgram(
-      {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", docs.a4, prefix}));
+// Share of the pixels of page 1 at 72 dpi in which some colour channel is more than tolerance
+// away from pdftocairo's render of the same page; 1 when either render fails.
+static double shareDifferingFromPdftocairo(const std::string &pdf, int tolerance) {
+  std::string prefix = documents().dir / "peer";
+  if (!runProgram(
+          {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, prefix}))
+    return 1;
   cairo_surface_t *peer = cairo_image_surface_create_from_png((prefix + ".png").c_str());
-  ASSERT_EQ(cairo_surface_status(peer), CAIRO_STATUS_SUCCESS);
+  Document doc = openDocument(pdf);
+  if (cairo_surface_status(peer) != CAIRO_STATUS_SUCCESS || renderWhole(doc.get(), 1, 1) != 1) {
+    cairo_surface_destroy(peer);
+    return 1;
+  }
   cairo_surface_flush(peer);
-
-  Open doc(docs.a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
-  int width = std::min(bm.width, cairo_image_surface_get_width(peer));
-  int height = std::min(bm.height, cairo_image_surface_get_height(peer));
-  EXPECT_LE(std::abs(bm.width - cairo_image_surface_get_width(peer)), 1);
-  EXPECT_LE(std::abs(bm.height - cairo_image_surface_get_height(peer)), 1);
-
+  pdfGetBitmap(doc.get(), &bm);
   pdfBitmap theirs{cairo_image_surface_get_width(peer), cairo_image_surface_get_height(peer),
                    cairo_image_surface_get_stride(peer), cairo_image_surface_get_data(peer)};
+  EXPECT_LE(std::abs(bm.width - theirs.width), 1);
+  EXPECT_LE(std::abs(bm.height - theirs.height), 1);
+  int width = std::min(bm.width, theirs.width);
+  int height = std::min(bm.height, theirs.height);
   long differing = 0;
   for (int y = 0; y < height; y++) {
     for (int x = 0; x < width; x++) {
       uint32_t a = pixel(bm, x, y), b = pixel(theirs, x, y);
       for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 16) {
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance) {
           differing++;
           break;
         }
     }
   }
   cairo_surface_destroy(peer);
-  EXPECT_LT(differing, long(width) * height / 1000) << differing << " pixels differ";
+  return static_cast<double>(differing) / (static_cast<double>(width) * height);
+}
+
+TEST(Render, MatchesPdftocairoPixelForPixel) {
+  EXPECT_LT(shareDifferingFromPdftocairo(documents().a4, 16), 0.001);
+}
+
+// Images drawn with blend modes half over a backdrop that covers the left of the page: beside
+// it they must show as they are, since a page blends with nothing, not with its paper.
+static std::string writeBlendModes(const fixtures::fs::path &path) {
+  cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  auto *data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++)
+      reinterpret_cast<uint32_t *>(data + y * stride)[x] =
+          static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | (255 - x * 2));
+  cairo_surface_mark_dirty(image);
+
+  cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), 400, 400);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
+  cairo_rectangle(cr, 0, 0, 200, 400);
+  cairo_fill(cr);
+  const cairo_operator_t modes[] = {CAIRO_OPERATOR_SCREEN, CAIRO_OPERATOR_LIGHTEN,
+                                    CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_HSL_LUMINOSITY};
+  for (int i = 0; i < 4; i++) {
+    cairo_save(cr);
+    cairo_translate(cr, 120, 10 + i * 98);
+    cairo_scale(cr, 2.5, 1.4);  // 160 x 90 points, half of it over the backdrop
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, modes[i]);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cairo_surface_destroy(image);
+  return path;
+}
+
+TEST(Render, BlendModesMixWithThePageNotWithThePaper) {
+  std::string pdf = writeBlendModes(documents().dir / "blend.pdf");
+  EXPECT_LE(shareDifferingFromPdftocairo(pdf, 26), 0.005);
 }
 
 static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy) {
@@ -183,35 +229,36 @@ static void expectUserToDevice(void *doc, double ux, double uy, double dx, doubl
 }
 
 TEST(Convert, DeviceToUserInstallsTheTransformUserToDeviceUses) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);
-  expectUserToDevice(*doc, 100, 200, 200, 1284);  // the render's: scale 2, y downwards from 842
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 2), 1);
+  expectUserToDevice(doc.get(), 100, 200, 200,
+                     1284);  // the render's: scale 2, y downwards from 842
 
   int ix = -1, iy = -1;
-  pdfConvertDeviceToUser(*doc, 1, 100.7, 200.2, &ix, &iy);  // 72 dpi, not upside down
+  pdfConvertDeviceToUser(doc.get(), 1, 100.7, 200.2, &ix, &iy);  // 72 dpi, not upside down
   EXPECT_EQ(ix, 100);
   EXPECT_EQ(iy, 200);
-  expectUserToDevice(*doc, 100, 200, 100, 200);
+  expectUserToDevice(doc.get(), 100, 200, 100, 200);
 
-  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);  // the next render replaces it
-  expectUserToDevice(*doc, 100, 200, 200, 1284);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 2), 1);  // the next render replaces it
+  expectUserToDevice(doc.get(), 100, 200, 200, 1284);
 }
 
 // The render thread and the main thread share one handle.
 TEST(Threads, RenderAndQueriesOnOneHandle) {
-  Open doc(documents().multi);
+  Document doc = openDocument(documents().multi);
   std::atomic<bool> done = false;
   std::thread renderer([&] {
     for (int page = 1; page <= 12; page++)
-      EXPECT_EQ(renderWhole(*doc, page, 0.5, page % 2 ? 0 : 90), 1);
+      EXPECT_EQ(renderWhole(doc.get(), page, 0.5, page % 2 ? 0 : 90), 1);
     done = true;
   });
   while (!done) {
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 595.3f);
+    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), 3), 595.3f);
     double x = 10, y = 10;
-    pdfConvertUserToDevice(*doc, &x, &y);
+    pdfConvertUserToDevice(doc.get(), &x, &y);
     pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
   }
   renderer.join();
 }

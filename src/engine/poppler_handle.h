@@ -1,0 +1,74 @@
+// The inside of a document handle, shared by the files that implement the bridge: the handle
+// record, its lock and the helpers more than one of them uses. Callers of the bridge use
+// poppler.h only.
+#pragma once
+
+#include "engine/poppler.h"
+
+#include <Page.h>
+#include <TextOutputDev.h>
+#include <UTF.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class BaseStream;
+class CairoOutputDev;
+class GooString;
+class LinkAction;
+
+namespace pdfbridge {
+
+struct devicecontext {
+  PDFDoc *doc = nullptr;
+  BaseStream *stream = nullptr;  // borrowed from doc
+  CairoOutputDev *dev = nullptr;
+  cairo_surface_t *surface = nullptr;
+  TextOutputDev *selection_dev = nullptr;
+  int32_t selection_pagenum = 0;
+  cairo_t *cairo = nullptr;  // set only while a render runs
+  searchcontext search{};
+  int32_t pagesnum = 0;
+  float documentwidth = 0;
+  float documentheight = 0;
+  std::recursive_mutex lock;
+};
+
+using HandleLock = std::lock_guard<std::recursive_mutex>;
+
+inline devicecontext *handle(void *ctx) {
+  return static_cast<devicecontext *>(ctx);
+}
+
+// Media box size with the page's own rotation applied; the crop box plays no part.
+void poppler_page_get_size(Page *page, double *width, double *height);
+
+inline double fraction(double value, double whole) {
+  return whole > 0 ? value / whole : 0;
+}
+
+// Frees the hits and the phrase of the handle's last search.
+void freeSearchState(devicecontext *ctx);
+
+// Target page of a go-to action, 0 when there is none or the document lacks that page.
+int actionGetPage(PDFDoc *doc, const LinkAction *action);
+
+// Text from the document (titles, outline titles, annotation contents) as UTF-8, in
+// malloc'd copies that their owner frees with free(); NULL without memory.
+char *copyString(const std::string &text);
+char *utf8FromUnicode(const Unicode *text, int length);
+char *utf8FromTextString(const GooString *text);  // UTF-16 after its mark, else PDFDocEncoding
+MinList *newMinList();                            // malloc'd and empty; NULL without memory
+
+// Page text for search and selection: points at 72 dpi, y downwards, page rotation applied.
+inline TextOutputDev *newTextDevice() {
+  return new TextOutputDev(nullptr, true, 0, false, false);
+}
+
+inline void extractText(Page *page, TextOutputDev *dev) {
+  page->display(dev, 72, 72, 0, true, true, false);
+}
+
+}  // namespace pdfbridge

@@ -1,0 +1,89 @@
+// Links: the link annotation under a pixel of a page render, and the page a link goes to.
+#include "engine/poppler.h"
+#include "engine/poppler_handle.h"
+
+#include <Annot.h>
+#include <Catalog.h>
+#include <Link.h>
+#include <PDFDoc.h>
+#include <Page.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+
+using namespace pdfbridge;
+
+// Rounded as the output devices round; a rectangle far off the page stays far off.
+static int pixel(double device) {
+  return static_cast<int>(
+      std::clamp(device + 0.5, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// The device pixel of a user-space point under ctm.
+static void userToPixel(const double *ctm, double ux, double uy, int *x, int *y) {
+  *x = pixel(ctm[0] * ux + ctm[2] * uy + ctm[4]);
+  *y = pixel(ctm[1] * ux + ctm[3] * uy + ctm[5]);
+}
+
+// libpoppler does not export AnnotLink's type information, which the sanitizer's vptr check
+// of a member call would need.
+__attribute__((no_sanitize("vptr"))) static const LinkAction *linkAction(const AnnotLink *link) {
+  return link->getAction();
+}
+
+static bool linkContains(AnnotLink *link, const double *ctm, int x, int y) {
+  double ux1, uy1, ux2, uy2;
+  link->getRect(&ux1, &uy1, &ux2, &uy2);
+  int x1, y1, x2, y2;
+  userToPixel(ctm, ux1, uy1, &x1, &y1);
+  userToPixel(ctm, ux2, uy2, &x2, &y2);
+  if (x1 > x2)
+    std::swap(x1, x2);
+  if (y1 > y2)
+    std::swap(y1, y2);
+  return x1 <= x && x <= x2 && y1 <= y && y <= y2;
+}
+
+// The transformation is that of a render of this page at the caller's scale and rotation,
+// not whatever the handle rendered last (thumbnails and other pages render through it too).
+void *pdfFindLink(void *context, int pagenum, int x, int y, double scale, int rotate) {
+  devicecontext *ctx = handle(context);
+  HandleLock guard(ctx->lock);
+  Catalog *catalog = ctx->doc->getCatalog();
+  Page *page = catalog ? catalog->getPage(pagenum) : nullptr;
+  if (!page)
+    return nullptr;
+  double ctm[6];
+  page->getDefaultCTM(ctm, 72.0 * scale, 72.0 * scale, rotate, true, true);
+  Links links(page->getAnnots());
+  for (AnnotLink *link : links.getLinks()) {
+    if (linkAction(link) && linkContains(link, ctm, x, y))
+      return link;
+  }
+  return nullptr;
+}
+
+int pdfbridge::actionGetPage(PDFDoc *doc, const LinkAction *action) {
+  if (!action || action->getKind() != actionGoTo)
+    return 0;
+  const auto *goTo = static_cast<const LinkGoTo *>(action);
+  const LinkDest *dest = goTo->getDest();
+  std::unique_ptr<LinkDest> named;
+  if (!dest && goTo->getNamedDest()) {
+    named = doc->getCatalog()->findDest(goTo->getNamedDest());
+    dest = named.get();
+  }
+  if (!dest)
+    return 0;
+  int page =
+      dest->isPageRef() ? doc->getCatalog()->findPage(dest->getPageRef()) : dest->getPageNum();
+  return page >= 1 && page <= doc->getNumPages() ? page : 0;
+}
+
+int pdfGetActionPageFromLink(void *context, void *link) {
+  devicecontext *ctx = handle(context);
+  HandleLock guard(ctx->lock);
+  return link ? actionGetPage(ctx->doc, linkAction(static_cast<AnnotLink *>(link))) : 0;
+}
