@@ -124,7 +124,8 @@ class Program : public ::testing::Test {
 TEST_F(Program, HandsOverToTheRunningCopyAndQuitsOnSigint) {
   Copy running(home.path(), {first});
   ASSERT_TRUE(running.started());
-  ASSERT_TRUE(within(10000, [&] { return windowNamed("QIRO [first.pdf]") && fs::exists(port(1)); }));
+  ASSERT_TRUE(
+      within(10000, [&] { return windowNamed("QIRO [first.pdf]") && fs::exists(port(1)); }));
   Copy second(home.path(), {other});
   EXPECT_EQ(second.wait(10000), 0);
   EXPECT_TRUE(within(5000, [&] { return windowNamed("QIRO [other one.pdf]"); }));
@@ -151,9 +152,9 @@ TEST_F(Program, NewAppStartsASecondCopyOnTheNextPort) {
 
 TEST_F(Program, WithoutADisplayItSaysSoAndFails) {
   fixtures::TempDir out;
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" +
-                    (home.path() / "runtime").string() + " " + QIRO_PROGRAM + " '" + first +
-                    "' 2>" + (out.path() / "err").string();
+  std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + (home.path() / "runtime").string() +
+      " " + QIRO_PROGRAM + " '" + first + "' 2>" + (out.path() / "err").string();
   int rc = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0);
   std::string err = fixtures::readFile(out.path() / "err");
