@@ -8,6 +8,7 @@
 
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
+#include "print/printer.h"
 #include "view/annotation_class.h"
 #include "view/continuouslayout_class.h"
 #include "view/documentview_class.h"
@@ -41,6 +42,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(QIROTitleButtonClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
+    CLASS(QIROPrinterClass),
     CLASS(QIROClass),
     {nullptr, nullptr, 0},
 };

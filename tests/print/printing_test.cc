@@ -26,6 +26,26 @@ std::string document(int count) {
   return made[count] = path;
 }
 
+bool Gate::waitHeld() {
+  std::unique_lock l(lock);
+  return changed.wait_for(l, std::chrono::seconds(20), [this] { return held; });
+}
+
+void Gate::release() {
+  std::lock_guard l(lock);
+  open = true;
+  changed.notify_all();
+}
+
+void Gate::pass(int32_t point) {
+  std::unique_lock l(lock);
+  if (point != at || open)
+    return;
+  held = true;
+  changed.notify_all();
+  changed.wait(l, [this] { return open; });
+}
+
 std::vector<int> pagesOf(const std::string &postscript) {
   std::vector<int> pages;
   std::istringstream in(postscript);
