@@ -3,6 +3,7 @@
 #include "app/classes.h"
 
 #include "app/application.h"
+#include "app/settings_class.h"
 #include "app/title_class.h"
 #include "app/window.h"
 
@@ -40,6 +41,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(ThumbnailListClass),
     CLASS(QIROWindowClass),
     CLASS(QIROTitleButtonClass),
+    CLASS(QIROSettingsClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
