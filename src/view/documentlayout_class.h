@@ -33,6 +33,7 @@ struct MUIP_DocumentLayout_IsPageVisible {
 enum {
   SCALING_FITPAGE = 0,
   SCALING_FITWIDTH = 1,
+  SCALING_ORIGINAL = 2,  // for a new document view only: the zoom mode at a zoom of 1.0
   SCALING_ZOOM = 3,
   SCALING_FIXEDWIDTH = 4,
 };
