@@ -12,6 +12,7 @@
 #include "host/mui/widgets/widgets.h"
 #include "view/annotation_class.h"
 #include "view/continuouslayout_class.h"
+#include "view/input.h"
 #include "view/outlineview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
@@ -430,23 +431,14 @@ IPTR mSetup(Class *cl, Object *obj, Msg msg) {
   if (!DoSuperMethodA(cl, obj, msg))
     return FALSE;
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  data->eh.ehn_Priority = 100;
-  data->eh.ehn_Flags = MUI_EHF_GUIMODE;
-  data->eh.ehn_Object = obj;
-  data->eh.ehn_Class = cl;
-  data->eh.ehn_Events = IDCMP_RAWKEY;
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &data->eh);
-  data->ehadded = TRUE;
+  viewAddHandler(cl, obj, &data->eh, &data->ehadded, IDCMP_RAWKEY);
   return TRUE;
 }
 
 IPTR mCleanup(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
-  if (data->ehadded) {
-    DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
-    data->ehadded = FALSE;
-  }
+  host::mui::RemHandler(obj, &data->eh, &data->ehadded);
   return DoSuperMethodA(cl, obj, msg);
 }
 
