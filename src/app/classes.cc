@@ -4,6 +4,7 @@
 
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
+#include "print/printer.h"
 #include "view/annotation_class.h"
 #include "view/continuouslayout_class.h"
 #include "view/documentview_class.h"
@@ -34,6 +35,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(ThumbnailListClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
+    CLASS(QIROPrinterClass),
     {nullptr, nullptr, 0},
 };
 

@@ -7,6 +7,7 @@
 #include "engine/poppler.h"
 #include "print_server.h"
 #include "printing_test.h"
+#include "tests/harness/document.h"
 
 namespace {
 
@@ -104,21 +105,21 @@ TEST_F(PrinterDeviceServer, ADumpIsOnePageOfTheImagesSizeAtTheResolution) {
   ASSERT_EQ(server->failure(), "");
   ASSERT_EQ(jobs.size(), 1u);
   ASSERT_NE(jobs[0].output, "");
-  void *out = pdfNew(jobs[0].output.c_str());
+  harness::Document out(jobs[0].output);
   ASSERT_TRUE(out);
-  EXPECT_EQ(pdfGetPagesNum(out), 1);
-  EXPECT_NEAR(pdfGetPageMediaWidth(out, 1), 595, 1);
-  EXPECT_NEAR(pdfGetPageMediaHeight(out, 1), 842, 1);
-  ASSERT_TRUE(pdfDisplayPageSlice(out, 1, 0.25, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr));
+  EXPECT_EQ(pdfGetPagesNum(out.get()), 1);
+  EXPECT_NEAR(pdfGetPageMediaWidth(out.get(), 1), 595, 1);
+  EXPECT_NEAR(pdfGetPageMediaHeight(out.get(), 1), 842, 1);
+  ASSERT_TRUE(
+      pdfDisplayPageSlice(out.get(), 1, 0.25, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr));
   pdfBitmap bm;
-  pdfGetBitmap(out, &bm);
+  pdfGetBitmap(out.get(), &bm);
   auto pixel = [&](double fx, double fy) {
     const auto *row = reinterpret_cast<const uint32_t *>(bm.data + int(fy * bm.height) * bm.stride);
     return row[int(fx * bm.width)] & 0xffffff;
   };
   EXPECT_EQ(pixel(0.5, 0.25), 0xff0000u);
   EXPECT_EQ(pixel(0.5, 0.75), 0x0000ffu);
-  pdfDelete(out);
 }
 
 TEST_F(PrinterDeviceServer, AQueueThatRefusesJobsFailsTheDump) {

@@ -142,6 +142,9 @@ const Id kIds[] = {
     ID(MUIM_QIRONumberGeneratorFirst),
     ID(MUIM_QIRONumberGeneratorNext),
     // QIROPrinter
+    ID(MUIA_QIROPrinter_PSName),
+    ID(MUIA_QIROPrinter_PrintingMode),
+    ID(MUIA_QIROPrinter_PSMode),
     ID(MUIM_QIROPrinter_PrintDocument),
     ID(MUIM_QIROPrinter_Start),
     ID(MUIM_QIROPrinter_Stop),
