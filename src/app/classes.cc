@@ -2,6 +2,7 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/settings_class.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
@@ -33,6 +34,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(OutlineViewClass),
     CLASS(DocumentViewClass),
     CLASS(ThumbnailListClass),
+    CLASS(QIROSettingsClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
