@@ -73,13 +73,7 @@ double bridgeRenderMs(const std::string &file, Object *pv) {
 // and the user interface's fonts. Kept out of the time to the first pixels.
 void warmUp(const std::string &file) {
   pdfDelete(pdfNew(file.c_str()));
-  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "warm-up", MUIA_Window_RootObject,
-                              MUI_NewObject(MUIC_Slider, TAG_DONE), TAG_DONE);
-  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
-                              MUIA_Application_Window, win, TAG_DONE);
-  set(win, MUIA_Window_Open, TRUE);
-  set(win, MUIA_Window_Open, FALSE);
-  MUI_DisposeObject(app);
+  harness::Screen(MUI_NewObject(MUIC_Slider, TAG_DONE), 200, 40);
 }
 
 int view(const bench::Args &args) {
@@ -102,8 +96,8 @@ int view(const bench::Args &args) {
   Run run;
   auto created = Clock::now();
   run.view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                       MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
+                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode,
+                       LAYOUTMODE_CONTINUOUS, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
                        MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
   if (!run.view) {
     fprintf(stderr, "qiro-bench view: cannot open %s\n", file.c_str());
