@@ -2,6 +2,7 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/logger_class.h"
 #include "app/settings_class.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
@@ -38,6 +39,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
+    CLASS(LoggerClass),
     {nullptr, nullptr, 0},
 };
 
