@@ -137,7 +137,6 @@ class Printer : public host::DeviceDriver {
       return IOERR_OPENFAIL;
     }
     ped.ped_PrinterName = destination.c_str();
-    data.pd_Preferences = Preferences{};
     opened = true;
     return 0;
   }
@@ -243,7 +242,12 @@ class Printer : public host::DeviceDriver {
     std::ofstream out(stem + ".args");
     for (const std::string &a : lpArguments(io, stem + ".png"))
       out << a << '\n';
-    return out.flush() ? 0 : PDERR_INTERNALMEMORY;
+    std::ofstream request(stem + ".request");
+    request << "io_SrcWidth=" << io->io_SrcWidth << "\nio_SrcHeight=" << io->io_SrcHeight
+            << "\nio_DestCols=" << io->io_DestCols << "\nio_DestRows=" << io->io_DestRows
+            << "\nio_Special=" << io->io_Special
+            << "\nPrintAspect=" << data.pd_Preferences.PrintAspect << '\n';
+    return out.flush() && request.flush() ? 0 : PDERR_INTERNALMEMORY;
   }
 
   std::mutex lock;
