@@ -102,8 +102,8 @@ int view(const bench::Args &args) {
   Run run;
   auto created = Clock::now();
   run.view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                       MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
+                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode,
+                       LAYOUTMODE_CONTINUOUS, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
                        MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
   if (!run.view) {
     fprintf(stderr, "qiro-bench view: cannot open %s\n", file.c_str());
