@@ -2,7 +2,11 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/application.h"
 #include "app/settings_class.h"
+#include "app/title_class.h"
+#include "app/window.h"
+
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
@@ -26,6 +30,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(AnnotationClass),
     CLASS(LayClass),
     CLASS(SearchClass),
+    CLASS(TitleClass),
     CLASS(ToolbarClass),
     CLASS(ContinuousLayoutClass),
     CLASS(ContinuousDynamicLayoutClass),  // built on LayClass
@@ -34,10 +39,13 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(OutlineViewClass),
     CLASS(DocumentViewClass),
     CLASS(ThumbnailListClass),
+    CLASS(QIROWindowClass),
+    CLASS(QIROTitleButtonClass),
     CLASS(QIROSettingsClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
+    CLASS(QIROClass),
     {nullptr, nullptr, 0},
 };
 
