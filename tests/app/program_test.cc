@@ -134,6 +134,7 @@ TEST_F(Program, HandsOverToTheRunningCopyAndQuitsOnSigint) {
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
   EXPECT_TRUE(fs::exists(env() / "QIRO.appdata"));
+  EXPECT_TRUE(fs::exists(env() / "QIRO.config"));
   EXPECT_TRUE(fs::exists(envarc() / "QIRO.appdata"));
   EXPECT_FALSE(fs::exists(port(1)));
 }
@@ -223,7 +224,8 @@ TEST_F(Program, ScreenshotMatchesTheHeadlessWindow) {
     cairo_surface_destroy(shot);
     return differ == 0;
   });
-  EXPECT_EQ(differ, 0) << "pixels that differ (-1: no screenshot of the window's size)";
+  EXPECT_EQ(differ, 0) << "pixels that differ (-1: no screenshot of the window's size, "
+                       << mem->width() << "x" << mem->height() << ")";
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
   MUI_DisposeObject(app);
