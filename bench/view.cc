@@ -73,13 +73,7 @@ double bridgeRenderMs(const std::string &file, Object *pv) {
 // and the user interface's fonts. Kept out of the time to the first pixels.
 void warmUp(const std::string &file) {
   pdfDelete(pdfNew(file.c_str()));
-  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "warm-up", MUIA_Window_RootObject,
-                              MUI_NewObject(MUIC_Slider, TAG_DONE), TAG_DONE);
-  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
-                              MUIA_Application_Window, win, TAG_DONE);
-  set(win, MUIA_Window_Open, TRUE);
-  set(win, MUIA_Window_Open, FALSE);
-  MUI_DisposeObject(app);
+  harness::Screen(MUI_NewObject(MUIC_Slider, TAG_DONE), 200, 40);
 }
 
 int view(const bench::Args &args) {

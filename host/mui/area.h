@@ -366,6 +366,3 @@ void MUI_Redraw(Object *obj, ULONG flags);
 // for MUI_RemoveClipRegion, which also disposes of the region. NULL when it cannot.
 APTR MUI_AddClipRegion(struct MUI_RenderInfo *mri, struct Region *region);
 void MUI_RemoveClipRegion(struct MUI_RenderInfo *mri, APTR handle);
-// Clip to a rectangle (MUI_RemoveClipping ends it).
-APTR MUI_AddClipping(struct MUI_RenderInfo *mri, LONG left, LONG top, LONG width, LONG height);
-void MUI_RemoveClipping(struct MUI_RenderInfo *mri, APTR handle);
