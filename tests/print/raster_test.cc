@@ -44,7 +44,7 @@ struct Sheet {
 
 class Raster : public ::testing::Test {
  protected:
-  void SetUp() override { host::SetPrinterCapture(dir.path().string(), 300, 300, 2480); }
+  void SetUp() override { host::SetPrinterCapture((dir / "page").string(), 300, 300, 2480); }
   void TearDown() override { host::SetPrinterCapture(""); }
 
   // Prints the pages, one call each, and reads back the sheets the device got.
@@ -106,7 +106,7 @@ class Raster : public ::testing::Test {
 };
 
 TEST_F(Raster, AnA4PageAt300DpiIsOneSheetOfItsDots) {
-  host::SetPrinterCapture(dir.path().string(), 300, 300, 9000);  // wider than the page
+  host::SetPrinterCapture((dir / "page").string(), 300, 300, 9000);  // wider than the page
   auto sheets = print({1}, 1, 1);
   ASSERT_EQ(sheets.size(), 1u);
   const Sheet &s = sheets[0];
@@ -168,7 +168,7 @@ TEST_F(Raster, PagesThatCannotBePrintedFail) {
   ASSERT_TRUE(ctx);
   int missing[64] = {3};
   EXPECT_EQ(pdfPrintPage(ctx, missing, 1, 1), 0);
-  host::SetPrinterCapture((dir / "gone").string());  // the device cannot write the page
+  host::SetPrinterCapture((dir / "gone" / "page").string());  // the device cannot write the page
   int first[64] = {1};
   EXPECT_EQ(pdfPrintPage(ctx, first, 1, 1), 0);
   pdfPrintEnd(ctx);
