@@ -20,6 +20,7 @@
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
+#include "tests/harness/document.h"
 
 namespace {
 
@@ -55,17 +56,16 @@ struct Run {
 
 // A bare render of the page through a fresh handle, at the scale the render process uses.
 double bridgeRenderMs(const std::string &file, Object *pv) {
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   if (!doc)
     return 0;
-  float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
+  float w = pdfGetPageMediaWidth(doc.get(), 1), h = pdfGetPageMediaHeight(doc.get(), 1);
   float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w,
                       (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
   auto start = Clock::now();
-  pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
+  pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
                       NULL);
   double took = bench::elapsedMs(start);
-  pdfDelete(doc);
   return took;
 }
 
