@@ -3,6 +3,7 @@
 #include "app/classes.h"
 
 #include "app/application.h"
+#include "app/logger_class.h"
 #include "app/settings_class.h"
 #include "app/title_class.h"
 #include "app/window.h"
@@ -46,6 +47,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
     CLASS(QIROClass),
+    CLASS(LoggerClass),
     {nullptr, nullptr, 0},
 };
 

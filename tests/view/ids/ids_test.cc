@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/logger_class.h"
 #include "app/settings_class.h"
 #include "app/title_class.h"
 #include "app/window.h"
@@ -206,6 +207,8 @@ const Id kIds[] = {
     ID(MUIM_QIROSettings_Cancel),
     ID(MUIM_QIROSettings_FromObjects),
     ID(MUIM_QIROSettings_ToObjects),
+    // Logger
+    ID(MUIM_Logger_LogMessage),
 };
 
 TEST(ClassIds, NoTwoIdsOfTheSystemsClassesAreEqual) {
