@@ -85,7 +85,7 @@ class Window {
   // Where the window's top left corner is on the screen (0, 0 when the desktop does not say).
   virtual void position(int32_t &left, int32_t &top) const = 0;
   virtual void raise() = 0;  // to the front of the desktop, with the input focus
-  void *user = nullptr;  // the toolkit's window object
+  void *user = nullptr;      // the toolkit's window object
 };
 
 class Display {

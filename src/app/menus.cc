@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/settings_class.h"
 #include "host/mui/widgets/family.h"
+#include "host/mui/widgets/menustrip.h"
 #include "support/qiro_locale.h"
 
 namespace {
@@ -57,9 +58,8 @@ TagItem *children(std::vector<TagItem> &tags, const std::vector<Object *> &membe
 
 // A menu is made once its items are.
 Object *makeMenu(const Row &title, const std::vector<Object *> &items) {
-  std::vector<TagItem> tags = {
-      {MUIA_Menu_Title, reinterpret_cast<IPTR>(locale_getstr(title.msg))},
-      {MUIA_UserData, title.id}};
+  std::vector<TagItem> tags = {{MUIA_Menu_Title, reinterpret_cast<IPTR>(locale_getstr(title.msg))},
+                               {MUIA_UserData, title.id}};
   return MUI_NewObjectA(MUIC_Menu, children(tags, items));
 }
 

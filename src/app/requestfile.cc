@@ -14,9 +14,8 @@ namespace {
 
 APTR makeRequester(const char *title, BOOL save) {
   return MUI_AllocAslRequestTags(ASL_FileRequest, ASLFR_TitleText, title, ASLFR_InitialPattern, "",
-                                 ASLFR_DoSaveMode, save, ASLFR_InitialDrawer, "",
-                                 ASLFR_InitialFile, "", ASLFR_DoPatterns, TRUE,
-                                 ASLFR_RejectIcons, TRUE, TAG_DONE);
+                                 ASLFR_DoSaveMode, save, ASLFR_InitialDrawer, "", ASLFR_InitialFile,
+                                 "", ASLFR_DoPatterns, TRUE, ASLFR_RejectIcons, TRUE, TAG_DONE);
 }
 
 CONST_STRPTR titleFor(LONG mode) {
@@ -70,13 +69,12 @@ STRPTR qiroRequestFile(Object *app, QIRORequesters *r, const MUIP_QIRO_RequestFi
     *PathPart(r->buf) = '\0';
   }
   CONST_STRPTR title = titleFor(m->mode);
-  CONST_STRPTR file = m->initialfile ? m->initialfile
+  CONST_STRPTR file = m->initialfile   ? m->initialfile
                       : m->initialpath ? FilePart(m->initialpath)
                                        : "";
   const BOOL confirmed = MUI_AslRequestTags(
-      req, title ? ASLFR_TitleText : TAG_IGNORE, title, ASLFR_UserData, app,
-      ASLFR_InitialPattern, "#?.pdf",
-      *r->buf ? ASLFR_InitialDrawer : TAG_IGNORE, r->buf, ASLFR_InitialFile, file,
+      req, title ? ASLFR_TitleText : TAG_IGNORE, title, ASLFR_UserData, app, ASLFR_InitialPattern,
+      "#?.pdf", *r->buf ? ASLFR_InitialDrawer : TAG_IGNORE, r->buf, ASLFR_InitialFile, file,
       ASLFR_DrawersOnly, (m->mode & QIRO_REQUEST_DRAWERS) != 0, ASLFR_Window,
       active ? xget(active, MUIA_Window_Window) : 0, TAG_DONE);
   STRPTR result =
