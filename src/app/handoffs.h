@@ -1,7 +1,7 @@
-// What the application hands to its other objects: the about box, the print window (printing, the sleep of the viewer windows while it is open, the three
-// values it shares with the settings), copying the active tab's selection, the export command
-// and the tear-off of a tab dropped outside every viewer window. The application keeps the
-// objects and passes them in; main task only.
+// What the application hands to its other objects: the about box, the print window (printing, the
+// sleep of the viewer windows while it is open, the three values it shares with the settings),
+// copying the active tab's selection, the export command and the tear-off of a tab dropped outside
+// every viewer window. The application keeps the objects and passes them in; main task only.
 #pragma once
 
 #include "host/mui.h"
