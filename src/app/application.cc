@@ -7,15 +7,16 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/logger_class.h"
 #include "app/settings_class.h"
 #include "app/window.h"
 #include "host/dos/locks.h"
 #include "host/dos/paths.h"
+#include "host/locale/charset.h"
 #include "host/mui/arexx.h"
 #include "host/mui/data.h"
 #include "host/workbench.h"
@@ -238,9 +239,27 @@ IPTR mHandleAppMessage(Object *obj, MUIP_QIRO_HandleAppMessage *m) {
 
 // ---- the log ----
 
-IPTR mLogMessage(MUIP_QIRO_LogMessage *m) {
-  if (m->message)
-    fprintf(stderr, "QIRO: %s\n", m->message);
+// The log window comes with the first message; the setting decides whether a message opens it.
+IPTR mLogMessage(Object *obj, Data *d, MUIP_QIRO_LogMessage *m) {
+  if (!d->logger) {
+    d->logger = NewObject(getLoggerClass(), NULL, TAG_DONE);
+    if (d->logger) {
+      d->loggerwin =
+          MUI_NewObject(MUIC_Window, MUIA_Window_Title, "QIRO \xb7 Log", MUIA_Window_Width,
+                        MUIV_Window_Width_Screen(30), MUIA_Window_Height,
+                        MUIV_Window_Height_Screen(10), MUIA_Window_RootObject, d->logger, TAG_DONE);
+      if (d->loggerwin) {
+        DoMethod(obj, OM_ADDMEMBER, d->loggerwin);
+        DoMethod(d->loggerwin, MUIM_Notify, MUIA_Window_CloseRequest, MUIV_EveryTime,
+                 MUIV_Notify_Self, 3, MUIM_Set, MUIA_Window_Open, FALSE);
+      }
+    }
+  }
+  if (!m->message || xget(d->settings, MUIA_QIROSettings_OpenLog))
+    set(d->loggerwin, MUIA_Window_Open, TRUE);
+  if (d->logger && m->message)
+    DoMethod(d->logger, MUIM_Logger_LogMessage, m->severity,
+             host::Utf8ToLatin1(m->message).c_str());
   free(m->message);
   return 0;
 }
@@ -363,7 +382,7 @@ DISPATCHER(QIRODispatcher) {
     case MUIM_QIRO_CloseWindow:
       return mCloseWindow(obj, reinterpret_cast<MUIP_QIRO_CloseWindow *>(msg)->windowid);
     case MUIM_QIRO_LogMessage:
-      return mLogMessage(reinterpret_cast<MUIP_QIRO_LogMessage *>(msg));
+      return mLogMessage(obj, data(cl, obj), reinterpret_cast<MUIP_QIRO_LogMessage *>(msg));
     case MUIM_QIRO_NewActiveWindow:
       return mNewActiveWindow(obj, reinterpret_cast<MUIP_QIRO_NewActiveWindow *>(msg)->window);
     case MUIM_QIRO_SaveFile:
