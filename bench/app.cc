@@ -94,8 +94,8 @@ int app(const bench::Args &args) {
   ULONG signals = 0;
   DoMethod(app, MUIM_Application_NewInput, &signals);  // Ready and Refresh: the pixels are shown
   double firstPixelsMs = bench::elapsedMs(created);
-  int pages = pdfGetPagesNum(
-      (void *)xget((Object *)DoMethod(app, MUIM_QIRO_FindWindowByID, -1), MUIA_QIROWindow_PDFDocument));
+  int pages = pdfGetPagesNum((void *)xget((Object *)DoMethod(app, MUIM_QIRO_FindWindowByID, -1),
+                                          MUIA_QIROWindow_PDFDocument));
   double openMs = 0, renderMs = 0;
   bridgeAlone(file, pv, &openMs, &renderMs);
 
