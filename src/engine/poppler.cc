@@ -16,6 +16,9 @@
 #include <Page.h>
 #include <Stream.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -53,10 +56,21 @@ void pdfbridge::poppler_page_get_size(Page *page, double *width, double *height)
   int rotate = page->getRotate();
   if (rotate == 90 || rotate == 270)
     std::swap(w, h);
+  if (!(std::abs(w) <= FLT_MAX && std::abs(h) <= FLT_MAX))
+    w = h = 0;
   if (width)
     *width = w;
   if (height)
     *height = h;
+}
+
+bool pdfbridge::nearPage(double *x1, double *y1, double *x2, double *y2) {
+  for (double *v : {x1, y1, x2, y2}) {
+    if (!std::isfinite(*v))
+      return false;
+    *v = std::clamp(*v, -1.0, 2.0);
+  }
+  return true;
 }
 
 // A page the library cannot fetch (a damaged page tree) measures 0 x 0.
