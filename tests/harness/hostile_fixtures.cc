@@ -15,8 +15,7 @@ const std::string infinite(400, '9');
 const std::string e300 = "1" + std::string(300, '0');
 
 std::string page(const std::string &mediaBox, const std::string &extra = "") {
-  return "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " /Contents 4 0 R " + extra +
-         " >>";
+  return "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " /Contents 4 0 R " + extra + " >>";
 }
 
 const std::string content = streamObject("0 0 1 rg 10 10 50 30 re f BT /F1 12 Tf ET");
@@ -35,9 +34,9 @@ std::string withMediaBox(const std::string &mediaBox, const std::string &extra =
 // An outline of count items from object 5 on; item i links to item i + 1 as its first kid
 // (nested) or as its next sibling (chain). loopTo >= 0 sends the last item back to that one.
 std::string outline(int count, bool nested, int loopTo = -1) {
-  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R /Outlines " +
-                                       std::to_string(5 + count) + " 0 R >>",
-                                   oneKid, page("[0 0 200 200]"), content};
+  std::vector<std::string> objects{
+      "<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(5 + count) + " 0 R >>", oneKid,
+      page("[0 0 200 200]"), content};
   for (int i = 0; i < count; i++) {
     int self = 5 + i;
     int parent = nested && i > 0 ? self - 1 : 5 + count;
@@ -88,13 +87,13 @@ std::vector<HostileDocument> hostileDocuments() {
       {"rotate-huge", withMediaBox("[0 0 200 100]", "/Rotate 2147483647")},
       {"rotate-infinite", withMediaBox("[0 0 200 100]", "/Rotate " + infinite)},
       {"rotate-name", withMediaBox("[0 0 200 100]", "/Rotate /Ninety")},
-      {"count-beyond-kids",
-       makePdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 5 >>", page("[0 0 200 200]"),
-                content})},
+      {"count-beyond-kids", makePdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 5 >>",
+                                     page("[0 0 200 200]"), content})},
       {"kids-self", makePdf({catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
                              page("[0 0 200 200]"), content})},
-      {"parent-loop", makePdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R >>",
-                               "<< /Type /Pages /Parent 3 0 R /Kids [2 0 R] /Count 1 >>", content})},
+      {"parent-loop",
+       makePdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R >>",
+                "<< /Type /Pages /Parent 3 0 R /Kids [2 0 R] /Count 1 >>", content})},
       {"outline-deep", outline(30000, true)},
       {"outline-long", outline(30000, false)},
       {"outline-next-loop", outline(5, false, 1)},

@@ -41,11 +41,13 @@ static void tourRender(void *doc, double scale, BridgeTour &tour) {
 static void tourLinks(void *doc, double scale, BridgeTour &tour) {
   std::vector<void *> found;
   const int steps = 24;
-  double width = pdfGetPageMediaWidth(doc, 1) * scale, height = pdfGetPageMediaHeight(doc, 1) * scale;
+  double width = pdfGetPageMediaWidth(doc, 1) * scale,
+         height = pdfGetPageMediaHeight(doc, 1) * scale;
   for (int i = 0; i <= steps; i++) {
     for (int j = 0; j <= steps; j++) {
       int x = std::isfinite(width) ? static_cast<int>(std::clamp(width * i / steps, 0.0, 1e6)) : 0;
-      int y = std::isfinite(height) ? static_cast<int>(std::clamp(height * j / steps, 0.0, 1e6)) : 0;
+      int y =
+          std::isfinite(height) ? static_cast<int>(std::clamp(height * j / steps, 0.0, 1e6)) : 0;
       void *link = pdfFindLink(doc, 1, x, y, scale, (i * 90) % 360);
       if (link && std::find(found.begin(), found.end(), link) == found.end()) {
         found.push_back(link);
