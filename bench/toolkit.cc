@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bench.h"
 #include "host/display/headless/headless.h"
 #include "host/graphics.h"
 #include "host/mui.h"
+#include "tests/harness/screen.h"
 
 namespace {
 
@@ -37,7 +39,6 @@ DISPATCHER(pageDispatcher) {
 int toolkit(const bench::Args &args) {
   const int children = args.integer("children", 1000);
   const int step = args.integer("step", 40);
-  qiro::display::HeadlessDisplay::get();
   MUI_CustomClass *page = MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, 0, pageDispatcher);
   Object *vg = MUI_NewObject(MUIC_Virtgroup, TAG_DONE);
   for (int i = 0; i < children; ++i)
@@ -45,11 +46,8 @@ int toolkit(const bench::Args &args) {
              NewObject(page->mcc_Class, nullptr, MUIA_FixHeight, 780, MUIA_Background, MUII_SHINE,
                        TAG_DONE));
   Object *sg = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, vg, TAG_DONE);
-  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Width, 800, MUIA_Window_Height, 600,
-                              MUIA_Window_RootObject, sg, TAG_DONE);
-  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
-  set(win, MUIA_Window_Open, TRUE);
-  auto *w = reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
+  auto screen = std::make_unique<harness::Screen>(sg, 800, 600);
+  qiro::display::Window *w = screen->window();
   if (!w) {
     fprintf(stderr, "qiro-bench toolkit: no window\n");
     return 1;
@@ -74,10 +72,9 @@ int toolkit(const bench::Args &args) {
   double peerMs = bench::elapsedMs(start);
 
   const int rounds = 10000;
-  ULONG sigs = 0;
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i)
-    DoMethod(app, MUIM_Application_NewInput, &sigs);
+    screen->round();
   double roundUs = bench::elapsedMs(start) * 1000.0 / rounds;
 
   double fps = frames / (scrollMs / 1000.0), peerFps = frames / (peerMs / 1000.0);
@@ -85,7 +82,7 @@ int toolkit(const bench::Args &args) {
       "{\"children\":%d,\"frames\":%d,\"fps\":%.1f,\"peer_fps\":%.1f,\"fps_ratio\":%.3f,"
       "\"newinput_us\":%.3f,\"draws\":%ld,\"hidden_child_draws\":%ld}\n",
       children, frames, fps, peerFps, fps / peerFps, roundUs, g_counts.draws, g_counts.hiddenDraws);
-  MUI_DisposeObject(app);
+  screen.reset();
   MUI_DeleteCustomClass(page);
   return 0;
 }

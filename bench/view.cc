@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "app/classes.h"
 #include "engine/poppler.h"
 #include "support/system.h"
+#include "tests/harness/screen.h"
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
@@ -34,26 +36,13 @@ struct Classes {
 };
 
 struct Run {
-  Object *app = nullptr, *win = nullptr, *view = nullptr, *layout = nullptr;
+  Object *view = nullptr, *layout = nullptr;
   int pages = 0;
 
-  Object *pageView(int p) { return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, p); }
+  Object *pageView(int p) {
+    return reinterpret_cast<Object *>(DoMethod(view, MUIM_DocumentView_FindViewForPage, p));
+  }
   bool hasPixels(int p) { return xget(pageView(p), MUIA_PageView_ImageWidth) > 0; }
-  void round() {
-    ULONG signals = 0;
-    DoMethod(app, MUIM_Application_NewInput, &signals);
-  }
-  template <typename F>
-  void runUntil(F done) {
-    for (;;) {
-      ULONG signals = 0;
-      DoMethod(app, MUIM_Application_NewInput, &signals);
-      if (done())
-        return;
-      if (signals)
-        Wait(signals);
-    }
-  }
   // The pages the window shows now.
   std::set<int> inSight() {
     std::set<int> seen;
@@ -123,16 +112,11 @@ int view(const bench::Args &args) {
   }
   run.pages = pdfGetPagesNum((void *)xget(run.view, MUIA_DocumentView_Document));
   run.layout = (Object *)xget(run.pageView(1), MUIA_Parent);
-  run.win =
-      MUI_NewObject(MUIC_Window, MUIA_Window_Title, "qiro-bench view", MUIA_Window_Width, kWidth,
-                    MUIA_Window_Height, kHeight, MUIA_Window_RootObject, run.view, TAG_DONE);
-  run.app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
-                          MUIA_Application_Window, run.win, TAG_DONE);
   memoryResetPeak();
   MemoryStats start = memoryStats();
-  set(run.win, MUIA_Window_Open, TRUE);
-  run.runUntil([&] { return run.hasPixels(1); });
-  run.round();  // Ready and Refresh: the pixels reach the window
+  auto screen = std::make_unique<harness::Screen>(run.view, kWidth, kHeight);
+  screen->runUntil([&] { return run.hasPixels(1); });
+  screen->round();  // Ready and Refresh: the pixels reach the window
   double firstPixelsMs = bench::elapsedMs(created);
   double bridgeMs = bridgeRenderMs(file, run.pageView(1));
 
@@ -143,7 +127,7 @@ int view(const bench::Args &args) {
   LONG step = _mheight(run.layout) / kStepsPerScreen;
   for (;;) {
     std::set<int> now = run.inSight();
-    run.runUntil([&] {
+    screen->runUntil([&] {
       for (int p : now)
         if (!run.hasPixels(p))
           return false;
@@ -182,8 +166,7 @@ int view(const bench::Args &args) {
       shown.size(), bench::ms(shown.empty() ? 0 : (double)renders / shown.size()).c_str(),
       end.peak - start.inuse, visibleBytes,
       bench::ms(redrawMs > 0 ? frames / (redrawMs / 1000.0) : 0).c_str());
-  set(run.win, MUIA_Window_Open, FALSE);
-  MUI_DisposeObject(run.app);
+  screen.reset();
   MUI_DisposeObject(renderer);
   if (args.has("pages-visible-check") && !unseen.empty()) {
     fprintf(stderr, "qiro-bench view: %zu pages were rendered but never in sight (first: %d)\n",

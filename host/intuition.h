@@ -88,6 +88,8 @@ struct IClass *FindClass(CONST_STRPTR classID);
 
 // Objects. classPtr wins over classID.
 Object *NewObjectA(struct IClass *classPtr, CONST_STRPTR classID, struct TagItem *tagList);
+// Detaches the object at once; OM_DISPOSE follows at once too, or, when a method of the object
+// is still running (its own notification disposes of it), as soon as that method returns.
 void DisposeObject(Object *obj);
 ULONG SetAttrsA(Object *obj, struct TagItem *tagList);
 // TRUE when some class of the object answered; storage is written only then.

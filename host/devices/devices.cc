@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "host/devices/clipboard.h"
+#include "host/devices/printer.h"
 #include "host/devices/timer.h"
 
 namespace host {
@@ -11,6 +12,8 @@ DeviceDriver *FindDeviceDriver(const char *name) {
     return TimerDriver();
   if (strcasecmp(name, "clipboard.device") == 0)
     return ClipboardDriver();
+  if (strcasecmp(name, "printer.device") == 0)
+    return PrinterDriver();
   return nullptr;
 }
 

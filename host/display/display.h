@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Task;
 
@@ -54,9 +55,10 @@ struct Event {
   uint16_t code = 0;         // MouseButton: button code; RawKey: raw key code (| kKeyUp on release)
   uint16_t qualifier = 0;    // shift, alt, buttons held
   int32_t x = 0, y = 0;      // pointer position in window pixels (every kind carries the latest)
-  int32_t width = 0, height = 0;  // Resize: the new size (the surface already has it)
-  std::string text;               // Text: typed characters (UTF-8); Drop: the dropped file's path
-  uint64_t time = 0;              // clock time in ms
+  int32_t width = 0, height = 0;   // Resize: the new size (the surface already has it)
+  std::string text;                // Text: typed characters (UTF-8)
+  std::vector<std::string> files;  // Drop: the paths dropped together, in order
+  uint64_t time = 0;               // clock time in ms
 };
 
 struct WindowSpec {
@@ -80,6 +82,8 @@ class Window {
   virtual void present(int32_t x, int32_t y, int32_t w,
                        int32_t h) = 0;  // show that part of the surface
   void presentAll() { present(0, 0, width(), height()); }
+  // Where the window's top left corner is on the screen (0, 0 when the desktop does not say).
+  virtual void position(int32_t &left, int32_t &top) const = 0;
   void *user = nullptr;  // the toolkit's window object
 };
 
@@ -100,6 +104,15 @@ class Display {
   virtual bool poll(Event &ev) = 0;
   // Puts an event back in front of the queue: the next poll returns it. Main thread only.
   virtual void unget(const Event &ev) = 0;
+
+  // The size of the screen windows open on (percent sizes count from it).
+  virtual void screenSize(int32_t &width, int32_t &height) = 0;
+  // The pointer on the screen, when the back end knows it beyond the windows' own events
+  // (X11); false otherwise: then a window's position plus the event's point stands for it.
+  virtual bool pointerOnScreen(int32_t &x, int32_t &y) {
+    (void)x, (void)y;
+    return false;
+  }
 
   // Milliseconds on a monotonic clock (virtual under the headless back end).
   virtual uint64_t now() = 0;

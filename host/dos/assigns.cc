@@ -43,7 +43,7 @@ std::string xdg(const char *var, const char *fallback) {
 }
 
 std::string runtimeBase() {
-  std::string v = env("XDG_RUNTIME_DIR");
+  std::string v = RuntimeDir();
   return v.empty() ? xdg("XDG_CACHE_HOME", ".cache") + "/run" : v + "/qiro";
 }
 
@@ -147,6 +147,24 @@ std::string currentDirPath() {
 }
 
 }  // namespace
+
+bool PrivateDir(const std::string &dir) {
+  struct stat st {};
+  return !dir.empty() && lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::string RuntimeDir() {
+  std::string runtime = env("XDG_RUNTIME_DIR");
+  if (runtime[0] == '/' && PrivateDir(runtime))
+    return runtime;
+  std::string tmp = env("TMPDIR");
+  if (tmp.empty() || tmp[0] != '/')
+    tmp = "/tmp";
+  std::string own = tmp + "/qiro-" + std::to_string(geteuid());
+  mkdir(own.c_str(), 0700);
+  return PrivateDir(own) ? own : "";
+}
 
 std::string AssignDir(const std::string &name) {
   std::string key = upper(name);

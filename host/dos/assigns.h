@@ -17,4 +17,12 @@ std::string ResolvePath(const char *name);
 std::string AssignDir(const std::string &name);
 void SetAssign(const char *name, const char *linuxDir);
 
+// Whether dir is a directory of this user alone: owned by the user, not a link, without
+// group or other permission bits.
+bool PrivateDir(const std::string &dir);
+// The user's directory of volatile files (ENV:, the command ports): $XDG_RUNTIME_DIR when it
+// is a private directory, else "qiro-<uid>" in $TMPDIR (or /tmp), made with mode 0700 when
+// missing (a login without a session: ssh, su, cron). "" when neither is private.
+std::string RuntimeDir();
+
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -207,4 +208,26 @@ LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size) {
   FILE *f = stream(fh);
   int mode = type == BUF_FULL ? _IOFBF : type == BUF_NONE ? _IONBF : _IOLBF;
   return f && size >= 0 && std::setvbuf(f, buff, mode, size_t(size)) == 0 ? 0 : -1;
+}
+
+BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len) {
+  const std::string path = host::ResolvePath(name);
+  std::string part = path + ".XXXXXX";
+  const int fd = mkstemp(part.data());
+  if (fd < 0)
+    return FALSE;
+  const char *p = static_cast<const char *>(bytes);
+  LONG left = len;
+  while (left > 0) {
+    const ssize_t n = write(fd, p, size_t(left));
+    if (n <= 0 && errno != EINTR)
+      break;
+    if (n > 0)
+      p += n, left -= LONG(n);
+  }
+  const bool whole = left == 0 && fsync(fd) == 0;
+  if (close(fd) == 0 && whole && rename(part.c_str(), path.c_str()) == 0)
+    return TRUE;
+  unlink(part.c_str());
+  return FALSE;
 }

@@ -18,6 +18,11 @@
 #define BUF_FULL 1
 #define BUF_NONE 2
 
+// Writes len bytes as the whole new contents of the file name: into a new file beside it,
+// renamed over it once every byte is on disk, so readers see the old contents or the new,
+// never a part. FALSE (and the old file as it was) when that fails.
+BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len);
+
 // "NIL:" opens the null device.
 BPTR Open(CONST_STRPTR name, LONG accessMode);
 BOOL Close(BPTR file);

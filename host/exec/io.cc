@@ -17,13 +17,24 @@ struct DeviceRecord : Device {
   std::string name;
 };
 
-DeviceRecord *recordFor(const char *name) {
-  static std::mutex lock;
+std::mutex devicesLock;
+// Every device a request can be bound to, with its driver; alive for the run.
+std::map<const Device *, host::DeviceDriver *> &drivers() {
+  static auto *map = new std::map<const Device *, host::DeviceDriver *>;
+  return *map;
+}
+
+// The device a request opened on name is bound to.
+Device *deviceFor(const char *name) {
   static auto *records = new std::map<std::string, DeviceRecord>;  // alive for the run
   host::DeviceDriver *driver = host::FindDeviceDriver(name);
   if (!driver)
     return nullptr;
-  std::lock_guard g(lock);
+  std::lock_guard g(devicesLock);
+  if (Device *own = driver->base()) {
+    drivers()[own] = driver;
+    return own;
+  }
   auto [it, fresh] = records->try_emplace(name);
   DeviceRecord &r = it->second;
   if (fresh) {
@@ -32,12 +43,17 @@ DeviceRecord *recordFor(const char *name) {
     r.dd_Library.lib_Node.ln_Type = NT_DEVICE;
     r.dd_Library.lib_Node.ln_Name = r.name.data();
     r.dd_Library.lib_Version = 53;
+    drivers()[&r] = driver;
   }
   return &r;
 }
 
 host::DeviceDriver *driverOf(IORequest *io) {
-  return io && io->io_Device ? static_cast<DeviceRecord *>(io->io_Device)->driver : nullptr;
+  if (!io || !io->io_Device)
+    return nullptr;
+  std::lock_guard g(devicesLock);
+  auto it = drivers().find(io->io_Device);
+  return it == drivers().end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -45,13 +61,13 @@ host::DeviceDriver *driverOf(IORequest *io) {
 BYTE OpenDevice(CONST_STRPTR devName, ULONG unitNumber, IORequest *io, ULONG flags) {
   if (!io)
     return IOERR_OPENFAIL;
-  DeviceRecord *r = devName ? recordFor(devName) : nullptr;
+  Device *device = devName ? deviceFor(devName) : nullptr;
   io->io_Device = nullptr;
   io->io_Unit = nullptr;
-  if (!r)
+  if (!device)
     return io->io_Error = IOERR_OPENFAIL;
-  io->io_Device = r;
-  io->io_Error = r->driver->open(io, unitNumber, flags);
+  io->io_Device = device;
+  io->io_Error = driverOf(io)->open(io, unitNumber, flags);
   if (io->io_Error)
     io->io_Device = nullptr;
   return io->io_Error;

@@ -106,6 +106,9 @@ class DeviceDriver {
   virtual void close(IORequest *) {}
   // Runs the command and sets io_Error (and the request's result fields).
   virtual void beginIO(IORequest *request) = 0;
+  // The device data requests are bound to, when the device has its own (it begins with a
+  // struct Device); NULL binds them to a plain record of the host's.
+  virtual Device *base() { return nullptr; }
 };
 
 // The driver for a device name, or NULL (the host's device table).

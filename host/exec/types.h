@@ -34,3 +34,7 @@ typedef void VOID;
 #ifndef ZERO
 #define ZERO ((BPTR)0)
 #endif
+// A four-character identifier ('QIWO') as one word, first character highest.
+#ifndef MAKE_ID
+#define MAKE_ID(a, b, c, d) ((ULONG)(a) << 24 | (ULONG)(b) << 16 | (ULONG)(c) << 8 | (ULONG)(d))
+#endif

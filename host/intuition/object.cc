@@ -2,7 +2,9 @@
 // then the instance data of each class from the root down; DisposeObject frees it.
 #include "host/intuition/object.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace host {
 
@@ -47,7 +49,52 @@ IPTR dispatch(IClass *cl, Object *obj, Msg msg) {
     cl = cl->cl_Super;  // a class made without a dispatcher passes on
   return cl ? cl->cl_Dispatcher(cl, obj, msg) : 0;
 }
+
+thread_local std::vector<Object *> t_held;  // this thread's holds, innermost last
+
+bool heldHere(Object *obj) {
+  return std::find(t_held.begin(), t_held.end(), obj) != t_held.end();
+}
+
+void dispose(Object *obj) {
+  _Msg msg{OM_DISPOSE};
+  dispatch(ObjectClass(obj), obj, &msg);
+}
+
+// A method running on an object keeps it alive: a disposal asked for meanwhile (a window
+// whose close notification disposes of it) waits until the method has returned.
+// OM_DISPOSE itself frees the object and so holds nothing.
+IPTR heldDispatch(IClass *cl, Object *obj, Msg msg) {
+  if (msg->MethodID == OM_DISPOSE)
+    return dispatch(cl, obj, msg);
+  ObjectHold hold(obj);
+  return dispatch(cl, obj, msg);
+}
 }  // namespace
+
+ObjectHold::ObjectHold(Object *obj) : obj_(obj) {
+  if (obj_)
+    t_held.push_back(obj_);
+}
+
+ObjectHold::~ObjectHold() {
+  if (!obj_)
+    return;
+  t_held.pop_back();
+  if (Header(obj_)->disposeDue.load(std::memory_order_relaxed) && !heldHere(obj_))
+    dispose(obj_);
+}
+
+// Disposes of obj now, or marks it for the end of this thread's last hold on it.
+void DisposeNowOrWhenReleased(Object *obj) {
+  ObjectHeader *h = Header(obj);
+  if (h->disposeDue.load(std::memory_order_relaxed))
+    return;  // already due
+  if (heldHere(obj))
+    h->disposeDue.store(true, std::memory_order_relaxed);
+  else
+    dispose(obj);
+}
 
 }  // namespace host
 
@@ -65,8 +112,7 @@ void DisposeObject(Object *obj) {
     return;
   _Msg detach{OM_DETACH};
   DoMethodA(obj, &detach);
-  _Msg msg{OM_DISPOSE};
-  DoMethodA(obj, &msg);
+  host::DisposeNowOrWhenReleased(obj);
 }
 
 ULONG SetAttrsA(Object *obj, struct TagItem *tagList) {
@@ -83,7 +129,7 @@ ULONG GetAttr(ULONG attrID, Object *obj, IPTR *storagePtr) {
 IPTR DoMethodA(Object *obj, Msg msg) {
   if (!obj || !msg)
     return 0;
-  return host::dispatch(host::ObjectClass(obj), obj, msg);
+  return host::heldDispatch(host::ObjectClass(obj), obj, msg);
 }
 
 IPTR DoSuperMethodA(struct IClass *cl, Object *obj, Msg msg) {
@@ -95,7 +141,7 @@ IPTR DoSuperMethodA(struct IClass *cl, Object *obj, Msg msg) {
 IPTR CoerceMethodA(struct IClass *cl, Object *obj, Msg msg) {
   if (!cl || !obj || !msg)
     return 0;
-  return host::dispatch(cl, obj, msg);
+  return host::heldDispatch(cl, obj, msg);
 }
 
 Object *NextObject(APTR cstate) {

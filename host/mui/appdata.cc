@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/dos/assigns.h"
+#include "host/dos/files.h"
 #include "host/mui/application.h"
 #include "host/mui/dataspace.h"
 
@@ -55,20 +56,10 @@ BOOL SaveApplicationData(Object *app, const std::string &base, CONST_STRPTR name
   if (!ds.obj)
     return FALSE;
   DoMethod(app, MUIM_Export, ds.obj);
-  const std::string bytes = DataspaceBytes(ds.obj), part = path + ".part";
+  const std::string bytes = DataspaceBytes(ds.obj);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-      std::remove(part.c_str());
-      return FALSE;
-    }
-  }
-  std::filesystem::rename(part, path, ec);
-  if (ec)
-    std::remove(part.c_str());
-  return !ec;
+  return WriteWholeFile(path.c_str(), bytes.data(), LONG(bytes.size()));
 }
 
 }  // namespace host::mui

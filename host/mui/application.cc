@@ -164,6 +164,7 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       return 0;
     }
     case MUIM_Application_Method80429954:
+    case MUIM_Application_OpenConfigWindow:
       return 0;
     case MUIM_Application_Load:
       return LoadApplicationData(obj, a()->base,

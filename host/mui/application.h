@@ -24,7 +24,8 @@
 #define MUIM_Application_PushMethod 0x80429ef8
 #define MUIM_Application_UnpushMethod \
   0x804211dd  // target (0: any), id (0: all of target), method (0: any)
-#define MUIM_Application_Method80429954 0x80429954  // (object, 0, 0): accepted, does nothing
+#define MUIM_Application_Method80429954 0x80429954    // (object, 0, 0): accepted, does nothing
+#define MUIM_Application_OpenConfigWindow 0x804299ba  // flags: accepted, does nothing
 
 // name: the application's data (what MUIM_Export gives) read into MUIM_Import, or written.
 // MUIV_Application_Load_ENV/_ENVARC (and _Save_) stand for ENV:<base>.appdata and

@@ -43,6 +43,7 @@ FrameSpec frameSpec(LONG type) {
     case MUIV_Frame_Slider:
       return {1, 0, 0, false};
     case MUIV_Frame_Group:
+    case MUIV_Frame_Register:
       return {2, 4, 4, false};
     case MUIV_Frame_PopUp:
       return {2, 1, 1, true};

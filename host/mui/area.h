@@ -58,6 +58,7 @@ struct Region;
 #define MUIV_Frame_PopUp 10
 #define MUIV_Frame_Virtual 11
 #define MUIV_Frame_Slider 12
+#define MUIV_Frame_Register 21  // round a page group with titles; drawn as a group's frame
 
 #define MUIV_InputMode_None 0
 #define MUIV_InputMode_RelVerify 1
@@ -142,6 +143,23 @@ struct Region;
 #define MUIM_TextDim \
   0x80422ad7                  // text, len, preparse, flags: width in the low 16 bits, height above
 #define MUIM_Text 0x8042ee70  // left, top, width, height, text, len, preparse, flags
+
+// Drag and drop. A drag that ends over an object asks it and then its ancestors, in window
+// coordinates; when no object takes it, the application gets the drop in screen coordinates.
+#define MUIM_DragQuery 0x80420261  // obj: MUIV_DragQuery_Accept, or _Refuse (the default)
+#define MUIM_DragDrop 0x8042c555   // obj, x, y
+#define MUIV_DragQuery_Refuse 0
+#define MUIV_DragQuery_Accept 1
+
+struct MUIP_DragQuery {
+  STACKED ULONG MethodID;
+  STACKED Object *obj;
+};
+struct MUIP_DragDrop {
+  STACKED ULONG MethodID;
+  STACKED Object *obj;
+  STACKED LONG x, y;
+};
 
 #define MADF_DRAWUPDATE (1 << 1)
 #define MADF_DRAWOBJECT (1 << 2)

@@ -57,6 +57,23 @@ BOOL MUI_DeleteCustomClass(struct MUI_CustomClass *mcc) {
   return TRUE;
 }
 
+namespace host::mui {
+
+ULONG CustomClassSlot::Create(struct MUI_CustomClass *supermcc) {
+  mcc_ = MUI_CreateCustomClass(nullptr, supername_, supermcc, datasize_, dispatcher_);
+  if (!mcc_)
+    return FALSE;
+  mcc_->mcc_Class->cl_ID = id_;
+  return TRUE;
+}
+
+void CustomClassSlot::Delete() {
+  MUI_DeleteCustomClass(mcc_);
+  mcc_ = nullptr;
+}
+
+}  // namespace host::mui
+
 Object *MUI_NewObjectA(CONST_STRPTR classname, struct TagItem *tags) {
   IClass *cl = MUI_GetClass(classname);
   return cl ? NewObjectA(cl, nullptr, tags) : nullptr;

@@ -33,6 +33,40 @@ struct MUI_CustomClass *MUI_CreateCustomClass(struct Library *base, CONST_STRPTR
                                               struct MUI_CustomClass *supermcc, LONG datasize,
                                               DispatcherFunc dispatcher);
 BOOL MUI_DeleteCustomClass(struct MUI_CustomClass *mcc);
+
+namespace host::mui {
+
+// The custom class of one class file: what to make it from, and the class while it exists.
+// The slot owns the class from Create to Delete; main task only. Constant-initialised, so a
+// slot at file scope is ready before any constructor runs.
+class CustomClassSlot {
+ public:
+  constexpr CustomClassSlot(const char *id, CONST_STRPTR supername, LONG datasize,
+                            DispatcherFunc dispatcher)
+      : id_(id), supername_(supername), datasize_(datasize), dispatcher_(dispatcher) {}
+  CustomClassSlot(const CustomClassSlot &) = delete;
+  CustomClassSlot &operator=(const CustomClassSlot &) = delete;
+
+  // Makes the class over supername, or over supermcc when given; TRUE when it was made.
+  ULONG Create(struct MUI_CustomClass *supermcc = nullptr);
+  void Delete();
+  // nullptr before Create and after Delete: making an object of it then fails cleanly.
+  struct IClass *Get() const {
+    return mcc_ ? mcc_->mcc_Class : nullptr;
+  }
+  struct MUI_CustomClass *Custom() const {
+    return mcc_;
+  }
+
+ private:
+  const char *id_;
+  CONST_STRPTR supername_;
+  LONG datasize_;
+  DispatcherFunc dispatcher_;
+  struct MUI_CustomClass *mcc_ = nullptr;
+};
+
+}  // namespace host::mui
 // The class of a built-in toolkit class or a public class, made on first use.
 struct IClass *MUI_GetClass(CONST_STRPTR classname);
 void MUI_FreeClass(struct IClass *cl);  // built-in classes live for the whole run: no-op

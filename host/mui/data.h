@@ -113,6 +113,10 @@ struct WindowData {
   Object *active;
   Object *defaultObject;
   Object *menustrip;
+  ULONG id;
+  LONG left, top;     // asked for at creation (-1: the desktop's choice)
+  Object *refWindow;  // left and top count from it
+  bool appWindow;
   bool open, sleep, closeRequest;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
@@ -126,6 +130,10 @@ void AddKeyObject(Object *win, Object *obj);
 void DetachRoot(Object *win);  // the root object leaves: the window closes
 // sized: the root's sizes are already asked for.
 void RelayoutWindow(Object *win, bool sized = false);
+// Where a point of the window (window coordinates) is on the screen.
+void WindowToScreen(Object *win, LONG x, LONG y, LONG &sx, LONG &sy);
+// Ends a drag of `dragged` let go at (x, y) of win: see MUIM_DragDrop.
+void FinishDrag(Object *win, Object *dragged, LONG x, LONG y);
 
 // ---- Application ----
 struct ApplicationData {

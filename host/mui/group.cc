@@ -198,7 +198,12 @@ IPTR groupSet(IClass *cl, Object *obj, GroupData *g, opSet *m) {
     if (t->ti_Tag != MUIA_Group_ActivePage)
       continue;
     LONG pages = static_cast<LONG>(Children(obj).size()) - (titleOf(obj, g) ? 1 : 0);
-    LONG page = resolvePage(g, static_cast<LONG>(t->ti_Data), pages);
+    const LONG asked = static_cast<LONG>(t->ti_Data);
+    if (asked >= pages || asked < MUIV_Group_ActivePage_Advance) {
+      t->ti_Tag = TAG_IGNORE;  // no such page: nothing changes, nothing is notified
+      continue;
+    }
+    LONG page = resolvePage(g, asked, pages);
     t->ti_Data = static_cast<IPTR>(page);
     if (page == g->activePage)
       continue;
@@ -461,6 +466,14 @@ IPTR GroupDispatcher(IClass *cl, Object *obj, Msg msg) {
       return addMember(obj, g(), reinterpret_cast<opMember *>(msg)->opam_Object);
     case OM_REMMEMBER:
       return remMember(obj, g(), reinterpret_cast<opMember *>(msg)->opam_Object);
+    case MUIM_Group_AddTail:
+      return addMember(obj, g(), reinterpret_cast<MUIP_Group_AddTail *>(msg)->obj);
+    case MUIM_Family_GetChild: {
+      const LONG nr = reinterpret_cast<MUIP_Family_GetChild *>(msg)->nr;
+      const std::vector<Object *> &kids = Children(obj);
+      return nr >= 0 && static_cast<size_t>(nr) < kids.size() ? reinterpret_cast<IPTR>(kids[nr])
+                                                              : 0;
+    }
     case MUIM_Group_InitChange:
       ++g()->changeDepth;
       return TRUE;

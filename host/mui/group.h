@@ -29,6 +29,19 @@
 
 #define MUIM_Group_InitChange 0x80470501
 #define MUIM_Group_ExitChange 0x80470502
+#define MUIM_Group_AddTail 0x80470503  // obj: appended (as OM_ADDMEMBER)
+// nr: the child at that place (from 0), NULL when there is none
+#define MUIM_Family_GetChild 0x80470504
+
+struct MUIP_Group_AddTail {
+  STACKED ULONG MethodID;
+  STACKED Object *obj;
+};
+struct MUIP_Family_GetChild {
+  STACKED ULONG MethodID;
+  STACKED LONG nr;
+};
+
 #define MUIM_Group_ExitChange2 \
   0x8042e541  // flags: 1 places and redraws the children even unchanged
 

@@ -5,9 +5,12 @@
 #include <new>
 
 #include "host/display/display.h"
+#include "host/dos/locks.h"
 #include "host/graphics.h"
+#include "host/intuition/object.h"
 #include "host/mui/data.h"
 #include "host/mui/windowmenu.h"
+#include "host/workbench.h"
 
 namespace host::mui {
 
@@ -20,9 +23,31 @@ IClass *windowClass() {
   return cl;
 }
 
+// A size asked for as a percentage of the screen, in pixels; other sizes as they are.
+LONG screenPart(LONG asked, bool horizontal) {
+  if (asked > MUIV_Window_Width_Screen(100) && asked <= MUIV_Window_Width_Screen(0)) {
+    int32_t sw = 0, sh = 0;
+    qiro::display::Display::get().screenSize(sw, sh);
+    return (horizontal ? sw : sh) * (MUIV_Window_Width_Screen(0) - asked) / 100;
+  }
+  return asked;
+}
+
+// The asked position on the screen; -1 each when the desktop chooses.
+void askedPosition(WindowData *w, int32_t &left, int32_t &top) {
+  left = w->left, top = w->top;
+  if (left < 0 || top < 0 || !IsWindow(w->refWindow) || !Window(w->refWindow)->window)
+    return;
+  int32_t rl = 0, rt = 0;
+  Window(w->refWindow)->window->position(rl, rt);
+  left += rl, top += rt;
+}
+
 void openWindow(Object *obj, WindowData *w) {
   if (w->open || !w->root)
     return;
+  w->width = screenPart(w->width, true);
+  w->height = screenPart(w->height, false);
   w->rp = std::make_unique<RastPort>(nullptr);
   w->mri = MUI_RenderInfo{obj, w->app, w->rp.get(), 0};
   SetupTree(w->root, &w->mri);
@@ -37,6 +62,7 @@ void openWindow(Object *obj, WindowData *w) {
   qiro::display::WindowSpec spec;
   spec.title = Latin1ToUtf8(w->title);
   spec.width = width, spec.height = height;
+  askedPosition(w, spec.left, spec.top);
   w->window = qiro::display::Display::get().openWindow(spec);
   if (!w->window) {
     DoMethod(w->root, MUIM_Cleanup);
@@ -223,6 +249,13 @@ IPTR windowNew(IClass *cl, Object *obj, opSet *m) {
   w->defaultObject =
       reinterpret_cast<Object *>(GetTagData(MUIA_Window_DefaultObject, 0, m->ops_AttrList));
   w->menustrip = reinterpret_cast<Object *>(GetTagData(MUIA_Window_Menustrip, 0, m->ops_AttrList));
+  w->id = static_cast<ULONG>(GetTagData(MUIA_Window_ID, 0, m->ops_AttrList));
+  w->left =
+      static_cast<LONG>(GetTagData(MUIA_Window_LeftEdge, static_cast<IPTR>(-1), m->ops_AttrList));
+  w->top =
+      static_cast<LONG>(GetTagData(MUIA_Window_TopEdge, static_cast<IPTR>(-1), m->ops_AttrList));
+  w->refWindow = reinterpret_cast<Object *>(GetTagData(MUIA_Window_RefWindow, 0, m->ops_AttrList));
+  w->appWindow = GetTagData(MUIA_Window_AppWindow, FALSE, m->ops_AttrList);
   w->damageX1 = w->damageY1 = 1;
   return reinterpret_cast<IPTR>(o);
 }
@@ -296,8 +329,65 @@ IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
     case MUIA_Window_Menustrip:
       *s = reinterpret_cast<IPTR>(w->menustrip);
       return TRUE;
+    case MUIA_Window_ID:
+      *s = w->id;
+      return TRUE;
+    case MUIA_Window_LeftEdge:
+    case MUIA_Window_TopEdge: {
+      int32_t left = w->left, top = w->top;
+      if (w->window)
+        w->window->position(left, top);
+      *s = static_cast<IPTR>(m->opg_AttrID == MUIA_Window_LeftEdge ? left : top);
+      return TRUE;
+    }
+    case MUIA_Window_AppWindow:
+      *s = w->appWindow;
+      return TRUE;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
+}
+
+// One AppMessage for the files of one drop, each as its drawer's lock and its name there;
+// a file whose drawer cannot be locked is left out.
+void deliverDrop(Object *win, const qiro::display::Event &ev) {
+  std::vector<std::string> names;
+  std::vector<WBArg> args;
+  for (const std::string &path : ev.files) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+      continue;
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    BPTR lock = Lock(dir.c_str(), SHARED_LOCK);
+    if (!lock)
+      continue;
+    names.push_back(path.substr(slash + 1));
+    args.push_back({lock, nullptr});
+  }
+  for (size_t i = 0; i < args.size(); ++i)
+    args[i].wa_Name = names[i].data();
+  if (!args.empty()) {
+    AppMessage am{};
+    am.am_Type = AMTYPE_APPWINDOW;
+    am.am_NumArgs = static_cast<LONG>(args.size());
+    am.am_ArgList = args.data();
+    am.am_MouseX = static_cast<WORD>(ev.x), am.am_MouseY = static_cast<WORD>(ev.y);
+    am.am_Seconds = static_cast<ULONG>(ev.time / 1000);
+    am.am_Micros = static_cast<ULONG>(ev.time % 1000 * 1000);
+    set(win, MUIA_AppMessage, &am);
+  }
+  for (WBArg &a : args)
+    UnLock(a.wa_Lock);
+}
+
+// The deepest shown object at a point of the window.
+Object *objectAt(Object *o, LONG x, LONG y) {
+  if (!IsArea(o) || !Shown(o) || x < _left(o) || x > _right(o) || y < _top(o) || y > _bottom(o))
+    return nullptr;
+  if (IsGroup(o))
+    for (Object *k : Children(o))
+      if (Object *hit = objectAt(k, x, y))
+        return hit;
+  return o;
 }
 
 IPTR addHandler(WindowData *w, MUI_EventHandlerNode *h) {
@@ -371,12 +461,17 @@ void RelayoutWindow(Object *win, bool sized) {
 void HandleDisplayEvent(Object *win, const void *event) {
   using Kind = qiro::display::Event::Kind;
   const auto &ev = *static_cast<const qiro::display::Event *>(event);
+  host::ObjectHold hold(win);  // what the event starts may dispose of the window
   WindowData *w = Window(win);
   if (!w->open)
     return;
   switch (ev.kind) {
     case Kind::Close:
       set(win, MUIA_Window_CloseRequest, TRUE);
+      return;
+    case Kind::Drop:
+      if (w->appWindow && !w->sleep)
+        deliverDrop(win, ev);
       return;
     case Kind::Resize:
       if (ev.width != w->width || ev.height != w->height)
@@ -386,6 +481,42 @@ void HandleDisplayEvent(Object *win, const void *event) {
       if (!w->sleep)
         input(w, ev);
   }
+}
+
+void WindowToScreen(Object *win, LONG x, LONG y, LONG &sx, LONG &sy) {
+  int32_t left = 0, top = 0;
+  if (WindowData *w = Window(win); w->window)
+    w->window->position(left, top);
+  sx = left + x, sy = top + y;
+}
+
+void FinishDrag(Object *win, Object *dragged, LONG x, LONG y) {
+  LONG sx, sy;
+  int32_t px, py;
+  if (qiro::display::Display::get().pointerOnScreen(px, py))
+    sx = px, sy = py;
+  else
+    WindowToScreen(win, x, y, sx, sy);
+  Object *app = Window(win)->app;
+  for (Object *target : ApplicationWindows(app)) {
+    WindowData *t = Window(target);
+    if (!t->open)
+      continue;
+    LONG lx, ly;
+    WindowToScreen(target, 0, 0, lx, ly);
+    lx = sx - lx, ly = sy - ly;
+    if (lx < 0 || ly < 0 || lx >= t->width || ly >= t->height)
+      continue;
+    for (Object *o = objectAt(t->root, lx, ly); IsArea(o); o = Parent(o)) {
+      if (o != dragged && DoMethod(o, MUIM_DragQuery, dragged) == MUIV_DragQuery_Accept) {
+        DoMethod(o, MUIM_DragDrop, dragged, lx, ly);
+        return;
+      }
+    }
+    break;  // the first window under the point has it
+  }
+  if (app)
+    DoMethod(app, MUIM_DragDrop, dragged, sx, sy);
 }
 
 void DetachRoot(Object *win) {

@@ -15,7 +15,19 @@
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
 #define MUIA_Window_Menustrip \
-  0x80473221  // IG: the window's own menus, owned; else the application's
+  0x80473221                       // IG: the window's own menus, owned; else the application's
+#define MUIA_Window_ID 0x804201bd  // IG: a number the program names the window by
+#define MUIA_Window_LeftEdge 0x80426c65   // IG: on the screen (open: where the desktop has it)
+#define MUIA_Window_TopEdge 0x80427c66    // IG; without both, the desktop places the window
+#define MUIA_Window_RefWindow 0x804201f4  // I: LeftEdge and TopEdge count from this window
+#define MUIA_Window_AppWindow 0x804280cf  // I: files dropped on it arrive as MUIA_AppMessage
+// Notifies on an AppWindow, once per drop: a struct AppMessage * (host/workbench.h) that is
+// valid during the notification only.
+#define MUIA_AppMessage 0x80421955
+
+// Sizes at creation: a percentage of the screen
+#define MUIV_Window_Width_Screen(p) (-200 - (p))
+#define MUIV_Window_Height_Screen(p) (-200 - (p))
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *

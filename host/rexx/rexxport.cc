@@ -1,6 +1,8 @@
 // The socket side of ARexx ports: naming, the peer check, line framing and the server thread.
 #include "host/rexx/rexxport.h"
 
+#include "host/dos/assigns.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -112,16 +114,12 @@ int listenAt(const std::string &path) {
 }  // namespace
 
 std::string PortDirectory() {
-  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/')
+  const std::string runtime = RuntimeDir();
+  if (runtime.empty())
     return "";
-  const std::string dir = std::string(runtime) + "/qiro-rexx";
+  const std::string dir = runtime + "/qiro-rexx";
   mkdir(dir.c_str(), 0700);
-  struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 077))
-    return "";
-  return dir;
+  return PrivateDir(dir) ? dir : "";
 }
 
 std::unique_ptr<RexxServer> RexxServer::Open(const std::string &base, std::function<void()> wake) {

@@ -1,7 +1,8 @@
 // ARexx ports between programs of one user: a port "<base>.<n>" is a local stream socket in
-// $XDG_RUNTIME_DIR/qiro-rexx (mode 0700, sockets 0600), and a connection whose peer is another
-// user is dropped unread. A client sends command lines and waits for each reply. The server
-// object owns its socket and its thread; commands are taken and answered on the caller's thread.
+// qiro-rexx of the user's runtime directory (host::RuntimeDir; mode 0700, sockets 0600), and a
+// connection whose peer is another user is dropped unread. A client sends command lines and waits
+// for each reply. The server object owns its socket and its thread; commands are taken and answered
+// on the caller's thread.
 #pragma once
 
 #include <condition_variable>
@@ -18,7 +19,7 @@
 
 namespace host::rexx {
 
-// The directory of the ports, made when missing; "" when XDG_RUNTIME_DIR is unset or the
+// The directory of the ports, made when missing; "" when there is no runtime directory or the
 // directory is not ours alone.
 std::string PortDirectory();
 

@@ -2,8 +2,10 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/settings_class.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
+#include "print/printer.h"
 #include "view/annotation_class.h"
 #include "view/continuouslayout_class.h"
 #include "view/documentview_class.h"
@@ -32,8 +34,10 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(OutlineViewClass),
     CLASS(DocumentViewClass),
     CLASS(ThumbnailListClass),
+    CLASS(QIROSettingsClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
+    CLASS(QIROPrinterClass),
     {nullptr, nullptr, 0},
 };
 

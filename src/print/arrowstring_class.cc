@@ -9,7 +9,7 @@
 
 namespace {
 
-#define MUIA_ArrowString_Text 0x80010004  // S: the field's text as it changes
+#define MUIA_ArrowString_Text QIRO_ATTR(kArrowString, 4)  // S: the field's text as it changes
 
 constexpr LONG kMaxDigits = 5;  // buffer size with the terminator
 
@@ -21,8 +21,6 @@ struct Data {
   ULONG Min;
   ULONG value;  // the field's number as last seen
 };
-
-MUI_CustomClass *arrowClass;
 
 Object *arrowButton(ULONG image) {
   return MUI_NewObject(MUIC_Image, MUIA_Frame, MUIV_Frame_ImageButton, MUIA_InputMode,
@@ -147,26 +145,17 @@ DISPATCHER(ArrowStringDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot arrowClass("ArrowStringClass", MUIC_Group, sizeof(Data),
+                                      ArrowStringDispatcher);
+
 }  // namespace
 
 ULONG create_ArrowStringClass(void) {
-  arrowClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ArrowStringDispatcher));
-  if (!arrowClass)
-    return FALSE;
-  arrowClass->mcc_Class->cl_ID = "ArrowStringClass";
-  return TRUE;
+  return arrowClass.Create();
 }
-
 void delete_ArrowStringClass(void) {
-  if (arrowClass)
-    MUI_DeleteCustomClass(arrowClass);
-  arrowClass = NULL;
+  arrowClass.Delete();
 }
-
 Class *getArrowStringClass(void) {
-  return arrowClass->mcc_Class;
-}
-struct MUI_CustomClass *getArrowStringClassroot(void) {
-  return arrowClass;
+  return arrowClass.Get();
 }

@@ -5,15 +5,16 @@
 #pragma once
 
 #include "host/mui.h"
+#include "support/class_ids.h"
 
-#define MUIA_ArrowString_Changed 0x80010001  // SG: set TRUE after every step and on Return
-#define MUIA_ArrowString_Step 0x80010002     // I: default 1
-#define MUIA_ArrowString_Min 0x80010003      // I: default 1
+#define MUIA_ArrowString_Changed \
+  QIRO_ATTR(kArrowString, 1)  // SG: set TRUE after every step and on Return
+#define MUIA_ArrowString_Step QIRO_ATTR(kArrowString, 2)  // I: default 1
+#define MUIA_ArrowString_Min QIRO_ATTR(kArrowString, 3)   // I: default 1
 
-#define MUIM_ArrowString_Increase 0x10101
-#define MUIM_ArrowString_Decrease 0x10102
+#define MUIM_ArrowString_Increase QIRO_METHOD(kArrowString, 1)
+#define MUIM_ArrowString_Decrease QIRO_METHOD(kArrowString, 2)
 
 ULONG create_ArrowStringClass(void);
 void delete_ArrowStringClass(void);
 Class *getArrowStringClass(void);
-struct MUI_CustomClass *getArrowStringClassroot(void);

@@ -1,6 +1,8 @@
-// The page-list gadget. First parses the text into items and rewinds; Next walks them,
-// forwards or backwards. First and Next come from the print process while the user may type,
-// so the gadget keeps its own copy of the text and guards it and the items with a mutex.
+// The page-list gadget, QIRONumberGeneratorClass: the print dialog's "Manual Selection" field
+// of pages and ranges ("1-3,5") with its iterator. First parses the text into items and
+// rewinds; Next walks them, forwards or backwards. First and Next come from the print process while
+// the user may type, so the gadget keeps its own copy of the text and guards it and the items with
+// a mutex.
 #include "print/pagenumberclass.h"
 
 #include <cstdio>
@@ -12,7 +14,8 @@
 
 namespace {
 
-#define MUIA_QIRONumberGenerator_Text 0x80002105  // S: the field's text as it changes
+#define MUIA_QIRONumberGenerator_Text \
+  QIRO_ATTR(kQIRONumberGenerator, 5)  // S: the field's text as it changes
 
 constexpr size_t kMaxText = 1023;
 constexpr size_t kMaxItems = 1023;
@@ -39,8 +42,6 @@ struct Data {
   Object *str_pages;
   State *s;
 };
-
-MUI_CustomClass *numberClass;
 
 State &state(IClass *cl, Object *obj) {
   return *static_cast<Data *>(INST_DATA(cl, obj))->s;
@@ -191,26 +192,17 @@ DISPATCHER(NumberGeneratorDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot numberClass("QIRONumberGeneratorClass", MUIC_Group, sizeof(Data),
+                                       NumberGeneratorDispatcher);
+
 }  // namespace
 
 ULONG create_QIRONumberGeneratorClass(void) {
-  numberClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(NumberGeneratorDispatcher));
-  if (!numberClass)
-    return FALSE;
-  numberClass->mcc_Class->cl_ID = "QIRONumberGeneratorClass";
-  return TRUE;
+  return numberClass.Create();
 }
-
 void delete_QIRONumberGeneratorClass(void) {
-  if (numberClass)
-    MUI_DeleteCustomClass(numberClass);
-  numberClass = NULL;
+  numberClass.Delete();
 }
-
 Class *getQIRONumberGeneratorClass(void) {
-  return numberClass->mcc_Class;
-}
-struct MUI_CustomClass *getQIRONumberGeneratorClassroot(void) {
-  return numberClass;
+  return numberClass.Get();
 }

@@ -26,4 +26,3 @@ struct MUIP_QIRONumberGeneratorFirst {
 ULONG create_QIRONumberGeneratorClass(void);
 void delete_QIRONumberGeneratorClass(void);
 Class *getQIRONumberGeneratorClass(void);
-struct MUI_CustomClass *getQIRONumberGeneratorClassroot(void);

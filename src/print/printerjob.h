@@ -1,5 +1,6 @@
 // One print job: what the print dialog's Start fills in and the print process and the
-// printing back end read. It lives inside the dialog; nothing in it is allocated.
+// printing back ends read. It lives inside the dialog; nothing in it is allocated. Includes
+// no toolkit header, so the back ends can sit beside the PDF library's headers.
 #pragma once
 
 #include <cstdint>

@@ -14,13 +14,13 @@ u8 clamp(int x) {
   return yuvlookup[x + 512];
 }
 u8 mean(const u8 *p) {
-  return u8((p[0] + p[1] + p[2]) / 3);
+  return static_cast<u8>((p[0] + p[1] + p[2]) / 3);
 }
 
 // Converts pixel by pixel; with Backwards the last pixel goes first (in-place expansion).
 template <int In, int Out, bool Backwards = false, class Step>
 void each(const void *src, void *dst, int width, int height, Step step) {
-  long n = long(width) * height;
+  long n = static_cast<long>(width) * height;
   if (n <= 0)
     return;
   auto *s = static_cast<const u8 *>(src);
@@ -34,9 +34,9 @@ void each(const void *src, void *dst, int width, int height, Step step) {
 }
 
 void copy(const void *src, void *dst, int width, int height, int bpp) {
-  long n = long(width) * height;
+  long n = static_cast<long>(width) * height;
   if (n > 0)
-    std::memmove(dst, src, size_t(n) * bpp);
+    std::memmove(dst, src, static_cast<size_t>(n) * bpp);
 }
 
 void argbFromRgb(const u8 *s, u8 *d) {
@@ -59,8 +59,8 @@ void toYuv(const void *src, void *dst, int width, int height, bool studio) {
   auto *s = static_cast<const u8 *>(src);
   auto *d = static_cast<u8 *>(dst);
   for (int y = 0; y < height; ++y) {
-    const u8 *row = s + long(y) * width * 3;
-    u8 *out = d + long(y) * width * 2;
+    const u8 *row = s + static_cast<long>(y) * width * 3;
+    u8 *out = d + static_cast<long>(y) * width * 2;
     for (int x = 0; x + 1 < width; x += 2) {
       const u8 *p0 = row + x * 3, *p1 = p0 + 3;
       int r = p0[0], g = p0[1], b = p0[2];
@@ -68,7 +68,8 @@ void toYuv(const void *src, void *dst, int width, int height, bool studio) {
                      : ((-38 * r - 74 * g + 112 * b) >> 8) + 128;
       int v = ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
       u8 *o = out + x * 2;
-      o[0] = u8(luma(p0, studio)), o[1] = u8(u), o[2] = u8(luma(p1, studio)), o[3] = u8(v);
+      o[0] = static_cast<u8>(luma(p0, studio)), o[1] = static_cast<u8>(u),
+      o[2] = static_cast<u8>(luma(p1, studio)), o[3] = static_cast<u8>(v);
     }
   }
 }
@@ -91,8 +92,8 @@ void fromYuv(const void *src, void *dst, int width, int height, bool studio, boo
     std::memcpy(o, rgb, 3);
   };
   for (int y = 0; y < height; ++y) {
-    const u8 *row = s + long(y) * width * 2;
-    u8 *out = d + long(y) * width * bpp;
+    const u8 *row = s + static_cast<long>(y) * width * 2;
+    u8 *out = d + static_cast<long>(y) * width * bpp;
     for (int x = 0; x + 1 < width; x += 2) {
       const u8 *q = row + x * 2;
       u8 rgb0[3], rgb1[3];
@@ -110,7 +111,7 @@ void fromYuv(const void *src, void *dst, int width, int height, bool studio, boo
 
 void ConversionInit(void) {
   for (int k = 0; k < 2048; ++k)
-    yuvlookup[k] = u8(k < 512 ? 0 : k > 767 ? 255 : k - 512);
+    yuvlookup[k] = static_cast<u8>(k < 512 ? 0 : k > 767 ? 255 : k - 512);
 }
 
 void convertRGB888_to_ARGB8888(const void *s, void *d, int w, int h) {

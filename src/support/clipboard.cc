@@ -55,7 +55,7 @@ BOOL writeChunks(IOClipReq *io, const char *string, ULONG n) {
 BOOL clipboard_write_text(CONST_STRPTR string, ULONG) {
   if (!string)
     return FALSE;
-  ULONG n = ULONG(std::strlen(string));
+  ULONG n = static_cast<ULONG>(std::strlen(string));
   if (n > 0x7FFFFFF0u)
     return FALSE;  // the FORM size must fit its word
   auto *port = static_cast<MsgPort *>(AllocSysObjectTags(ASOT_PORT, TAG_DONE));

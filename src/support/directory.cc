@@ -104,7 +104,7 @@ int walk(const char *path, unsigned flags, DirectoryTraverseCallback cb, void *u
   if (Examine(lock, fib.get()) && fib->fib_DirEntryType > 0 && enter(lock, outer, &self)) {
     while (ExNext(lock, fib.get())) {
       std::strcpy(buffer, path);
-      if (!AddPart(buffer, fib->fib_FileName, ULONG(size)))
+      if (!AddPart(buffer, fib->fib_FileName, static_cast<ULONG>(size)))
         continue;  // never walk the parent again
       if (fib->fib_DirEntryType <= 0)
         r = cb(fib.get(), buffer, 0, ud);
@@ -186,7 +186,7 @@ char *directoryGetNodeName(directory *d, directorynode *node) {
   if (!name)
     return nullptr;
   std::strcpy(name, d->basename);
-  if (!AddPart(name, node->name, ULONG(size))) {
+  if (!AddPart(name, node->name, static_cast<ULONG>(size))) {
     std::free(name);
     return nullptr;
   }
@@ -245,7 +245,7 @@ int dirCreatePath(const char *path) {
   if (!path)
     return 0;
   char dir[kPathBuffer];
-  if (stccpy(dir, path, sizeof dir) < int(std::strlen(path) + 1))
+  if (stccpy(dir, path, sizeof dir) < static_cast<int>(std::strlen(path) + 1))
     return 0;
   *PathPart(dir) = 0;
   if (!*dir)

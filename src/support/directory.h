@@ -29,7 +29,7 @@ enum DirectoryTraverseResult {
 #define DIRECTORY_RECURSIVE 1
 #define DIRECTORY_SORTED 2
 
-// Called for each file: its FileInfoBlock (NULL in a sorted walk), its full path (the start
+// Called for each file: its FileInfoBlock (nullptr in a sorted walk), its full path (the start
 // path joined with the names by AddPart), 0, and the caller's data. Answers a result above.
 typedef int (*DirectoryTraverseCallback)(struct FileInfoBlock *fib, const char *path, int reserved,
                                          void *userdata);

@@ -30,7 +30,7 @@ MinNode *remnode(MinNode *n) {
 
 namespace {
 
-// Runs are NULL-terminated chains on mln_Succ; a run's first node keeps the next run's
+// Runs are null-terminated chains on mln_Succ; a run's first node keeps the next run's
 // first node in mln_Pred until the links are repaired at the end.
 MinNode *merge(MinNode *a, MinNode *b, listcompare compare) {
   MinNode *head = nullptr, **tail = &head;
@@ -50,7 +50,7 @@ void mergesortlist(MinList *list, listcompare compare) {
   MinNode *first = GetHead(list);
   if (!first || !GetSucc(first))
     return;
-  list->mlh_TailPred->mln_Succ = nullptr;  // detach: NULL-terminated chain
+  list->mlh_TailPred->mln_Succ = nullptr;  // detach: null-terminated chain
 
   // First pass: pairs of neighbours, swapped unless the first goes strictly before.
   MinNode *runs = nullptr, **nextRun = &runs;

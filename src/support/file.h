@@ -2,7 +2,7 @@
 #pragma once
 
 // 1 when string matches the AmigaDOS pattern without regard to case, else 0 (also for a
-// malformed pattern or NULL arguments).
+// malformed pattern or nullptr arguments).
 int strMatch(const char *string, const char *pattern);
 // 1 when path names a directory (or a link to one).
 int strIsDir(const char *path);

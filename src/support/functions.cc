@@ -23,13 +23,13 @@ namespace {
 int pixels(float v) {
   if (!(v >= 1.0f))
     return 1;  // also NaN
-  if (v >= float(INT_MAX))
+  if (v >= static_cast<float>(INT_MAX))
     return INT_MAX;
-  return int(v);
+  return static_cast<int>(v);
 }
 
 uint32_t mantissaHigh(double v) {
-  return uint32_t(std::bit_cast<uint64_t>(v) >> 32) & 0xFFFFF;
+  return static_cast<uint32_t>(std::bit_cast<uint64_t>(v) >> 32) & 0xFFFFF;
 }
 
 char *copyOf(const std::string &s) {
@@ -43,7 +43,8 @@ void scaleCoordsWithAspect(int srcw, int srch, int maxw, int maxh, int *outw, in
     *outw = *outh = 1;
     return;
   }
-  float sw = float(srcw), sh = float(srch), mw = float(maxw), mh = float(maxh);
+  float sw = static_cast<float>(srcw), sh = static_cast<float>(srch), mw = static_cast<float>(maxw),
+        mh = static_cast<float>(maxh);
   float h = mw * (sh / sw);
   if (h <= mh) {
     *outw = pixels(mw);
@@ -59,7 +60,7 @@ double fClamp(double x) {
 }
 
 float frand(float max) {
-  return float(std::rand()) * 4.656613e-10f * max;
+  return static_cast<float>(std::rand()) * 4.656613e-10f * max;
 }
 
 void InitFSQRT(void) {
@@ -77,11 +78,11 @@ double qiro_fsqrt(double x) {
   if (x == 0 || !sqrt_tab)
     return 0;
   uint64_t bits = std::bit_cast<uint64_t>(x);
-  uint32_t hi = uint32_t(bits >> 32), lo = uint32_t(bits);
-  int e = int((hi >> 20) & 0x7FF) - 1023;
+  uint32_t hi = static_cast<uint32_t>(bits >> 32), lo = static_cast<uint32_t>(bits);
+  int e = static_cast<int>((hi >> 20) & 0x7FF) - 1023;
   uint32_t index = ((hi & 0xFFFFF) >> 11) + ((e & 1) ? 512 : 0);
-  uint32_t rhi = uint32_t((e >> 1) + 1023) << 20 | sqrt_tab[index];
-  return std::bit_cast<double>(uint64_t(rhi) << 32 | lo);
+  uint32_t rhi = static_cast<uint32_t>((e >> 1) + 1023) << 20 | sqrt_tab[index];
+  return std::bit_cast<double>(static_cast<uint64_t>(rhi) << 32 | lo);
 }
 
 int strMatch(const char *string, const char *pattern) {
@@ -93,7 +94,7 @@ int strMatch(const char *string, const char *pattern) {
   if (!buffer)
     return 0;
   int result = 0;
-  if (ParsePatternNoCase(pattern, buffer, LONG(size)) != -1)
+  if (ParsePatternNoCase(pattern, buffer, static_cast<LONG>(size)) != -1)
     result = MatchPatternNoCase(buffer, string) ? 1 : 0;
   if (buffer != stackBuffer)
     std::free(buffer);
@@ -121,7 +122,7 @@ char *strPathOnly(const char *path) {
   if (strIsDir(path) || !file) {
     result = strduplicate(path);
   } else {
-    int n = int(file - path);
+    int n = static_cast<int>(file - path);
     // Room for a full Linux path name, which is far longer than the platform's volume names.
     int size = n + 33 > 4096 ? n + 33 : 4096;
     if (char *buffer = static_cast<char *>(std::malloc(size))) {
@@ -133,7 +134,7 @@ char *strPathOnly(const char *path) {
       std::free(buffer);
     }
     if (!result)
-      result = copyOf(std::string(path, size_t(n)));
+      result = copyOf(std::string(path, static_cast<size_t>(n)));
   }
   pr->pr_WindowPtr = window;
   return result;
@@ -147,7 +148,7 @@ char *strReplaceExt(const char *string, const char *find, const char *replacemen
     last = q;
   if (!last)
     return strduplicate(string);
-  return copyOf(std::string(string, size_t(last - string)) + replacement);
+  return copyOf(std::string(string, static_cast<size_t>(last - string)) + replacement);
 }
 
 char *strSetExtension(const char *string, const char *extension) {
@@ -156,7 +157,7 @@ char *strSetExtension(const char *string, const char *extension) {
   const char *dot = std::strrchr(string, '.');
   if (!dot)
     return strduplicate(string);
-  return copyOf(std::string(string, size_t(dot - string)) + "." + extension);
+  return copyOf(std::string(string, static_cast<size_t>(dot - string)) + "." + extension);
 }
 
 char *strduplicate(const char *string) {

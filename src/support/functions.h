@@ -18,12 +18,12 @@ void InitFSQRT(void);
 double qiro_fsqrt(double x);
 
 // Everything from the last occurrence of find is replaced by replacement; a copy when find
-// does not occur; NULL for an empty find or when memory runs out.
+// does not occur; nullptr for an empty find or when memory runs out.
 char *strReplaceExt(const char *string, const char *find, const char *replacement);
 // The text up to its last "." with "." and extension after it; an unchanged copy without ".".
 char *strSetExtension(const char *string, const char *extension);
 char *strduplicate(const char *string);
-// A copy of newString; oldString is freed (it may be NULL or the same text).
+// A copy of newString; oldString is freed (it may be nullptr or the same text).
 char *strReplace(char *oldString, const char *newString);
 // 1 when one of the program's arguments after the first equals name without regard to case.
 int FindParam(const char *name);

@@ -18,7 +18,7 @@ constexpr uint32_t kLive = 0xDEADBEEF;
 constexpr uint32_t kFreed = 0xABADCAFE;
 constexpr size_t kHeader = 16;
 constexpr size_t kExtra = 20;  // header and tail
-constexpr size_t kMaxSize = size_t(INT32_MAX) - kExtra;
+constexpr size_t kMaxSize = static_cast<size_t>(INT32_MAX) - kExtra;
 constexpr size_t kFreedKept = 4096;  // freed blocks remembered for double-free reports
 
 SignalSemaphore poolLock;  // guards the pool calls and the tables below
@@ -48,7 +48,8 @@ void rememberFreed(void *ptr, size_t size) {
 
 void report(const void *ptr, int32_t size, uint32_t head, uint32_t tail) {
   kprintf("[Memory]: Invalid memory header! ptr = 0x%x size = %d head = 0x%x, tail = 0x%x\n",
-          unsigned(reinterpret_cast<uintptr_t>(ptr)), int(size), unsigned(head), unsigned(tail));
+          static_cast<unsigned>(reinterpret_cast<uintptr_t>(ptr)), static_cast<int>(size),
+          static_cast<unsigned>(head), static_cast<unsigned>(tail));
 }
 
 }  // namespace
@@ -81,12 +82,13 @@ void *mmalloc(size_t size) {
   if (size == 0 || size > kMaxSize || !memoryPool)
     return nullptr;
   ObtainSemaphore(&poolLock);
-  auto *block = memoryPool
-                    ? static_cast<unsigned char *>(AllocPooled(memoryPool, ULONG(size + kExtra)))
-                    : nullptr;
+  auto *block =
+      memoryPool
+          ? static_cast<unsigned char *>(AllocPooled(memoryPool, static_cast<ULONG>(size + kExtra)))
+          : nullptr;
   if (block) {
     putWord(block, kLive);
-    int32_t n = int32_t(size);
+    int32_t n = static_cast<int32_t>(size);
     std::memcpy(block + 4, &n, 4);
     putWord(block + kHeader + size, kLive);
     void *user = block + kHeader;
@@ -126,7 +128,7 @@ void mfree(void *ptr) {
     // Not a live block: freed before, or never ours. Its memory is not read.
     auto f = freed->find(ptr);
     if (f != freed->end())
-      report(ptr, int32_t(f->second), kFreed, kLive);
+      report(ptr, static_cast<int32_t>(f->second), kFreed, kLive);
     else
       report(ptr, 0, 0, 0);
     ReleaseSemaphore(&poolLock);
@@ -137,7 +139,7 @@ void mfree(void *ptr) {
   int32_t sizeWord;
   std::memcpy(&sizeWord, block + 4, 4);
   uint32_t tail = word(user + size);  // at the size the table knows, inside the block
-  if (head != kLive || tail != kLive || sizeWord != int32_t(size)) {
+  if (head != kLive || tail != kLive || sizeWord != static_cast<int32_t>(size)) {
     report(ptr, sizeWord, head, tail);
     ReleaseSemaphore(&poolLock);
     return;
@@ -146,7 +148,7 @@ void mfree(void *ptr) {
   live->erase(it);
   rememberFreed(ptr, size);
   stats.inuse -= size;
-  FreePooled(memoryPool, block, ULONG(size + kExtra));
+  FreePooled(memoryPool, block, static_cast<ULONG>(size + kExtra));
   ReleaseSemaphore(&poolLock);
 }
 

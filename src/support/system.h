@@ -40,12 +40,12 @@ float __timerGlobalGet(double factor);
 
 void MemoryInit(void);
 void MemoryExit(void);
-// A guarded block of size bytes; NULL for 0, for sizes beyond the block header's 32-bit
+// A guarded block of size bytes; nullptr for 0, for sizes beyond the block header's 32-bit
 // size word, without a pool, or when memory runs out. Not cleared.
 void *mmalloc(size_t size);
-// count x size cleared bytes; NULL when the product overflows (or as mmalloc).
+// count x size cleared bytes; nullptr when the product overflows (or as mmalloc).
 void *mcalloc(size_t count, size_t size);
-// count x size bytes, not cleared; NULL when the product overflows (or as mmalloc).
+// count x size bytes, not cleared; nullptr when the product overflows (or as mmalloc).
 void *mmallocArray(size_t count, size_t size);
 // Releases a block after checking its guards; a damaged block, a block already freed or a
 // pointer the pool never gave out is reported on the debug output and left alone.

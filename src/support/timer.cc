@@ -60,10 +60,10 @@ void __timerGetSysTime(struct TimeVal *tv) {
 
 float __timerGGet(double factor) {
   GetSysTime(&tv1);
-  return float(factor * (seconds(tv1) - seconds(tv0)));
+  return static_cast<float>(factor * (seconds(tv1) - seconds(tv0)));
 }
 
 float __timerGlobalGet(double factor) {
   GetSysTime(&gtv1);
-  return float(factor * (seconds(gtv1) - seconds(gtv0)));
+  return static_cast<float>(factor * (seconds(gtv1) - seconds(gtv0)));
 }

@@ -21,42 +21,40 @@ struct Data {
   int32_t visible;
 };
 
-struct MUI_CustomClass *annotationClass;
-
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
-  CONST_STRPTR contents = (CONST_STRPTR)GetTagData(MUIA_Annotation_Contents, (IPTR) "", tags);
+  CONST_STRPTR contents = reinterpret_cast<CONST_STRPTR>(
+      GetTagData(MUIA_Annotation_Contents, reinterpret_cast<IPTR>(""), tags));
   // The bridge's text is UTF-8, the string field shows ISO-8859-1.
   std::string latin1 = Utf8ToLatin1(contents ? contents : "");
-  Object *field =
-      (Object *)MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Unnamed_851b0776, 5,
-                              MUIA_String_Contents, latin1.c_str(), TAG_DONE);
+  Object *field = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Unnamed_851b0776,
+                                5, MUIA_String_Contents, latin1.c_str(), TAG_DONE);
   if (!field)
     return 0;
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Unnamed_8042c819, 50,
-                             MUIA_Unnamed_80429753, 1, MUIA_ShowMe, FALSE, MUIA_Group_Child, field,
-                             TAG_MORE, tags);
+  obj =
+      DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Unnamed_8042c819, 50, MUIA_Unnamed_80429753,
+                 1, MUIA_ShowMe, FALSE, MUIA_Group_Child, field, TAG_MORE, tags);
   if (!obj)
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();
-  data->x = (int32_t)GetTagData(MUIA_Annotation_X, 0, tags);
-  data->y = (int32_t)GetTagData(MUIA_Annotation_Y, 0, tags);
-  data->refobj = (Object *)GetTagData(MUIA_Annotation_RefObject, 0, tags);
+  data->x = static_cast<int32_t>(GetTagData(MUIA_Annotation_X, 0, tags));
+  data->y = static_cast<int32_t>(GetTagData(MUIA_Annotation_Y, 0, tags));
+  data->refobj = reinterpret_cast<Object *>(GetTagData(MUIA_Annotation_RefObject, 0, tags));
   data->contents = contents;
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   bool positionOnly = true;
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
       case MUIA_Annotation_X:
-        data->x = (int32_t)tag->ti_Data;
+        data->x = static_cast<int32_t>(tag->ti_Data);
         break;
       case MUIA_Annotation_Y:
-        data->y = (int32_t)tag->ti_Data;
+        data->y = static_cast<int32_t>(tag->ti_Data);
         break;
       default:
         positionOnly = false;
@@ -66,19 +64,19 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
   // main process's machinery, which nothing of it concerns.
   if (positionOnly)
     return 0;
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // Hangs the pop-up at its place inside the page view's image, at most 200 x 50.
 IPTR mLayout(Class *cl, Object *obj, struct MUIP_Layout *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct MUIP_Layout m = *msg;
   if (Object *view = data->refobj) {
     LONG left = _mleft(view), top = _mtop(view);
-    LONG aw = (LONG)xget(view, MUIA_PageView_AreaWidth),
-         ah = (LONG)xget(view, MUIA_PageView_AreaHeight);
-    LONG iw = (LONG)xget(view, MUIA_PageView_ImageWidth),
-         ih = (LONG)xget(view, MUIA_PageView_ImageHeight);
+    LONG aw = static_cast<LONG>(xget(view, MUIA_PageView_AreaWidth)),
+         ah = static_cast<LONG>(xget(view, MUIA_PageView_AreaHeight));
+    LONG iw = static_cast<LONG>(xget(view, MUIA_PageView_ImageWidth)),
+         ih = static_cast<LONG>(xget(view, MUIA_PageView_ImageHeight));
     if (ah > ih)
       top += (ah - ih) / 2;
     if (aw > iw)
@@ -90,7 +88,7 @@ IPTR mLayout(Class *cl, Object *obj, struct MUIP_Layout *msg) {
     m.width = 200;
   if (m.height > 50)
     m.height = 50;
-  return DoSuperMethodA(cl, obj, (Msg)&m);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m));
 }
 
 IPTR mToggle(Object *obj, Data *data) {
@@ -102,38 +100,28 @@ IPTR mToggle(Object *obj, Data *data) {
 DISPATCHER(AnnotationDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case MUIM_Layout:
-      return mLayout(cl, obj, (struct MUIP_Layout *)msg);
+      return mLayout(cl, obj, reinterpret_cast<struct MUIP_Layout *>(msg));
     case MUIM_Annotation_Toggle:
-      return mToggle(obj, (Data *)INST_DATA(cl, obj));
+      return mToggle(obj, static_cast<Data *>(INST_DATA(cl, obj)));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot annotationClass("AnnotationClass", MUIC_Group, sizeof(Data),
+                                           AnnotationDispatcher);
+
 }  // namespace
 
 ULONG create_AnnotationClass(void) {
-  annotationClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(AnnotationDispatcher));
-  if (!annotationClass)
-    return FALSE;
-  annotationClass->mcc_Class->cl_ID = "AnnotationClass";
-  return TRUE;
+  return annotationClass.Create();
 }
-
 void delete_AnnotationClass(void) {
-  if (annotationClass)
-    MUI_DeleteCustomClass(annotationClass);
-  annotationClass = NULL;
+  annotationClass.Delete();
 }
-
-// NULL before the class is made: creating an object of it then fails cleanly.
 Class *getAnnotationClass(void) {
-  return annotationClass ? annotationClass->mcc_Class : NULL;
-}
-struct MUI_CustomClass *getAnnotationClassroot(void) {
-  return annotationClass;
+  return annotationClass.Get();
 }

@@ -20,4 +20,3 @@ struct MUIP_Annotation_Toggle {
 ULONG create_AnnotationClass(void);
 void delete_AnnotationClass(void);
 Class *getAnnotationClass(void);
-struct MUI_CustomClass *getAnnotationClassroot(void);

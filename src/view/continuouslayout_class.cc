@@ -26,46 +26,44 @@ struct Data {
   int quiet;
 };
 
-struct MUI_CustomClass *continuousClass;
-struct MUI_CustomClass *dynamicClass;
-
 Object *viewFor(Data *data, LONG page) {
-  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
+  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : nullptr;
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
-  int columns = (int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags);
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns,
-                             TAG_MORE, tags);
+  int columns = static_cast<int>(GetTagData(MUIA_DocumentLayout_Columns, 2, tags));
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns, TAG_MORE, tags);
   if (!obj)
     return 0;
-  Data *data = (Data *)INST_DATA(cl, obj);
-  data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
-  data->output = (APTR)GetTagData(MUIA_DocumentLayout_Output, 0, tags);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  data->doc = reinterpret_cast<APTR>(GetTagData(MUIA_DocumentLayout_Document, 0, tags));
+  data->output = reinterpret_cast<APTR>(GetTagData(MUIA_DocumentLayout_Output, 0, tags));
   data->columns = columns;
-  data->scale.scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags);
-  data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
-  data->page = (int)GetTagData(MUIA_DocumentLayout_Page, 1, tags);
-  data->ispreview = (int)GetTagData(MUIA_PageView_IsPreview, 0, tags);
+  data->scale.scaling =
+      static_cast<ULONG>(GetTagData(MUIA_DocumentLayout_Scaling, SCALING_ZOOM, tags));
+  data->scale.rotation = static_cast<int>(GetTagData(MUIA_DocumentLayout_Rotation, 0, tags));
+  data->page = static_cast<int>(GetTagData(MUIA_DocumentLayout_Page, 1, tags));
+  data->ispreview = static_cast<int>(GetTagData(MUIA_PageView_IsPreview, 0, tags));
   data->scale.zoom = 1.0f;
   if (!data->doc)
-    return (IPTR)obj;
+    return reinterpret_cast<IPTR>(obj);
 
   IPTR information = GetTagData(MUIA_PageView_Information, 0, tags);
   int n = pdfGetPagesNum(data->doc);
-  data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
+  data->views =
+      n > 0 ? static_cast<Object **>(calloc(static_cast<size_t>(n), sizeof(Object *))) : nullptr;
   if (n > 0 && !data->views) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
   for (int p = 1; p <= n; p++) {
-    Object *view = (Object *)NewObject(
-        getPageViewClass(), NULL, MUIA_PageView_Document, data->doc, MUIA_PageView_Output,
+    Object *view = NewObject(
+        getPageViewClass(), nullptr, MUIA_PageView_Document, data->doc, MUIA_PageView_Output,
         data->output, MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
-        (LONG)pdfGetPageMediaWidth(data->doc, p), MUIA_PageView_MediaHeight,
-        (LONG)pdfGetPageMediaHeight(data->doc, p), MUIA_PageView_Information, information,
-        MUIA_PageView_IsPreview, data->ispreview, TAG_DONE);
+        static_cast<LONG>(pdfGetPageMediaWidth(data->doc, p)), MUIA_PageView_MediaHeight,
+        static_cast<LONG>(pdfGetPageMediaHeight(data->doc, p)), MUIA_PageView_Information,
+        information, MUIA_PageView_IsPreview, data->ispreview, TAG_DONE);
     if (!view) {
       CoerceMethod(cl, obj, OM_DISPOSE);
       return 0;
@@ -77,13 +75,13 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   if (!data->ispreview)
     DoMethod(obj, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, obj, 1,
              MUIM_ContinuousLayout_SetupPage);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   free(data->views);
-  data->views = NULL;
+  data->views = nullptr;
   data->pagesnum = 0;
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -105,7 +103,7 @@ IPTR clippedPageOffset(Object *obj, Data *data, LONG page) {
     t = H + 5 - h;
   if (t < -5 && t + h >= -4)
     t = -5;
-  return (IPTR)(SIPTR)(t - top);
+  return static_cast<IPTR>(static_cast<SIPTR>(t - top));
 }
 
 IPTR isPageVisible(Object *obj, Data *data, LONG page) {
@@ -136,11 +134,12 @@ IPTR setupPage(Object *obj, Data *data) {
 
 void gotoPage(Object *obj, Data *data, LONG page) {
   Object *previous = viewFor(data, data->page);
-  data->page = (int)page;
+  data->page = static_cast<int>(page);
   if (!data->quiet) {
-    LONG d = (LONG)(SIPTR)clippedPageOffset(obj, data, page);
+    LONG d = static_cast<LONG>(static_cast<SIPTR>(clippedPageOffset(obj, data, page)));
     if (d)
-      SetAttrs(obj, MUIA_Virtgroup_Top, (LONG)xget(obj, MUIA_Virtgroup_Top) - d, TAG_DONE);
+      SetAttrs(obj, MUIA_Virtgroup_Top, static_cast<LONG>(xget(obj, MUIA_Virtgroup_Top)) - d,
+               TAG_DONE);
   }
   if (previous)
     MUI_Redraw(previous, MADF_DRAWOBJECT);
@@ -157,17 +156,19 @@ bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG
       return true;
     case SCALING_FITWIDTH:
       *lw = width;
-      *lh = (LONG)((float)width * (float)fitH / (float)fitW);
+      *lh = static_cast<LONG>(static_cast<float>(width) * static_cast<float>(fitH) /
+                              static_cast<float>(fitW));
       return true;
     case SCALING_FIXEDWIDTH: {
       int W = scalingFixedWidth(data->scale.scaling);
       *lw = W;
-      *lh = (LONG)((float)W * (float)fitH / (float)fitW);
+      *lh = static_cast<LONG>(static_cast<float>(W) * static_cast<float>(fitH) /
+                              static_cast<float>(fitW));
       return true;
     }
     case SCALING_ZOOM:
-      *lw = (LONG)(data->scale.zoom * dw);
-      *lh = (LONG)(data->scale.zoom * dh);
+      *lw = static_cast<LONG>(data->scale.zoom * dw);
+      *lh = static_cast<LONG>(data->scale.zoom * dh);
       return true;
   }
   return false;
@@ -186,11 +187,12 @@ IPTR relayout(Object *obj, Data *data) {
     dh = t;
   }
   int fitW = 1, fitH = 1;
-  scaleCoordsWithAspect((int)dw, (int)dh, width, height, &fitW, &fitH);
+  scaleCoordsWithAspect(static_cast<int>(dw), static_cast<int>(dh), width, height, &fitW, &fitH);
   DoMethod(obj, MUIM_Group_InitChange);
   for (int i = 0; i < data->pagesnum; i++) {
     Object *view = data->views[i];
-    LONG mw = (LONG)xget(view, turned ? MUIA_PageView_MediaHeight : MUIA_PageView_MediaWidth);
+    LONG mw = static_cast<LONG>(
+        xget(view, turned ? MUIA_PageView_MediaHeight : MUIA_PageView_MediaWidth));
     LONG lw, lh;
     if (!pageBox(data, width, fitW, fitH, dw, dh, &lw, &lh))
       continue;
@@ -198,22 +200,22 @@ IPTR relayout(Object *obj, Data *data) {
              MUIA_PageView_Rotation, data->scale.rotation, TAG_DONE);
     // The zoom the page is shown at: its box width over its media width.
     if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-      data->scale.zoom = (float)lw / (float)mw;
+      data->scale.zoom = static_cast<float>(lw) / static_cast<float>(mw);
   }
   DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return 0;
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   bool again = false;
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
       case MUIA_DocumentLayout_Page:
-        gotoPage(obj, data, (LONG)tag->ti_Data);
+        gotoPage(obj, data, static_cast<LONG>(tag->ti_Data));
         // Scrolling may have made another page current: announce that one.
-        tag->ti_Data = (IPTR)data->page;
+        tag->ti_Data = static_cast<IPTR>(data->page);
         break;
       default:
         again |= documentlayoutSetScale(&data->scale, tag);
@@ -222,15 +224,15 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
   }
   if (again)
     DoMethod(obj, MUIM_ContinuousLayout_Relayout);
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   IPTR *store = msg->opg_Storage;
   switch (msg->opg_AttrID) {
     case MUIA_DocumentLayout_Document:
-      *store = (IPTR)data->doc;
+      *store = reinterpret_cast<IPTR>(data->doc);
       return TRUE;
     case MUIA_DocumentLayout_Page:
       *store = data->page;
@@ -238,20 +240,20 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
   }
   if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
     return TRUE;
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 DISPATCHER(ContinuousLayoutDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS);
     case MUIM_Cleanup:
@@ -261,13 +263,18 @@ DISPATCHER(ContinuousLayoutDispatcher) {
       documentlayoutShow(obj, &data->prevwidth, MUIM_ContinuousLayout_Relayout);
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_HandleEvent:
-      documentlayoutHandleDrag(obj, &data->drag, ((struct MUIP_HandleEvent *)msg)->imsg);
+      documentlayoutHandleDrag(obj, &data->drag,
+                               reinterpret_cast<struct MUIP_HandleEvent *>(msg)->imsg);
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_DocumentLayout_FindViewForPage:
-      return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
+      return reinterpret_cast<IPTR>(viewFor(
+          data, static_cast<LONG>(
+                    reinterpret_cast<struct MUIP_DocumentLayout_FindViewForPage *>(msg)->page)));
     case MUIM_DocumentLayout_IsPageVisible:
-      return isPageVisible(obj, data,
-                           (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
+      return isPageVisible(
+          obj, data,
+          static_cast<LONG>(
+              reinterpret_cast<struct MUIP_DocumentLayout_IsPageVisible *>(msg)->page));
     case MUIM_DocumentLayout_Refresh:
       return documentlayoutRefresh(obj);
     case MUIM_ContinuousLayout_Relayout:
@@ -275,55 +282,41 @@ DISPATCHER(ContinuousLayoutDispatcher) {
     case MUIM_ContinuousLayout_SetupPage:
       return setupPage(obj, data);
     case MUIM_ContinuousLayout_ClippedPageOffset:
-      return clippedPageOffset(obj, data,
-                               (LONG)((struct MUIP_ContinuousLayout_ClippedPageOffset *)msg)->page);
+      return clippedPageOffset(
+          obj, data,
+          static_cast<LONG>(
+              reinterpret_cast<struct MUIP_ContinuousLayout_ClippedPageOffset *>(msg)->page));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
-struct MUI_CustomClass *makeClass(struct MUI_CustomClass *super, const char *superName,
-                                  const char *id) {
-  struct MUI_CustomClass *mcc = MUI_CreateCustomClass(NULL, superName, super, sizeof(Data),
-                                                      ENTRY(ContinuousLayoutDispatcher));
-  if (mcc)
-    mcc->mcc_Class->cl_ID = id;
-  return mcc;
-}
+host::mui::CustomClassSlot continuousClass("ContinuousLayoutClass", MUIC_Virtgroup, sizeof(Data),
+                                           ContinuousLayoutDispatcher);
+// Over LayClass, given at Create.
+host::mui::CustomClassSlot dynamicClass("ContinuousDynamicLayoutClass", nullptr, sizeof(Data),
+                                        ContinuousLayoutDispatcher);
 
 }  // namespace
 
 ULONG create_ContinuousLayoutClass(void) {
-  continuousClass = makeClass(NULL, MUIC_Virtgroup, "ContinuousLayoutClass");
-  return continuousClass != NULL;
+  return continuousClass.Create();
 }
-
 void delete_ContinuousLayoutClass(void) {
-  if (continuousClass)
-    MUI_DeleteCustomClass(continuousClass);
-  continuousClass = NULL;
+  continuousClass.Delete();
 }
-
 Class *getContinuousLayoutClass(void) {
-  return continuousClass->mcc_Class;
+  return continuousClass.Get();
 }
 struct MUI_CustomClass *getContinuousLayoutClassroot(void) {
-  return continuousClass;
+  return continuousClass.Custom();
 }
 
 ULONG create_ContinuousDynamicLayoutClass(void) {
-  dynamicClass = makeClass(getLayClassroot(), NULL, "ContinuousDynamicLayoutClass");
-  return dynamicClass != NULL;
+  return dynamicClass.Create(getLayClassroot());
 }
-
 void delete_ContinuousDynamicLayoutClass(void) {
-  if (dynamicClass)
-    MUI_DeleteCustomClass(dynamicClass);
-  dynamicClass = NULL;
+  dynamicClass.Delete();
 }
-
 Class *getContinuousDynamicLayoutClass(void) {
-  return dynamicClass->mcc_Class;
-}
-struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void) {
-  return dynamicClass;
+  return dynamicClass.Get();
 }

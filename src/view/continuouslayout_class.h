@@ -20,10 +20,10 @@ struct MUIP_ContinuousLayout_ClippedPageOffset {
 ULONG create_ContinuousLayoutClass(void);
 void delete_ContinuousLayoutClass(void);
 Class *getContinuousLayoutClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getContinuousLayoutClassroot(void);
 
 // Needs LayClass to exist.
 ULONG create_ContinuousDynamicLayoutClass(void);
 void delete_ContinuousDynamicLayoutClass(void);
 Class *getContinuousDynamicLayoutClass(void);
-struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void);

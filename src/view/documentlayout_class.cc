@@ -14,13 +14,13 @@ int documentlayoutColumnWidth(int innerwidth, int columns) {
 BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagItem *tag) {
   switch (tag->ti_Tag) {
     case MUIA_DocumentLayout_Scaling:
-      scale->scaling = (ULONG)tag->ti_Data;
+      scale->scaling = static_cast<ULONG>(tag->ti_Data);
       return TRUE;
     case MUIA_DocumentLayout_Zoom:
       scale->zoom = zoomFromFixed(tag->ti_Data);
       return TRUE;
     case MUIA_DocumentLayout_Rotation:
-      scale->rotation = (int)tag->ti_Data;
+      scale->rotation = static_cast<int>(tag->ti_Data);
       return TRUE;
   }
   return FALSE;
@@ -32,7 +32,7 @@ BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr,
       *store = scale->scaling;
       return TRUE;
     case MUIA_DocumentLayout_Zoom:
-      *store = (IPTR)zoomToFixed(scale->zoom);
+      *store = static_cast<IPTR>(zoomToFixed(scale->zoom));
       return TRUE;
     case MUIA_PageView_RenderRequest:
     case MUIA_PageView_GotoPage:
@@ -77,10 +77,10 @@ void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag) {
 }
 
 BOOL documentlayoutGetDragAction(Object *obj, LONG *action) {
-  for (Object *o = obj; o; o = (Object *)xget(o, MUIA_Parent)) {
+  for (Object *o = obj; o; o = reinterpret_cast<Object *>(xget(o, MUIA_Parent))) {
     IPTR v = 0;
     if (GetAttr(MUIA_DocumentView_DragAction, o, &v)) {
-      *action = (LONG)v;
+      *action = static_cast<LONG>(v);
       return TRUE;
     }
   }
@@ -134,12 +134,12 @@ void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag,
       setTracking(obj, drag, FALSE);
     }
   } else if (imsg->Class == IDCMP_MOUSEMOVE && drag->tracking) {
-    LONG left = (LONG)xget(obj, MUIA_Virtgroup_Left) + drag->clickx - x;
-    LONG top = (LONG)xget(obj, MUIA_Virtgroup_Top) + drag->clicky - y;
+    LONG left = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Left)) + drag->clickx - x;
+    LONG top = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Top)) + drag->clicky - y;
     drag->clickx = x;
     drag->clicky = y;
-    left = clampScroll(left, (LONG)xget(obj, MUIA_Virtgroup_Width), _mwidth(obj));
-    top = clampScroll(top, (LONG)xget(obj, MUIA_Virtgroup_Height), _mheight(obj));
+    left = clampScroll(left, static_cast<LONG>(xget(obj, MUIA_Virtgroup_Width)), _mwidth(obj));
+    top = clampScroll(top, static_cast<LONG>(xget(obj, MUIA_Virtgroup_Height)), _mheight(obj));
     SetAttrs(obj, MUIA_Virtgroup_Left, left, MUIA_Virtgroup_Top, top, TAG_DONE);
   }
 }

@@ -38,18 +38,18 @@ enum {
 };
 
 static inline int scalingMode(ULONG scaling) {
-  return (int)(scaling & 0xffff);
+  return static_cast<int>(scaling & 0xffff);
 }
 static inline int scalingFixedWidth(ULONG scaling) {
-  return (int)(int16_t)(scaling >> 16);
+  return static_cast<int16_t>(scaling >> 16);
 }
 
 // Zoom crosses the interface as 16.16 fixed point.
 static inline float zoomFromFixed(IPTR v) {
-  return (float)(ULONG)v * (1.0f / 65536.0f);
+  return static_cast<float>(static_cast<ULONG>(v)) * (1.0f / 65536.0f);
 }
 static inline LONG zoomToFixed(float zoom) {
-  return (LONG)(zoom * 65536.0f);
+  return static_cast<LONG>(zoom * 65536.0f);
 }
 
 // The view settings every layout keeps alike.

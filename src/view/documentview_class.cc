@@ -39,33 +39,31 @@ struct Data {
   LONG rotation;
   struct MUI_EventHandlerNode eh;
   BOOL ehadded;
-  // Per page (index page - 1): NULL not fetched yet, NO_ANNOTATIONS none, else the list.
+  // Per page (index page - 1): nullptr not fetched yet, NO_ANNOTATIONS none, else the list.
   MinList **annotationLists;
 };
 
-MinList *const NO_ANNOTATIONS = (MinList *)-1;
-
-struct MUI_CustomClass *documentViewClass;
+MinList *const NO_ANNOTATIONS = reinterpret_cast<MinList *>(-1);
 
 // A mode outside 0 to 3 would leave the view without a layout group.
 LONG validMode(IPTR mode) {
-  return (SIPTR)mode >= 0 && (SIPTR)mode <= 3 ? (LONG)mode : 0;
+  return static_cast<SIPTR>(mode) >= 0 && static_cast<SIPTR>(mode) <= 3 ? static_cast<LONG>(mode)
+                                                                        : 0;
 }
 
 // Modes 0 (single page) and 2 (facing) show one spread at a time, 1 (continuous) and 3
 // (continuous facing) all pages; modes 2 and 3 put two pages side by side.
 Object *buildLayoutObject(Data *data, LONG mode) {
   Class *cl = mode == 0 || mode == 2 ? getSinglePageLayoutClass() : getContinuousLayoutClass();
-  return (Object *)NewObject(cl, NULL, MUIA_DocumentLayout_Document, data->doc,
-                             MUIA_DocumentLayout_Columns, mode >= 2 ? 2 : 1,
-                             MUIA_DocumentLayout_Rotation, data->rotation, TAG_DONE);
+  return NewObject(cl, nullptr, MUIA_DocumentLayout_Document, data->doc,
+                   MUIA_DocumentLayout_Columns, mode >= 2 ? 2 : 1, MUIA_DocumentLayout_Rotation,
+                   data->rotation, TAG_DONE);
 }
 
 // Puts the layout group into a new scroll group inside the display group.
 void showLayout(Data *data, Object *layout) {
   data->layoutgroup = layout;
-  data->scrollgroup =
-      (Object *)MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
+  data->scrollgroup = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
   DoMethod(data->grpDisplay, OM_ADDMEMBER, data->scrollgroup);
 }
 
@@ -86,17 +84,15 @@ void installLayoutNotifications(Object *obj, Data *data) {
 // The side panel: a page group under a row of page titles, for the outline tree and the
 // thumbnails.
 Object *buildSidePanel(BOOL visible, Object *title) {
-  return (Object *)MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title,
-                                 MUIA_Frame, MUIV_Frame_Group, MUIA_Weight, 30, MUIA_ShowMe,
-                                 visible, TAG_DONE);
+  return MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title, MUIA_Frame,
+                       MUIV_Frame_Group, MUIA_Weight, 30, MUIA_ShowMe, visible, TAG_DONE);
 }
 
 // The thumbnails page of the side panel, titled when the panel has page titles; a page chosen
 // there moves the slider, and so the view.
 void addThumbnails(Data *data, Object *title) {
-  Object *list =
-      (Object *)NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, data->doc,
-                          MUIA_ThumbnailList_Renderer, data->renderer, TAG_DONE);
+  Object *list = NewObject(getThumbnailListClass(), nullptr, MUIA_ThumbnailList_Document, data->doc,
+                           MUIA_ThumbnailList_Renderer, data->renderer, TAG_DONE);
   if (!list)
     return;
   DoMethod(data->grpOutline, OM_ADDMEMBER, list);
@@ -108,17 +104,17 @@ void addThumbnails(Data *data, Object *title) {
 }
 
 Object *buildSlider(void) {
-  return (Object *)MUI_NewObject(MUIC_Slider, MUIA_Numeric_Value, 1, MUIA_Numeric_Default, 1,
-                                 MUIA_Numeric_Min, 1, MUIA_Numeric_Max, 100, MUIA_Weight, 200,
-                                 MUIA_Numeric_Format, locale_getstr(MSG_SLIDER_PAGE_ID),
-                                 MUIA_CycleChain, TRUE, TAG_DONE);
+  return MUI_NewObject(MUIC_Slider, MUIA_Numeric_Value, 1, MUIA_Numeric_Default, 1,
+                       MUIA_Numeric_Min, 1, MUIA_Numeric_Max, 100, MUIA_Weight, 200,
+                       MUIA_Numeric_Format, locale_getstr(MSG_SLIDER_PAGE_ID), MUIA_CycleChain,
+                       TRUE, TAG_DONE);
 }
 
 // The outline tree joins the side panel when the document has an outline; without one the
 // panel shows no page titles. Answers the title object while it stays.
 Object *addOutline(Data *data, Object *title) {
-  Object *outline = (Object *)NewObject(getOutlineViewClass(), NULL, MUIA_OutlineView_Document,
-                                        data->doc, TAG_DONE);
+  Object *outline =
+      NewObject(getOutlineViewClass(), nullptr, MUIA_OutlineView_Document, data->doc, TAG_DONE);
   if (outline && !xget(outline, MUIA_OutlineView_IsEmpty)) {
     DoMethod(data->grpOutline, OM_ADDMEMBER, outline);
     DoMethod(title, OM_ADDMEMBER, MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Tree", TAG_DONE));
@@ -129,44 +125,44 @@ Object *addOutline(Data *data, Object *title) {
   MUI_DisposeObject(outline);
   DoMethod(data->grpOutline, OM_REMMEMBER, title);
   MUI_DisposeObject(title);
-  return NULL;
+  return nullptr;
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
-  const char *filename = (const char *)GetTagData(MUIA_DocumentView_FileName, 0, tags);
+  const char *filename =
+      reinterpret_cast<const char *>(GetTagData(MUIA_DocumentView_FileName, 0, tags));
   if (!filename)
     return 0;
-  BOOL visible = (BOOL)GetTagData(MUIA_DocumentView_OutlineVisible, TRUE, tags);
-  Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
-  Object *title = (Object *)MUI_NewObject(MUIC_Title, TAG_DONE);
+  BOOL visible = static_cast<BOOL>(GetTagData(MUIA_DocumentView_OutlineVisible, TRUE, tags));
+  Object *grpDisplay = MUI_NewObject(MUIC_Group, TAG_DONE);
+  Object *title = MUI_NewObject(MUIC_Title, TAG_DONE);
   Object *grpOutline = buildSidePanel(visible, title);
-  Object *mainRow = (Object *)MUI_NewObject(
-      MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, grpDisplay, MUIA_Group_Child,
-      MUI_NewObject(MUIC_Balance, TAG_DONE), MUIA_Group_Child, grpOutline, TAG_DONE);
+  Object *mainRow = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, grpDisplay,
+                                  MUIA_Group_Child, MUI_NewObject(MUIC_Balance, TAG_DONE),
+                                  MUIA_Group_Child, grpOutline, TAG_DONE);
   Object *sldPage = buildSlider();
-  Object *search = (Object *)NewObject(getSearchClass(), NULL, TAG_DONE);
+  Object *search = NewObject(getSearchClass(), nullptr, TAG_DONE);
   // The toolbar goes below this row.
-  Object *bottomBar = (Object *)MUI_NewObject(
+  Object *bottomBar = MUI_NewObject(
       MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
       MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, sldPage, MUIA_Group_Child,
                     MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 5, TAG_DONE), MUIA_Group_Child,
                     search, TAG_DONE),
       TAG_DONE);
   Object *grpToolbar =
-      NewObject(getToolbarClass(), NULL, MUIA_DocumentView_OutlineVisible, visible, TAG_DONE);
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Child, mainRow,
-                             MUIA_Group_Child, bottomBar, MUIA_Group_Child, grpToolbar, TAG_MORE,
-                             tags);
+      NewObject(getToolbarClass(), nullptr, MUIA_DocumentView_OutlineVisible, visible, TAG_DONE);
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Child, mainRow, MUIA_Group_Child,
+                   bottomBar, MUIA_Group_Child, grpToolbar, TAG_MORE, tags);
   if (!obj)
     return 0;
 
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   data->filename = strdup(filename);
-  data->renderer = (Object *)GetTagData(MUIA_DocumentView_Renderer, 0, tags);
-  data->doc = data->filename ? pdfNew(data->filename) : NULL;
+  data->renderer = reinterpret_cast<Object *>(GetTagData(MUIA_DocumentView_Renderer, 0, tags));
+  data->doc = data->filename ? pdfNew(data->filename) : nullptr;
   data->layoutmode = validMode(GetTagData(MUIA_DocumentView_LayoutMode, 0, tags));
-  data->renderpriority = (LONG)GetTagData(MUIA_DocumentView_RenderPriority, 0, tags);
+  data->renderpriority = static_cast<LONG>(GetTagData(MUIA_DocumentView_RenderPriority, 0, tags));
   data->sldPage = sldPage;
   data->grpDisplay = grpDisplay;
   data->grpOutline = grpOutline;
@@ -177,7 +173,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   SetAttrs(search, MUIA_Search_DocumentView, obj, TAG_DONE);
   SetAttrs(sldPage, MUIA_Numeric_Max, pdfGetPagesNum(data->doc), TAG_DONE);
   int pages = pdfGetPagesNum(data->doc);
-  data->annotationLists = (MinList **)calloc(pages > 0 ? (size_t)pages : 1, sizeof(MinList *));
+  data->annotationLists = static_cast<MinList **>(
+      calloc(pages > 0 ? static_cast<size_t>(pages) : 1, sizeof(MinList *)));
   if (!data->annotationLists) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
@@ -189,7 +186,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
     return 0;
   }
   // "Original" (2) is the zoom mode at the layout's zoom of 1.0.
-  ULONG scaling = (ULONG)GetTagData(MUIA_DocumentLayout_Scaling, SCALING_FITPAGE, tags);
+  ULONG scaling =
+      static_cast<ULONG>(GetTagData(MUIA_DocumentLayout_Scaling, SCALING_FITPAGE, tags));
   if (scaling == 2)
     scaling = SCALING_ZOOM;
   SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
@@ -200,7 +198,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   DoMethod(sldPage, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, obj, 3, MUIM_Set,
            MUIA_DocumentView_Page, MUIV_TriggerValue);
   installLayoutNotifications(obj, data);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 void freeAnnotationLists(void *doc, MinList **lists) {
@@ -213,7 +211,7 @@ void freeAnnotationLists(void *doc, MinList **lists) {
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   // The children go first: the page views and layouts must not outlive the handle.
   void *doc = data->doc;
   char *filename = data->filename;
@@ -227,7 +225,7 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
@@ -242,38 +240,38 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
         SetAttrs(data->grpOutline, MUIA_ShowMe, tag->ti_Data, TAG_DONE);
         break;
       case MUIA_DocumentView_DragAction:
-        data->dragaction = (LONG)tag->ti_Data;
+        data->dragaction = static_cast<LONG>(tag->ti_Data);
         break;
     }
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   IPTR *store = msg->opg_Storage;
   switch (msg->opg_AttrID) {
     case MUIA_DocumentView_Document:
-      *store = (IPTR)data->doc;
+      *store = reinterpret_cast<IPTR>(data->doc);
       return TRUE;
     case MUIA_DocumentView_FileName:
-      *store = (IPTR)data->filename;
+      *store = reinterpret_cast<IPTR>(data->filename);
       return TRUE;
     case MUIA_DocumentView_Page:
       *store = xget(data->sldPage, MUIA_Numeric_Value);
       return TRUE;
     case MUIA_DocumentView_DragAction:
-      *store = (IPTR)data->dragaction;
+      *store = static_cast<IPTR>(data->dragaction);
       return TRUE;
     case MUIA_DocumentView_LayoutMode:
-      *store = (IPTR)data->layoutmode;
+      *store = static_cast<IPTR>(data->layoutmode);
       return TRUE;
     case MUIA_DocumentLayout_Scaling:
     case MUIA_DocumentLayout_Zoom:
       *store = xget(data->layoutgroup, msg->opg_AttrID);
       return TRUE;
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mEnqueueRender(Object *obj, Data *data, LONG page) {
@@ -289,7 +287,7 @@ void forgetPopups(Data *data) {
     if (!list || list == NO_ANNOTATIONS)
       continue;
     for (MinNode *node = GetHead(list); node; node = GetSucc(node))
-      ((pdfAnnotation *)node)->obj = NULL;
+      reinterpret_cast<pdfAnnotation *>(node)->obj = nullptr;
   }
 }
 
@@ -308,11 +306,11 @@ void visibleRun(Data *data, LONG page, LONG pages, LONG *first, LONG *last) {
 // Gives every annotation of the list without a pop-up one over its page view.
 void addPopups(Data *data, MinList *list, Object *view, bool *changing) {
   for (MinNode *node = GetHead(list); node; node = GetSucc(node)) {
-    pdfAnnotation *a = (pdfAnnotation *)node;
+    pdfAnnotation *a = reinterpret_cast<pdfAnnotation *>(node);
     if (a->obj)
       continue;
-    Object *popup = (Object *)NewObject(getAnnotationClass(), NULL, MUIA_Annotation_Contents,
-                                        a->contents, MUIA_Annotation_RefObject, view, TAG_DONE);
+    Object *popup = NewObject(getAnnotationClass(), nullptr, MUIA_Annotation_Contents, a->contents,
+                              MUIA_Annotation_RefObject, view, TAG_DONE);
     if (!popup)
       continue;  // the next update tries again
     if (!*changing)
@@ -320,14 +318,15 @@ void addPopups(Data *data, MinList *list, Object *view, bool *changing) {
     *changing = true;
     a->obj = popup;
     DoMethod(data->layoutgroup, OM_ADDMEMBER, popup);
-    float coords[4] = {(float)a->x1, (float)a->y1, (float)a->x2, (float)a->y2};
+    float coords[4] = {static_cast<float>(a->x1), static_cast<float>(a->y1),
+                       static_cast<float>(a->x2), static_cast<float>(a->y2)};
     DoMethod(view, MUIM_PageView_AddAnnotation, popup, coords);
   }
 }
 
 void removePopups(Data *data, MinList *list, Object *view, bool *changing) {
   for (MinNode *node = GetHead(list); node; node = GetSucc(node)) {
-    pdfAnnotation *a = (pdfAnnotation *)node;
+    pdfAnnotation *a = reinterpret_cast<pdfAnnotation *>(node);
     if (!a->obj)
       continue;
     if (!*changing)
@@ -335,8 +334,8 @@ void removePopups(Data *data, MinList *list, Object *view, bool *changing) {
     *changing = true;
     DoMethod(data->layoutgroup, OM_REMMEMBER, a->obj);
     DoMethod(view, MUIM_PageView_RemoveAnnotation, a->obj);
-    MUI_DisposeObject((Object *)a->obj);
-    a->obj = NULL;
+    MUI_DisposeObject(static_cast<Object *>(a->obj));
+    a->obj = nullptr;
   }
 }
 
@@ -348,7 +347,7 @@ IPTR mUpdateAnnotations(Data *data, LONG page) {
   visibleRun(data, page, pages, &first, &last);
   for (LONG p = first; p <= last; p++)
     if (!data->annotationLists[p - 1]) {
-      MinList *list = pdfGetAnnotations(data->doc, (int)p);
+      MinList *list = pdfGetAnnotations(data->doc, static_cast<int>(p));
       data->annotationLists[p - 1] = list ? list : NO_ANNOTATIONS;
     }
   bool changing = false;
@@ -356,7 +355,8 @@ IPTR mUpdateAnnotations(Data *data, LONG page) {
     MinList *list = data->annotationLists[p - 1];
     if (!list || list == NO_ANNOTATIONS)
       continue;
-    Object *view = (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p);
+    Object *view = reinterpret_cast<Object *>(
+        DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p));
     if (first <= p && p <= last)
       addPopups(data, list, view, &changing);
     else
@@ -369,7 +369,7 @@ IPTR mUpdateAnnotations(Data *data, LONG page) {
 
 // Replaces the layout group by one for the new mode, keeping page, scaling, zoom and rotation.
 IPTR mLayout(Object *obj, Data *data, LONG mode) {
-  mode = validMode((IPTR)mode);
+  mode = validMode(static_cast<IPTR>(mode));
   Object *old = data->layoutgroup;
   IPTR zoom = xget(old, MUIA_DocumentLayout_Zoom);
   IPTR scaling = xget(old, MUIA_DocumentLayout_Scaling);
@@ -401,8 +401,8 @@ IPTR mRotate(Data *data, LONG step) {
 IPTR mClearSelection(Data *data) {
   int pages = pdfGetPagesNum(data->doc);
   for (int p = 1; p <= pages; p++)
-    if (Object *view =
-            (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p))
+    if (Object *view = reinterpret_cast<Object *>(
+            DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p)))
       DoMethod(view, MUIM_PageView_ClearSelection);
   return 1;
 }
@@ -411,7 +411,8 @@ IPTR mClearSelection(Data *data) {
 IPTR mSelectionCopy(Data *data) {
   int pages = pdfGetPagesNum(data->doc);
   for (int p = 1; p <= pages; p++) {
-    Object *view = (Object *)DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p);
+    Object *view = reinterpret_cast<Object *>(
+        DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage, p));
     PageViewSelectionRegion region;
     if (!view || !DoMethod(view, MUIM_PageView_GetSelection, &region))
       continue;
@@ -429,7 +430,7 @@ IPTR mSelectionCopy(Data *data) {
 IPTR mSetup(Class *cl, Object *obj, Msg msg) {
   if (!DoSuperMethodA(cl, obj, msg))
     return FALSE;
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   data->eh.ehn_Priority = 100;
   data->eh.ehn_Flags = MUI_EHF_GUIMODE;
   data->eh.ehn_Object = obj;
@@ -441,7 +442,7 @@ IPTR mSetup(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mCleanup(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
   if (data->ehadded) {
     DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
@@ -457,42 +458,47 @@ IPTR mHandleEvent(Data *data, struct MUIP_HandleEvent *msg) {
   LONG step = msg->imsg->Code == 0x40 ? 1 : msg->imsg->Code == 0x41 ? -1 : 0;
   if (!step)
     return 0;
-  LONG value = (LONG)xget(data->sldPage, MUIA_Numeric_Value);
+  LONG value = static_cast<LONG>(xget(data->sldPage, MUIA_Numeric_Value));
   SetAttrs(data->sldPage, MUIA_Numeric_Value, value + step, TAG_DONE);
   return MUI_EventHandlerRC_Eat;
 }
 
 DISPATCHER(DocumentViewDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return mSetup(cl, obj, msg);
     case MUIM_Cleanup:
       return mCleanup(cl, obj, msg);
     case MUIM_HandleEvent:
-      return mHandleEvent(data, (struct MUIP_HandleEvent *)msg);
+      return mHandleEvent(data, reinterpret_cast<struct MUIP_HandleEvent *>(msg));
     case MUIM_DocumentView_EnqueueRender:
-      return mEnqueueRender(obj, data, (LONG)((struct MUIP_DocumentView_EnqueueRender *)msg)->page);
+      return mEnqueueRender(
+          obj, data,
+          static_cast<LONG>(reinterpret_cast<struct MUIP_DocumentView_EnqueueRender *>(msg)->page));
     case MUIM_DocumentView_Layout:
-      return mLayout(obj, data, (LONG)((struct MUIP_DocumentView_Layout *)msg)->layout);
+      return mLayout(
+          obj, data,
+          static_cast<LONG>(reinterpret_cast<struct MUIP_DocumentView_Layout *>(msg)->layout));
     case MUIM_DocumentView_FindViewForPage:
       return DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage,
-                      ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
+                      reinterpret_cast<struct MUIP_DocumentView_FindViewForPage *>(msg)->page);
     case MUIM_DocumentView_RotateRight:
       return mRotate(data, 1);
     case MUIM_DocumentView_RotateLeft:
       return mRotate(data, -1);
     case MUIM_DocumentView_UpdateAnnotations:
-      return mUpdateAnnotations(data,
-                                (LONG)((struct MUIP_DocumentView_UpdateAnnotations *)msg)->page);
+      return mUpdateAnnotations(
+          data, static_cast<LONG>(
+                    reinterpret_cast<struct MUIP_DocumentView_UpdateAnnotations *>(msg)->page));
     case MUIM_DocumentView_ClearSelection:
       return mClearSelection(data);
     case MUIM_DocumentView_SelectionCopy:
@@ -501,26 +507,17 @@ DISPATCHER(DocumentViewDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot documentViewClass("DocumentViewClass", MUIC_Group, sizeof(Data),
+                                             DocumentViewDispatcher);
+
 }  // namespace
 
 ULONG create_DocumentViewClass(void) {
-  documentViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(DocumentViewDispatcher));
-  if (!documentViewClass)
-    return FALSE;
-  documentViewClass->mcc_Class->cl_ID = "DocumentViewClass";
-  return TRUE;
+  return documentViewClass.Create();
 }
-
 void delete_DocumentViewClass(void) {
-  if (documentViewClass)
-    MUI_DeleteCustomClass(documentViewClass);
-  documentViewClass = NULL;
+  documentViewClass.Delete();
 }
-
 Class *getDocumentViewClass(void) {
-  return documentViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getDocumentViewClassroot(void) {
-  return documentViewClass;
+  return documentViewClass.Get();
 }

@@ -44,4 +44,3 @@ struct MUIP_DocumentView_UpdateAnnotations {
 ULONG create_DocumentViewClass(void);
 void delete_DocumentViewClass(void);
 Class *getDocumentViewClass(void);
-struct MUI_CustomClass *getDocumentViewClassroot(void);

@@ -13,12 +13,11 @@ struct Data {
   int n, w, h, hs, vs, columns, width, height, center, vertdist, childcount, keeppos;
 };
 
-struct MUI_CustomClass *layClass;
 struct Hook layoutHook;
 
 // Region corners are 16-bit; the cells in sight are near the window, so clamping loses nothing.
 WORD toWord(LONG v) {
-  return (WORD)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  return static_cast<WORD>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
 struct Rectangle rectangle(LONG left, LONG top, LONG right, LONG bottom) {
@@ -26,12 +25,12 @@ struct Rectangle rectangle(LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 Object *firstChild(struct MinList *children) {
-  Object *cstate = (Object *)children->mlh_Head;
+  Object *cstate = reinterpret_cast<Object *>(children->mlh_Head);
   return NextObject(&cstate);
 }
 
 IPTR minMax(Data *data, struct MUI_LayoutMsg *lm) {
-  Object *cstate = (Object *)lm->lm_Children->mlh_Head, *child;
+  Object *cstate = reinterpret_cast<Object *>(lm->lm_Children->mlh_Head), *child;
   bool sized = false;
   data->n = 0;
   while ((child = NextObject(&cstate))) {
@@ -64,11 +63,14 @@ IPTR layout(Object *obj, Data *data, struct MUI_LayoutMsg *lm, LONG oldtop, LONG
   int rows = (data->n + cols - 1) / cols;
   int V = data->n > 0 ? rows * data->h + (rows - 1) * data->vs : 0;
   if (data->keeppos) {
-    LONG top = oldheight > 0 ? (LONG)((float)V * ((float)oldtop / (float)oldheight)) : 0;
+    LONG top = oldheight > 0
+                   ? static_cast<LONG>(static_cast<float>(V) *
+                                       (static_cast<float>(oldtop) / static_cast<float>(oldheight)))
+                   : 0;
     SetAttrs(obj, MUIA_Group_Forward, FALSE, MUIA_Virtgroup_Top, top, TAG_DONE);
     data->keeppos = 0;
   }
-  Object *cstate = (Object *)lm->lm_Children->mlh_Head, *child;
+  Object *cstate = reinterpret_cast<Object *>(lm->lm_Children->mlh_Head), *child;
   int i = 0;
   while ((child = NextObject(&cstate))) {
     int col = i % cols, row = i / cols;
@@ -86,49 +88,52 @@ IPTR layout(Object *obj, Data *data, struct MUI_LayoutMsg *lm, LONG oldtop, LONG
 }
 
 IPTR layoutFunc(struct Hook *hook, Object *obj, struct MUI_LayoutMsg *lm) {
-  Data *data = (Data *)INST_DATA((Class *)hook->h_Data, obj);
-  LONG oldtop = (LONG)xget(obj, MUIA_Virtgroup_Top);
-  LONG oldheight = (LONG)xget(obj, MUIA_Virtgroup_Height);
+  Data *data = static_cast<Data *>(INST_DATA((Class *)hook->h_Data, obj));
+  LONG oldtop = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Top));
+  LONG oldheight = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Height));
   switch (lm->lm_Type) {
     case MUILM_MINMAX:
       return minMax(data, lm);
     case MUILM_LAYOUT:
       return layout(obj, data, lm, oldtop, oldheight);
   }
-  return (IPTR)-1;
+  return static_cast<IPTR>(-1);
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_LayoutHook, &layoutHook, MUIA_CustomBackfill, TRUE,
-                             MUIA_Group_SameSize, TRUE, TAG_MORE, msg->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_Group_LayoutHook, &layoutHook, MUIA_CustomBackfill, TRUE,
+                   MUIA_Group_SameSize, TRUE, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct TagItem *tags = msg->ops_AttrList;
-  data->hs = (int)GetTagData(MUIA_Lay_HorizSpacing, 4, tags);
-  data->vs = (int)GetTagData(MUIA_Lay_VertSpacing, 4, tags);
-  data->center = (int)GetTagData(MUIA_Lay_Center, TRUE, tags);
+  data->hs = static_cast<int>(GetTagData(MUIA_Lay_HorizSpacing, 4, tags));
+  data->vs = static_cast<int>(GetTagData(MUIA_Lay_VertSpacing, 4, tags));
+  data->center = static_cast<int>(GetTagData(MUIA_Lay_Center, TRUE, tags));
   data->columns = 1;
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate)))
     if (tag->ti_Tag == MUIA_Lay_KeepPosition)
-      data->keeppos = (int)tag->ti_Data;
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+      data->keeppos = static_cast<int>(tag->ti_Data);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // Cuts the cells that can be in sight out of the region.
 void cutCells(Object *obj, Data *data, struct Region *region) {
-  Object *child = firstChild((struct MinList *)xget(obj, MUIA_Group_ChildList));
+  Object *child = firstChild(reinterpret_cast<struct MinList *>(xget(obj, MUIA_Group_ChildList)));
   if (!child)
     return;
   LONG t0 = _top(child), l0 = _left(child), cw = _width(child), ch = _height(child);
   int f = (_top(obj) - t0) / data->vertdist;
-  int inSight = ((int)ceilf((float)_height(obj) / (float)data->vertdist) + 1) * data->columns;
+  int inSight = (static_cast<int>(
+                     ceilf(static_cast<float>(_height(obj)) / static_cast<float>(data->vertdist))) +
+                 1) *
+                data->columns;
   int k = data->childcount - f * data->columns;
   if (inSight < k)
     k = inSight;
@@ -141,27 +146,27 @@ void cutCells(Object *obj, Data *data, struct Region *region) {
 }
 
 IPTR mBackfill(Class *cl, Object *obj, struct MUIP_Backfill *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   if (msg->bottom < msg->top || msg->right < msg->left)
     return 0;
   if (!muiRenderInfo(obj))
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   bool sameSize = _width(obj) == data->width && _height(obj) == data->height;
   bool wholeInner =
       msg->right - msg->left + 1 == _mwidth(obj) && msg->bottom - msg->top + 1 == _mheight(obj);
   // Before the first layout there are no cells to leave out.
   if ((sameSize && !wholeInner) || data->vertdist <= 0 || data->columns <= 0)
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   data->width = _width(obj);
   data->height = _height(obj);
   struct Region *region = NewRegion();
   if (!region)
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   struct Rectangle rect = rectangle(msg->left, msg->top, msg->right, msg->bottom);
   OrRectRegion(region, &rect);
   cutCells(obj, data, region);
   APTR clip = MUI_AddClipRegion(muiRenderInfo(obj), region);
-  DoSuperMethodA(cl, obj, (Msg)msg);
+  DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   MUI_RemoveClipRegion(muiRenderInfo(obj), clip);
   return 0;
 }
@@ -169,36 +174,32 @@ IPTR mBackfill(Class *cl, Object *obj, struct MUIP_Backfill *msg) {
 DISPATCHER(LayDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case MUIM_Backfill:
-      return mBackfill(cl, obj, (struct MUIP_Backfill *)msg);
+      return mBackfill(cl, obj, reinterpret_cast<struct MUIP_Backfill *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot layClass("LayClass", MUIC_Virtgroup, sizeof(Data), LayDispatcher);
+
 }  // namespace
 
 ULONG create_LayClass(void) {
-  layClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data), ENTRY(LayDispatcher));
-  if (!layClass)
+  if (!layClass.Create())
     return FALSE;
-  layClass->mcc_Class->cl_ID = "LayClass";
-  layoutHook.h_Entry = (HOOKFUNC)layoutFunc;
-  layoutHook.h_Data = layClass->mcc_Class;
+  layoutHook.h_Entry = reinterpret_cast<HOOKFUNC>(layoutFunc);
+  layoutHook.h_Data = layClass.Get();
   return TRUE;
 }
-
 void delete_LayClass(void) {
-  if (layClass)
-    MUI_DeleteCustomClass(layClass);
-  layClass = NULL;
+  layClass.Delete();
 }
-
 Class *getLayClass(void) {
-  return layClass->mcc_Class;
+  return layClass.Get();
 }
 struct MUI_CustomClass *getLayClassroot(void) {
-  return layClass;
+  return layClass.Custom();
 }

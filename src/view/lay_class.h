@@ -14,4 +14,5 @@
 ULONG create_LayClass(void);
 void delete_LayClass(void);
 Class *getLayClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getLayClassroot(void);

@@ -9,60 +9,59 @@ namespace {
 
 struct Data {
   void *doc;
-  MinList *outlineitems;  // NULL when the view was made without a document
+  MinList *outlineitems;  // nullptr when the view was made without a document
 };
-
-struct MUI_CustomClass *outlineViewClass;
 
 // Shows the item's title; odd rows get the alternate background.
 IPTR displayEntry(struct Hook *, APTR object, APTR message) {
-  STRPTR *array = (STRPTR *)object;
-  auto *node = (struct MUIS_Listtree_TreeNode *)message;
+  STRPTR *array = static_cast<STRPTR *>(object);
+  auto *node = static_cast<struct MUIS_Listtree_TreeNode *>(message);
   if (!node) {
-    array[0] = (STRPTR) "";
+    array[0] = const_cast<STRPTR>("");
     return 0;
   }
-  const char *title = outlineGetTitle((OutlineItemNode *)node->tn_User);
-  array[0] = (STRPTR)(title ? title : "---");
-  if (((IPTR *)array)[-1] & 1)
-    array[-9] = (STRPTR)10;
+  const char *title = outlineGetTitle(static_cast<OutlineItemNode *>(node->tn_User));
+  array[0] = const_cast<STRPTR>(title ? title : "---");
+  if (reinterpret_cast<IPTR *>(array)[-1] & 1)
+    array[-9] = reinterpret_cast<STRPTR>(10);
   return 0;
 }
 
-struct Hook displayHook = {{}, displayEntry, NULL, NULL};
+struct Hook displayHook = {{}, displayEntry, nullptr, nullptr};
 
 void fill(Object *obj, MinList *items, APTR parent) {
   if (!items)
     return;
   for (MinNode *n = items->mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-    auto *item = (OutlineItemNode *)n;
+    auto *item = reinterpret_cast<OutlineItemNode *>(n);
     bool children = outlineHasChildren(item);
-    APTR node = (APTR)DoMethod(obj, MUIM_Listtree_Insert, "foo", item, parent,
-                               MUIV_Listtree_Insert_PrevNode_Tail, children ? TNF_LIST : 0);
+    APTR node = reinterpret_cast<APTR>(DoMethod(obj, MUIM_Listtree_Insert, "foo", item, parent,
+                                                MUIV_Listtree_Insert_PrevNode_Tail,
+                                                children ? TNF_LIST : 0));
     if (children && node)
       fill(obj, outlineGetChildren(item), node);
   }
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Listtree_DisplayHook, &displayHook, MUIA_Frame,
-                             MUIV_Frame_InputList, TAG_MORE, msg->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_Listtree_DisplayHook, &displayHook, MUIA_Frame,
+                   MUIV_Frame_InputList, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
-  Data *data = (Data *)INST_DATA(cl, obj);
-  data->doc = (void *)GetTagData(MUIA_OutlineView_Document, 0, msg->ops_AttrList);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  data->doc = reinterpret_cast<void *>(GetTagData(MUIA_OutlineView_Document, 0, msg->ops_AttrList));
   if (data->doc) {
     data->outlineitems = pdfGetOutlines(data->doc);
     if (data->outlineitems)
-      fill(obj, data->outlineitems, (APTR)MUIV_Listtree_Insert_ListNode_Root);
+      fill(obj, data->outlineitems, reinterpret_cast<APTR>(MUIV_Listtree_Insert_ListNode_Root));
   }
   DoMethod(obj, MUIM_Notify, MUIA_Listtree_Active, MUIV_EveryTime, obj, 2,
            MUIM_OutlineView_NewEntrySelected, MUIV_TriggerValue);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   void *doc = data->doc;
   MinList *items = data->outlineitems;
   IPTR rc = DoSuperMethodA(cl, obj, msg);  // the nodes go before the items they show
@@ -71,7 +70,7 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->opg_AttrID) {
     case MUIA_OutlineView_Page:
       return TRUE;
@@ -79,14 +78,14 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
       *msg->opg_Storage = !data->outlineitems || IsMinListEmpty(data->outlineitems);
       return TRUE;
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mNewEntrySelected(Object *obj, struct MUIP_OutlineView_NewEntrySelected *msg) {
-  auto *node = (struct MUIS_Listtree_TreeNode *)msg->entry;
+  auto *node = static_cast<struct MUIS_Listtree_TreeNode *>(msg->entry);
   if (!node)
     return 0;
-  int page = outlineGetPage((OutlineItemNode *)node->tn_User);
+  int page = outlineGetPage(static_cast<OutlineItemNode *>(node->tn_User));
   if (page > 0)
     SetAttrs(obj, MUIA_OutlineView_Page, page, TAG_DONE);
   return 0;
@@ -95,37 +94,29 @@ IPTR mNewEntrySelected(Object *obj, struct MUIP_OutlineView_NewEntrySelected *ms
 DISPATCHER(OutlineViewDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_OutlineView_NewEntrySelected:
-      return mNewEntrySelected(obj, (struct MUIP_OutlineView_NewEntrySelected *)msg);
+      return mNewEntrySelected(obj,
+                               reinterpret_cast<struct MUIP_OutlineView_NewEntrySelected *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot outlineViewClass("OutlineViewClass", MUIC_Listtree, sizeof(Data),
+                                            OutlineViewDispatcher);
+
 }  // namespace
 
 ULONG create_OutlineViewClass(void) {
-  outlineViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Listtree, NULL, sizeof(Data), ENTRY(OutlineViewDispatcher));
-  if (!outlineViewClass)
-    return FALSE;
-  outlineViewClass->mcc_Class->cl_ID = "OutlineViewClass";
-  return TRUE;
+  return outlineViewClass.Create();
 }
-
 void delete_OutlineViewClass(void) {
-  if (outlineViewClass)
-    MUI_DeleteCustomClass(outlineViewClass);
-  outlineViewClass = NULL;
+  outlineViewClass.Delete();
 }
-
 Class *getOutlineViewClass(void) {
-  return outlineViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getOutlineViewClassroot(void) {
-  return outlineViewClass;
+  return outlineViewClass.Get();
 }

@@ -23,4 +23,3 @@ struct MUIP_OutlineView_NewEntrySelected {
 ULONG create_OutlineViewClass(void);
 void delete_OutlineViewClass(void);
 Class *getOutlineViewClass(void);
-struct MUI_CustomClass *getOutlineViewClassroot(void);

@@ -88,8 +88,6 @@ struct Data {
   int32_t mousedown;
 };
 
-struct MUI_CustomClass *pageViewClass;
-
 int numberLine(Object *obj, Data *data) {
   if (!(data->information & 1) || !_font(obj))
     return 0;
@@ -99,7 +97,8 @@ int numberLine(Object *obj, Data *data) {
 // A page is grey when every pixel has red = green = blue; cairo's words are native.
 bool isGrey(const pdfBitmap *bm) {
   for (int y = 0; y < bm->height; y++) {
-    const uint32_t *row = (const uint32_t *)(bm->data + (size_t)y * bm->stride);
+    const uint32_t *row =
+        reinterpret_cast<const uint32_t *>(bm->data + static_cast<size_t>(y) * bm->stride);
     for (int x = 0; x < bm->width; x++) {
       uint32_t r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
       if ((r | g | b) != (r & g & b))
@@ -111,12 +110,12 @@ bool isGrey(const pdfBitmap *bm) {
 
 void copyPixels(ThbImage *img, const pdfBitmap *bm) {
   for (int y = 0; y < img->height; y++) {
-    const uint8_t *src = bm->data + (size_t)y * bm->stride;
-    uint8_t *dst = img->data + (size_t)y * img->width * img->bpp;
+    const uint8_t *src = bm->data + static_cast<size_t>(y) * bm->stride;
+    uint8_t *dst = img->data + static_cast<size_t>(y) * img->width * img->bpp;
     if (img->bpp == 4) {
-      memcpy(dst, src, (size_t)img->width * 4);
+      memcpy(dst, src, static_cast<size_t>(img->width) * 4);
     } else {
-      const uint32_t *words = (const uint32_t *)src;
+      const uint32_t *words = reinterpret_cast<const uint32_t *>(src);
       for (int x = 0; x < img->width; x++)
         dst[x] = (words[x] >> 16) & 0xff;
     }
@@ -126,7 +125,7 @@ void copyPixels(ThbImage *img, const pdfBitmap *bm) {
 void releasePixels(Data *data) {
   if (data->image && data->image->data) {
     mfree(data->image->data);
-    data->image->data = NULL;
+    data->image->data = nullptr;
   }
 }
 
@@ -147,23 +146,25 @@ void setImage(Data *data, const pdfBitmap *bm) {
     return;
   }
   if (!data->image) {
-    data->image = (ThbImage *)calloc(1, sizeof(ThbImage));
+    data->image = static_cast<ThbImage *>(calloc(1, sizeof(ThbImage)));
     if (!data->image) {
       ReleaseSemaphore(&data->sema);
       return;
     }
     data->region = {0, bm->width - 1, 0, bm->height - 1};
   }
-  releasePixels(data);  // a caller that did not set NULL first must not leak
+  releasePixels(data);  // a caller that did not set nullptr first must not leak
   data->requested = false;
   ThbImage *img = data->image;
   img->width = bm->width;
   img->height = bm->height;
   img->bpp = !bm->data || isGrey(bm) ? 1 : 4;
   if (bm->width > 0 && bm->height > 0 && bm->data) {
-    size_t bytes = (size_t)bm->width * (size_t)bm->height * (size_t)img->bpp;
-    if (bytes / (size_t)img->bpp / (size_t)bm->width == (size_t)bm->height)
-      img->data = (uint8_t *)mmalloc(bytes);
+    size_t bytes = static_cast<size_t>(bm->width) * static_cast<size_t>(bm->height) *
+                   static_cast<size_t>(img->bpp);
+    if (bytes / static_cast<size_t>(img->bpp) / static_cast<size_t>(bm->width) ==
+        static_cast<size_t>(bm->height))
+      img->data = static_cast<uint8_t *>(mmalloc(bytes));
     if (img->data)
       copyPixels(img, bm);
   }
@@ -175,7 +176,7 @@ void setImage(Data *data, const pdfBitmap *bm) {
 // ---- Markers, annotation hot spots, the text selection and clicks ----
 
 Data *instData(Class *cl, Object *obj) {
-  return (Data *)INST_DATA(cl, obj);
+  return static_cast<Data *>(INST_DATA(cl, obj));
 }
 
 // Fractions of the unrotated page to fractions of the bitmap rendered rotation quarter
@@ -210,10 +211,10 @@ void unturnPoint(int rotation, float bx, float by, float *x, float *y) {
 void placeRect(PageRect *r, float ax, float ay, float bx, float by, int32_t W, int32_t H) {
   float left = ax < bx ? ax : bx, right = ax < bx ? bx : ax;
   float top = ay < by ? ay : by, bottom = ay < by ? by : ay;
-  r->ux1 = (int32_t)(left * (float)W);
-  r->ux2 = (int32_t)(right * (float)W);
-  r->uy1 = (int32_t)(bottom * (float)H);
-  r->uy2 = (int32_t)(top * (float)H);
+  r->ux1 = static_cast<int32_t>(left * static_cast<float>(W));
+  r->ux2 = static_cast<int32_t>(right * static_cast<float>(W));
+  r->uy1 = static_cast<int32_t>(bottom * static_cast<float>(H));
+  r->uy2 = static_cast<int32_t>(top * static_cast<float>(H));
 }
 
 void placeTurned(PageRect *r, int rotation, int32_t W, int32_t H) {
@@ -231,12 +232,12 @@ void updateMarkers(Data *data) {
   int32_t W = data->image->width, H = data->image->height;
   int rotation = data->rotation;
   for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n)) {
-    markernode *m = (markernode *)n;
+    markernode *m = reinterpret_cast<markernode *>(n);
     placeTurned(&m->r, rotation, W, H);
     m->valid = 1;
   }
   for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
-    annotationnode *a = (annotationnode *)n;
+    annotationnode *a = reinterpret_cast<annotationnode *>(n);
     placeTurned(&a->r, rotation, W, H);
     SetAttrs(a->obj, MUIA_Annotation_X, a->r.ux1, MUIA_Annotation_Y, a->r.uy1, TAG_DONE);
   }
@@ -253,28 +254,28 @@ void invertRegion(Data *data, const pdfSelectionRegion *region) {
   for (int i = 0; i < region->numrects; i++) {
     const pdfSelectionRectangle &pr = region->rectangles[i];
     float ax, ay, bx, by;
-    turnPoint(data->rotation, (float)pr.x1, (float)pr.y1, &ax, &ay);
-    turnPoint(data->rotation, (float)pr.x2, (float)pr.y2, &bx, &by);
+    turnPoint(data->rotation, static_cast<float>(pr.x1), static_cast<float>(pr.y1), &ax, &ay);
+    turnPoint(data->rotation, static_cast<float>(pr.x2), static_cast<float>(pr.y2), &bx, &by);
     double x1 = ax < bx ? ax : bx, x2 = ax < bx ? bx : ax, y1 = ay < by ? ay : by,
            y2 = ay < by ? by : ay;
-    for (int y = (int)(H * y1); y <= H * y2; y++) {
+    for (int y = static_cast<int>(H * y1); y <= H * y2; y++) {
       if (y < 0 || y >= img->height)
         continue;
-      uint8_t *row = img->data + (size_t)y * img->width * img->bpp;
-      for (int x = (int)(W * x1); x <= W * x2; x++) {
+      uint8_t *row = img->data + static_cast<size_t>(y) * img->width * img->bpp;
+      for (int x = static_cast<int>(W * x1); x <= W * x2; x++) {
         if (x < 0 || x >= img->width)
           continue;
         if (img->bpp == 4)
-          ((uint32_t *)row)[x] ^= 0x00FFFFFF;
+          reinterpret_cast<uint32_t *>(row)[x] ^= 0x00FFFFFF;
         else
-          row[x] = (uint8_t)~row[x];
+          row[x] = static_cast<uint8_t>(~row[x]);
       }
     }
   }
 }
 
 WORD toWord(LONG v) {
-  return (WORD)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  return static_cast<WORD>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
 // A frame two pixels wide just outside the rectangle, in the current pen.
@@ -289,7 +290,7 @@ void drawOutline(struct RastPort *rp, LONG x0, LONG y0, const PageRect &r) {
 // The search markers and, while the mouse drags, the selection rectangle. The caller holds sema.
 void drawMarkers(Object *obj, Data *data, LONG x0, LONG y0) {
   for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n))
-    drawOutline(_rp(obj), x0, y0, ((markernode *)n)->r);
+    drawOutline(_rp(obj), x0, y0, reinterpret_cast<markernode *>(n)->r);
   if (data->lasso.enabled)
     drawOutline(_rp(obj), x0, y0, data->lasso.marker);
 }
@@ -299,7 +300,7 @@ void dropRegion(Data *data) {
     return;
   invertRegion(data, data->lasso.oldregion);
   pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
-  data->lasso.oldregion = NULL;
+  data->lasso.oldregion = nullptr;
 }
 
 void freeList(struct MinList *list) {
@@ -311,7 +312,7 @@ void freeList(struct MinList *list) {
 void freeInteraction(Data *data) {
   if (data->lasso.oldregion)
     pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
-  data->lasso.oldregion = NULL;
+  data->lasso.oldregion = nullptr;
   freeList(&data->markerlist);
   freeList(&data->annotationlist);
 }
@@ -325,21 +326,21 @@ void setFractions(PageRect *r, const float *coords) {
 
 IPTR mAddMarker(Data *data, struct MUIP_PageView_AddMarker *msg) {
   ObtainSemaphore(&data->sema);
-  markernode *m = NULL;
+  markernode *m = nullptr;
   if (msg->id == -1) {
-    m = (markernode *)calloc(1, sizeof(markernode));
+    m = static_cast<markernode *>(calloc(1, sizeof(markernode)));
     if (m)
       AddTail(&data->markerlist, &m->n);
   } else {
     for (MinNode *n = GetHead(&data->markerlist); n && !m; n = GetSucc(n))
-      if (((markernode *)n)->id == msg->id)
-        m = (markernode *)n;
+      if (reinterpret_cast<markernode *>(n)->id == msg->id)
+        m = reinterpret_cast<markernode *>(n);
   }
   IPTR id = 0;
   if (m) {
     setFractions(&m->r, msg->coords);
     m->color = msg->color;
-    id = (IPTR)m->id;
+    id = static_cast<IPTR>(m->id);
     updateMarkers(data);
   }
   ReleaseSemaphore(&data->sema);
@@ -354,7 +355,7 @@ IPTR mRemoveMarker(Data *data) {
 }
 
 IPTR mAddAnnotation(Data *data, struct MUIP_PageView_AddAnnotation *msg) {
-  annotationnode *a = (annotationnode *)calloc(1, sizeof(annotationnode));
+  annotationnode *a = static_cast<annotationnode *>(calloc(1, sizeof(annotationnode)));
   if (!a)
     return FALSE;
   setFractions(&a->r, msg->coords);
@@ -369,7 +370,7 @@ IPTR mAddAnnotation(Data *data, struct MUIP_PageView_AddAnnotation *msg) {
 IPTR mRemoveAnnotation(Data *data, struct MUIP_PageView_RemoveAnnotation *msg) {
   ObtainSemaphore(&data->sema);
   for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
-    if (((annotationnode *)n)->obj == msg->obj) {
+    if (reinterpret_cast<annotationnode *>(n)->obj == msg->obj) {
       Remove(n);
       free(n);
       break;
@@ -384,7 +385,7 @@ void redrawWithPopups(Object *obj, Data *data) {
   MUI_Redraw(obj, MADF_DRAWUPDATE);
   ObtainSemaphore(&data->sema);
   for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n))
-    MUI_Redraw(((annotationnode *)n)->obj, MADF_DRAWOBJECT);
+    MUI_Redraw(reinterpret_cast<annotationnode *>(n)->obj, MADF_DRAWOBJECT);
   ReleaseSemaphore(&data->sema);
 }
 
@@ -409,7 +410,7 @@ void selectionOnPage(Data *data, float *x1, float *y1, float *x2, float *y2) {
 
 IPTR mGetSelection(Data *data, struct MUIP_PageView_GetSelection *msg) {
   ObtainSemaphore(&data->sema);
-  bool held = data->lasso.oldregion != NULL;
+  bool held = data->lasso.oldregion != nullptr;
   if (held) {
     PageViewSelectionRegion *r = msg->region;
     selectionOnPage(data, &r->x1, &r->y1, &r->x2, &r->y2);
@@ -420,12 +421,13 @@ IPTR mGetSelection(Data *data, struct MUIP_PageView_GetSelection *msg) {
 
 // The first ancestor that answers a read of the drag action.
 Object *getDocumentViewObject(Object *obj) {
-  for (Object *o = (Object *)xget(obj, MUIA_Parent); o; o = (Object *)xget(o, MUIA_Parent)) {
+  for (Object *o = reinterpret_cast<Object *>(xget(obj, MUIA_Parent)); o;
+       o = reinterpret_cast<Object *>(xget(o, MUIA_Parent))) {
     IPTR v = 0;
     if (GetAttr(MUIA_DocumentView_DragAction, o, &v))
       return o;
   }
-  return NULL;
+  return nullptr;
 }
 
 bool insideArea(Object *obj, LONG x, LONG y) {
@@ -452,8 +454,8 @@ void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py) {
   DoMethod(docview, MUIM_DocumentView_ClearSelection);
   ObtainSemaphore(&data->sema);
   PageRect &l = data->lasso.marker;
-  l.x1 = l.x2 = (float)px / (float)width;
-  l.y1 = l.y2 = (float)py / (float)height;
+  l.x1 = l.x2 = static_cast<float>(px) / static_cast<float>(width);
+  l.y1 = l.y2 = static_cast<float>(py) / static_cast<float>(height);
   data->lasso.enabled = 1;
   ReleaseSemaphore(&data->sema);
 }
@@ -467,15 +469,16 @@ int linkTarget(Data *data, LONG px, LONG py) {
   ReleaseSemaphore(&data->sema);
   if (media <= 0 || W <= 0)
     return 0;
-  void *link = pdfFindLink(data->doc, data->page, px, py, (double)W / media, data->rotation * 90);
+  void *link = pdfFindLink(data->doc, data->page, px, py, static_cast<double>(W) / media,
+                           data->rotation * 90);
   return link ? pdfGetActionPageFromLink(data->doc, link) : 0;
 }
 
 Object *hotSpotAt(Data *data, LONG px, LONG py) {
-  Object *hit = NULL;
+  Object *hit = nullptr;
   ObtainSemaphore(&data->sema);
   for (MinNode *n = GetHead(&data->annotationlist); n && !hit; n = GetSucc(n)) {
-    const annotationnode *a = (const annotationnode *)n;
+    const annotationnode *a = reinterpret_cast<const annotationnode *>(n);
     if (a->r.ux1 <= px && px <= a->r.ux2 && a->r.uy2 <= py && py <= a->r.uy1)
       hit = a->obj;
   }
@@ -484,7 +487,7 @@ Object *hotSpotAt(Data *data, LONG px, LONG py) {
 }
 
 void released(Object *obj, Data *data, LONG px, LONG py) {
-  Object *parent = (Object *)xget(obj, MUIA_Parent);
+  Object *parent = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
   if (data->lasso.enabled) {
     data->lasso.enabled = 0;
   } else if (data->ispreview) {
@@ -504,13 +507,15 @@ void dragged(Object *obj, Data *data, LONG px, LONG py) {
   ObtainSemaphore(&data->sema);
   if (data->image && data->image->width > 0 && data->image->height > 0) {
     PageRect &l = data->lasso.marker;
-    float fx = (float)px / (float)data->image->width, fy = (float)py / (float)data->image->height;
+    float fx = static_cast<float>(px) / static_cast<float>(data->image->width),
+          fy = static_cast<float>(py) / static_cast<float>(data->image->height);
     l.x2 = fx < 1.0f ? fx : 1.0f;
     l.y2 = fy < 1.0f ? fy : 1.0f;
     dropRegion(data);
     float x1, y1, x2, y2;
     selectionOnPage(data, &x1, &y1, &x2, &y2);
-    data->lasso.oldregion = pdfBuildRegionForSelection(data->doc, data->page, x1, y1, x2, y2, NULL);
+    data->lasso.oldregion =
+        pdfBuildRegionForSelection(data->doc, data->page, x1, y1, x2, y2, nullptr);
     invertRegion(data, data->lasso.oldregion);
     updateMarkers(data);
   }
@@ -523,7 +528,7 @@ IPTR mHandleEvent(Class *cl, Object *obj, struct MUIP_HandleEvent *msg) {
   Data *d = instData(cl, obj);
   struct IntuiMessage *im = msg->imsg;
   if (!im || !insideArea(obj, im->MouseX, im->MouseY))
-    return DoSuperMethodA(cl, obj, (Msg)msg);
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   LONG px = im->MouseX - _left(obj) - d->offsetx, py = im->MouseY - _top(obj) - d->offsety;
   px = px < 0 ? 0 : px;
   py = py < 0 ? 0 : py;
@@ -535,11 +540,11 @@ IPTR mHandleEvent(Class *cl, Object *obj, struct MUIP_HandleEvent *msg) {
     dragged(obj, d, px, py);
     return MUI_EventHandlerRC_Eat;
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_FillArea, FALSE, TAG_MORE, msg->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_FillArea, FALSE, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();
@@ -550,29 +555,29 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   data->layoutwidth = 128;
   data->layoutheight = 128;
   struct TagItem *tags = msg->ops_AttrList;
-  data->page = (int32_t)GetTagData(MUIA_PageView_Page, 0, tags);
-  data->doc = (APTR)GetTagData(MUIA_PageView_Document, 0, tags);
-  data->mediawidth = (int32_t)GetTagData(MUIA_PageView_MediaWidth, 0, tags);
-  data->mediaheight = (int32_t)GetTagData(MUIA_PageView_MediaHeight, 0, tags);
-  data->information = (int32_t)GetTagData(MUIA_PageView_Information, 0, tags);
-  data->ispreview = (int32_t)GetTagData(MUIA_PageView_IsPreview, 0, tags);
-  data->rotation = (int32_t)GetTagData(MUIA_PageView_Rotation, 0, tags);
-  return (IPTR)obj;
+  data->page = static_cast<int32_t>(GetTagData(MUIA_PageView_Page, 0, tags));
+  data->doc = reinterpret_cast<APTR>(GetTagData(MUIA_PageView_Document, 0, tags));
+  data->mediawidth = static_cast<int32_t>(GetTagData(MUIA_PageView_MediaWidth, 0, tags));
+  data->mediaheight = static_cast<int32_t>(GetTagData(MUIA_PageView_MediaHeight, 0, tags));
+  data->information = static_cast<int32_t>(GetTagData(MUIA_PageView_Information, 0, tags));
+  data->ispreview = static_cast<int32_t>(GetTagData(MUIA_PageView_IsPreview, 0, tags));
+  data->rotation = static_cast<int32_t>(GetTagData(MUIA_PageView_Rotation, 0, tags));
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   ObtainSemaphore(&data->sema);
   releasePixels(data);
   free(data->image);
-  data->image = NULL;
+  data->image = nullptr;
   freeInteraction(data);
   ReleaseSemaphore(&data->sema);
   return DoSuperMethodA(cl, obj, msg);
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   bool renderProcess = true;
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
@@ -580,31 +585,31 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
       renderProcess = false;
     switch (tag->ti_Tag) {
       case MUIA_PageView_Page:
-        data->page = (int32_t)tag->ti_Data;
+        data->page = static_cast<int32_t>(tag->ti_Data);
         break;
       case MUIA_PageView_Ready:
-        data->ready = (int32_t)tag->ti_Data;
+        data->ready = static_cast<int32_t>(tag->ti_Data);
         break;
       case MUIA_PageView_LayoutWidth:
-        data->layoutwidth = (int32_t)tag->ti_Data;
+        data->layoutwidth = static_cast<int32_t>(tag->ti_Data);
         data->invalid = 1;
         break;
       case MUIA_PageView_LayoutHeight:
-        data->layoutheight = (int32_t)tag->ti_Data;
+        data->layoutheight = static_cast<int32_t>(tag->ti_Data);
         data->invalid = 1;
         break;
       case MUIA_PageView_Rotation:
-        data->rotation = (int32_t)tag->ti_Data;
+        data->rotation = static_cast<int32_t>(tag->ti_Data);
         data->invalid = 1;
         break;
       case MUIA_PageView_Image:
-        setImage(data, (const pdfBitmap *)tag->ti_Data);
+        setImage(data, reinterpret_cast<const pdfBitmap *>(tag->ti_Data));
         break;
       case MUIA_PageView_RequestEnded:
         data->requested = false;
         break;
       case MUIA_PageView_Quiet:
-        data->quiet = (int32_t)tag->ti_Data;
+        data->quiet = static_cast<int32_t>(tag->ti_Data);
         break;
     }
   }
@@ -612,11 +617,11 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
   // notification machinery of the main process.
   if (renderProcess)
     return 0;
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   IPTR *store = msg->opg_Storage;
   switch (msg->opg_AttrID) {
     case MUIA_PageView_ImageWidth:
@@ -628,7 +633,7 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
       ReleaseSemaphore(&data->sema);
       return TRUE;
     case MUIA_PageView_SelectionRegion:
-      *store = (IPTR)&data->region;
+      *store = reinterpret_cast<IPTR>(&data->region);
       return TRUE;
     case MUIA_PageView_Page:
       *store = data->page;
@@ -658,17 +663,17 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
       *store = data->rotation;
       return TRUE;
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 LONG satAdd(LONG a, LONG b) {
-  long long s = (long long)a + b;
-  return s > INT_MAX ? INT_MAX : s < 0 ? 0 : (LONG)s;
+  long long s = static_cast<long long>(a) + b;
+  return s > INT_MAX ? INT_MAX : s < 0 ? 0 : static_cast<LONG>(s);
 }
 
 IPTR mAskMinMax(Class *cl, Object *obj, struct MUIP_AskMinMax *msg) {
-  DoSuperMethodA(cl, obj, (Msg)msg);
-  Data *data = (Data *)INST_DATA(cl, obj);
+  DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct MUI_MinMax *mi = msg->MinMaxInfo;
   LONG w = data->layoutwidth, h = satAdd(data->layoutheight, numberLine(obj, data));
   mi->MinWidth = satAdd(mi->MinWidth, w);
@@ -688,10 +693,10 @@ void fillBackground(Object *obj, LONG left, LONG top, LONG width, LONG height) {
 
 void drawPageNumber(Object *obj, Data *data, LONG L, LONG T, LONG W, LONG H) {
   char text[32];
-  int len = snprintf(text, sizeof(text), "%d", (int)data->page);
-  LONG tw = (LONG)(DoMethod(obj, MUIM_TextDim, text, len, NULL, 0) & 0xffff);
+  int len = snprintf(text, sizeof(text), "%d", static_cast<int>(data->page));
+  LONG tw = static_cast<LONG>(DoMethod(obj, MUIM_TextDim, text, len, nullptr, 0) & 0xffff);
   LONG band = _font(obj)->tf_YSize + 2;
-  DoMethod(obj, MUIM_Text, L + W / 2 - tw / 2, T + H - 1 - band, W, band, text, len, NULL, 0);
+  DoMethod(obj, MUIM_Text, L + W / 2 - tw / 2, T + H - 1 - band, W, band, text, len, nullptr, 0);
 }
 
 // The current page's frame: two pixels along the inside of the drawn image.
@@ -743,14 +748,14 @@ void drawImage(Object *obj, Data *data, LONG layoutpage) {
 }
 
 IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg) {
-  IPTR rc = DoSuperMethodA(cl, obj, (Msg)msg);
+  IPTR rc = DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   if (!(msg->flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE)))
     return rc;
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   ObtainSemaphore(&data->sema);
   if (!data->parent)
-    data->parent = (Object *)xget(obj, MUIA_Parent);
-  LONG layoutpage = (LONG)xget(data->parent, MUIA_DocumentLayout_Page);
+    data->parent = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
+  LONG layoutpage = static_cast<LONG>(xget(data->parent, MUIA_DocumentLayout_Page));
   bool pixels = data->image && data->image->data;
   if (pixels)
     drawImage(obj, data, layoutpage);
@@ -759,7 +764,7 @@ IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg) {
   if (data->invalid || (!pixels && !data->requested)) {
     data->invalid = 0;
     data->requested = true;
-    SetAttrs((Object *)xget(obj, MUIA_Parent), MUIA_Group_Forward, FALSE,
+    SetAttrs(reinterpret_cast<Object *>(xget(obj, MUIA_Parent)), MUIA_Group_Forward, FALSE,
              MUIA_PageView_RenderRequest, data->page, TAG_DONE);
   }
   ReleaseSemaphore(&data->sema);
@@ -774,7 +779,7 @@ void unpushFlush(Object *obj, Data *data) {
 }
 
 IPTR mShow(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   unpushFlush(obj, data);
   if (!data->eh.ehn_Object) {
     data->eh.ehn_Object = obj;
@@ -788,7 +793,7 @@ IPTR mShow(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mHide(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   // 0x9601: one method word, pushed to run after 150 ms.
   data->flushmethodid =
       DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 0x9601, MUIM_PageView_Flush);
@@ -796,20 +801,20 @@ IPTR mHide(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mCleanup(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   unpushFlush(obj, data);
   DoMethod(obj, MUIM_PageView_Flush);
   return DoSuperMethodA(cl, obj, msg);
 }
 
 IPTR mFlush(Class *cl, Object *obj) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   ObtainSemaphore(&data->sema);
   releasePixels(data);
   data->requested = false;
   if (data->eh.ehn_Object) {
     DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
-    data->eh.ehn_Object = NULL;
+    data->eh.ehn_Object = nullptr;
   }
   data->flushmethodid = 0;
   ReleaseSemaphore(&data->sema);
@@ -817,9 +822,10 @@ IPTR mFlush(Class *cl, Object *obj) {
 }
 
 IPTR mUpdate(Class *cl, Object *obj, struct MUIP_PageView_Update *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
-  data->refreshrect = {(int32_t)msg->x, (int32_t)msg->y, (int32_t)(msg->x + msg->width),
-                       (int32_t)(msg->y + msg->height)};
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  data->refreshrect = {static_cast<int32_t>(msg->x), static_cast<int32_t>(msg->y),
+                       static_cast<int32_t>(msg->x + msg->width),
+                       static_cast<int32_t>(msg->y + msg->height)};
   redrawWithPopups(obj, data);
   data->refreshrect.MinX = -1;
   return 0;
@@ -828,13 +834,13 @@ IPTR mUpdate(Class *cl, Object *obj, struct MUIP_PageView_Update *msg) {
 DISPATCHER(PageViewDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return DoSuperMethodA(cl, obj, msg) ? TRUE : FALSE;
     case MUIM_Cleanup:
@@ -844,53 +850,47 @@ DISPATCHER(PageViewDispatcher) {
     case MUIM_Hide:
       return mHide(cl, obj, msg);
     case MUIM_AskMinMax:
-      return mAskMinMax(cl, obj, (struct MUIP_AskMinMax *)msg);
+      return mAskMinMax(cl, obj, reinterpret_cast<struct MUIP_AskMinMax *>(msg));
     case MUIM_Draw:
-      return mDraw(cl, obj, (struct MUIP_Draw *)msg);
+      return mDraw(cl, obj, reinterpret_cast<struct MUIP_Draw *>(msg));
     case MUIM_Backfill:
       return 0;
     case MUIM_PageView_Update:
-      return mUpdate(cl, obj, (struct MUIP_PageView_Update *)msg);
+      return mUpdate(cl, obj, reinterpret_cast<struct MUIP_PageView_Update *>(msg));
     case MUIM_PageView_Flush:
       return mFlush(cl, obj);
     case MUIM_HandleEvent:
-      return mHandleEvent(cl, obj, (struct MUIP_HandleEvent *)msg);
+      return mHandleEvent(cl, obj, reinterpret_cast<struct MUIP_HandleEvent *>(msg));
     case MUIM_PageView_AddMarker:
-      return mAddMarker(instData(cl, obj), (struct MUIP_PageView_AddMarker *)msg);
+      return mAddMarker(instData(cl, obj), reinterpret_cast<struct MUIP_PageView_AddMarker *>(msg));
     case MUIM_PageView_RemoveMarker:
       return mRemoveMarker(instData(cl, obj));
     case MUIM_PageView_AddAnnotation:
-      return mAddAnnotation(instData(cl, obj), (struct MUIP_PageView_AddAnnotation *)msg);
+      return mAddAnnotation(instData(cl, obj),
+                            reinterpret_cast<struct MUIP_PageView_AddAnnotation *>(msg));
     case MUIM_PageView_RemoveAnnotation:
-      return mRemoveAnnotation(instData(cl, obj), (struct MUIP_PageView_RemoveAnnotation *)msg);
+      return mRemoveAnnotation(instData(cl, obj),
+                               reinterpret_cast<struct MUIP_PageView_RemoveAnnotation *>(msg));
     case MUIM_PageView_ClearSelection:
       return mClearSelection(obj, instData(cl, obj));
     case MUIM_PageView_GetSelection:
-      return mGetSelection(instData(cl, obj), (struct MUIP_PageView_GetSelection *)msg);
+      return mGetSelection(instData(cl, obj),
+                           reinterpret_cast<struct MUIP_PageView_GetSelection *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot pageViewClass("PageViewClass", MUIC_Area, sizeof(Data),
+                                         PageViewDispatcher);
+
 }  // namespace
 
 ULONG create_PageViewClass(void) {
-  pageViewClass =
-      MUI_CreateCustomClass(NULL, MUIC_Area, NULL, sizeof(Data), ENTRY(PageViewDispatcher));
-  if (!pageViewClass)
-    return FALSE;
-  pageViewClass->mcc_Class->cl_ID = "PageViewClass";
-  return TRUE;
+  return pageViewClass.Create();
 }
-
 void delete_PageViewClass(void) {
-  if (pageViewClass)
-    MUI_DeleteCustomClass(pageViewClass);
-  pageViewClass = NULL;
+  pageViewClass.Delete();
 }
-
 Class *getPageViewClass(void) {
-  return pageViewClass->mcc_Class;
-}
-struct MUI_CustomClass *getPageViewClassroot(void) {
-  return pageViewClass;
+  return pageViewClass.Get();
 }

@@ -81,4 +81,3 @@ struct PageViewRegion {
 ULONG create_PageViewClass(void);
 void delete_PageViewClass(void);
 Class *getPageViewClass(void);
-struct MUI_CustomClass *getPageViewClassroot(void);

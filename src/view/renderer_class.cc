@@ -32,42 +32,40 @@ struct Data {
   std::atomic<int32_t> quiting;  // written by the main process, read by the render process
 };
 
-struct MUI_CustomClass *rendererClass;
-
 struct SignalSemaphore *processSemaphore(Data *data) {
-  return (struct SignalSemaphore *)data->proc;
+  return reinterpret_cast<struct SignalSemaphore *>(data->proc);
 }
 
 RenderingQueueNode *head(Data *data) {
   struct Node *n = data->renderingqueue.lh_Head;
-  return n->ln_Succ ? (RenderingQueueNode *)n : NULL;
+  return n->ln_Succ ? reinterpret_cast<RenderingQueueNode *>(n) : nullptr;
 }
 
 template <typename F>
 void forEachNode(Data *data, F f) {
   struct Node *n = data->renderingqueue.lh_Head, *next;
   for (; (next = n->ln_Succ); n = next)
-    f((RenderingQueueNode *)n);
+    f(reinterpret_cast<RenderingQueueNode *>(n));
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  obj = (Object *)DoSuperMethodA(cl, obj, (Msg)msg);
+  obj = reinterpret_cast<Object *>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg)));
   if (!obj)
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();
   NewList(&data->renderingqueue);
   InitSemaphore(&data->listsema);
   data->currentid = 1;
-  data->proc = (Object *)MUI_NewObject(
-      MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, obj, MUIA_Process_Name,
-      "[QIRO]: Rendering process", MUIA_Process_Priority, -1, MUIA_Process_AutoLaunch, FALSE,
-      MUIA_Process_StackSize, 1000000, TAG_DONE);
+  data->proc =
+      MUI_NewObject(MUIC_Process, MUIA_Process_SourceClass, cl, MUIA_Process_SourceObject, obj,
+                    MUIA_Process_Name, "[QIRO]: Rendering process", MUIA_Process_Priority, -1,
+                    MUIA_Process_AutoLaunch, FALSE, MUIA_Process_StackSize, 1000000, TAG_DONE);
   DoMethod(data->proc, MUIM_Process_Launch);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   data->quiting = 1;
   ObtainSemaphore(&data->listsema);
   if (data->proc)
@@ -96,11 +94,12 @@ IPTR mEnqueue(Data *data, struct MUIP_Renderer_Enqueue *msg) {
     ReleaseSemaphore(&data->listsema);
     return 0;
   }
-  RenderingQueueNode *node = (RenderingQueueNode *)calloc(1, sizeof(RenderingQueueNode));
+  RenderingQueueNode *node =
+      static_cast<RenderingQueueNode *>(calloc(1, sizeof(RenderingQueueNode)));
   if (node) {
     node->id = data->currentid++;
-    node->n.ln_Pri = (BYTE)(msg->priority + 32);
-    node->page = (int32_t)msg->pageIndex;
+    node->n.ln_Pri = static_cast<BYTE>(msg->priority + 32);
+    node->page = static_cast<int32_t>(msg->pageIndex);
     node->grpLayout = msg->grpLayout;
     Enqueue(&data->renderingqueue, &node->n);
   }
@@ -134,19 +133,19 @@ bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
   Object *layout = req.grpLayout;
   if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
     return false;
-  APTR doc = (APTR)xget(layout, MUIA_DocumentLayout_Document);
+  APTR doc = reinterpret_cast<APTR>(xget(layout, MUIA_DocumentLayout_Document));
   if (!doc)
     return false;
   float h = pdfGetPageMediaHeight(doc, req.page);
   float w = pdfGetPageMediaWidth(doc, req.page);
-  LONG rotation = (LONG)xget(view, MUIA_PageView_Rotation);
+  LONG rotation = static_cast<LONG>(xget(view, MUIA_PageView_Rotation));
   if (rotation == 1 || rotation == 3) {
     float t = w;
     w = h;
     h = t;
   }
-  float lh = (float)(LONG)xget(view, MUIA_PageView_LayoutHeight);
-  float lw = (float)(LONG)xget(view, MUIA_PageView_LayoutWidth);
+  float lh = static_cast<float>(static_cast<LONG>(xget(view, MUIA_PageView_LayoutHeight)));
+  float lw = static_cast<float>(static_cast<LONG>(xget(view, MUIA_PageView_LayoutWidth)));
   float scale = fminf(lw / w, lh / h);
   // A zero media size or an empty layout box gives no usable scale.
   if (!std::isfinite(scale) || scale <= 0.0f)
@@ -157,9 +156,9 @@ bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
     return false;
   pdfBitmap bm;
   pdfGetBitmap(doc, &bm);
-  SetAttrs(view, MUIA_PageView_Image, NULL, TAG_DONE);
+  SetAttrs(view, MUIA_PageView_Image, nullptr, TAG_DONE);
   SetAttrs(view, MUIA_PageView_Image, &bm, TAG_DONE);
-  Object *app = muiRenderInfo(view) ? _app(view) : NULL;
+  Object *app = muiRenderInfo(view) ? _app(view) : nullptr;
   DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
   DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
   return true;
@@ -170,7 +169,8 @@ bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
 void serveRequest(Data *data, const RenderingQueueNode &req) {
   if (req.page <= 0)
     return;
-  Object *view = (Object *)DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page);
+  Object *view = reinterpret_cast<Object *>(
+      DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page));
   if (view && !renderRequest(data, req, view))
     SetAttrs(view, MUIA_PageView_RequestEnded, TRUE, TAG_DONE);
 }
@@ -178,7 +178,7 @@ void serveRequest(Data *data, const RenderingQueueNode &req) {
 // After a pass: the request leaves the queue, or goes back once when it was asked
 // for again meanwhile. Called with listsema held.
 void finishRequest(Data *data, const RenderingQueueNode &req) {
-  RenderingQueueNode *found = NULL;
+  RenderingQueueNode *found = nullptr;
   forEachNode(data, [&](RenderingQueueNode *node) {
     if (node->id == req.id)
       found = node;
@@ -213,7 +213,7 @@ IPTR mProcess(Data *data, struct MUIP_Process_Process *msg) {
     ObtainSemaphore(&data->listsema);
     if (first)
       finishRequest(data, req);
-    bool empty = head(data) == NULL;
+    bool empty = head(data) == nullptr;
     ReleaseSemaphore(&data->listsema);
     if (empty)
       Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
@@ -222,21 +222,24 @@ IPTR mProcess(Data *data, struct MUIP_Process_Process *msg) {
 }
 
 DISPATCHER(RendererDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case MUIM_Renderer_Enqueue:
-      return mEnqueue(data, (struct MUIP_Renderer_Enqueue *)msg);
+      return mEnqueue(data, reinterpret_cast<struct MUIP_Renderer_Enqueue *>(msg));
     case MUIM_Renderer_Remove:
-      return mRemove(data, (struct MUIP_Renderer_Remove *)msg);
+      return mRemove(data, reinterpret_cast<struct MUIP_Renderer_Remove *>(msg));
     case MUIM_Process_Process:
-      return mProcess(data, (struct MUIP_Process_Process *)msg);
+      return mProcess(data, reinterpret_cast<struct MUIP_Process_Process *>(msg));
   }
   return DoSuperMethodA(cl, obj, msg);
 }
+
+host::mui::CustomClassSlot rendererClass("RendererClass", MUIC_Notify, sizeof(Data),
+                                         RendererDispatcher);
 
 }  // namespace
 
@@ -245,23 +248,14 @@ int documentviewCheckRenderAbort(APTR) {
 }
 
 ULONG create_RendererClass(void) {
-  rendererClass =
-      MUI_CreateCustomClass(NULL, MUIC_Notify, NULL, sizeof(Data), ENTRY(RendererDispatcher));
-  if (!rendererClass)
-    return FALSE;
-  rendererClass->mcc_Class->cl_ID = "RendererClass";
-  return TRUE;
+  return rendererClass.Create();
 }
-
 void delete_RendererClass(void) {
-  if (rendererClass)
-    MUI_DeleteCustomClass(rendererClass);
-  rendererClass = NULL;
+  rendererClass.Delete();
 }
-
 Class *getRendererClass(void) {
-  return rendererClass->mcc_Class;
+  return rendererClass.Get();
 }
 struct MUI_CustomClass *getRendererClassroot(void) {
-  return rendererClass;
+  return rendererClass.Custom();
 }

@@ -26,4 +26,5 @@ int documentviewCheckRenderAbort(APTR data);
 ULONG create_RendererClass(void);
 void delete_RendererClass(void);
 Class *getRendererClass(void);
+// The custom class itself, for classes built on this one.
 struct MUI_CustomClass *getRendererClassroot(void);

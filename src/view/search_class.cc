@@ -22,19 +22,17 @@ struct Data {
   LONG prevpage;  // page that carries the search marker, 0 for none
 };
 
-struct MUI_CustomClass *searchClass;
-
 const ULONG markerColor = 0xC0C0C0C0;
 
 // The toolkit's texts are ISO-8859-1; the bridge searches UTF-8.
 std::string utf8FromLatin1(const char *text) {
   std::string utf8;
-  for (const unsigned char *s = (const unsigned char *)text; *s; s++) {
+  for (const unsigned char *s = reinterpret_cast<const unsigned char *>(text); *s; s++) {
     if (*s < 0x80) {
-      utf8 += (char)*s;
+      utf8 += static_cast<char>(*s);
     } else {
-      utf8 += (char)(0xC0 | (*s >> 6));
-      utf8 += (char)(0x80 | (*s & 0x3F));
+      utf8 += static_cast<char>(0xC0 | (*s >> 6));
+      utf8 += static_cast<char>(0x80 | (*s & 0x3F));
     }
   }
   return utf8;
@@ -45,47 +43,44 @@ void setInfo(Data *data, const char *text) {
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  Object *strPhrase =
-      (Object *)MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Weight, 500,
-                              MUIA_Unnamed_851b0790, TRUE, TAG_DONE);
+  Object *strPhrase = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Weight, 500,
+                                    MUIA_Unnamed_851b0790, TRUE, TAG_DONE);
   Object *btnPrev = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_PREV_ID));
   Object *btnNext = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_NEXT_ID));
-  Object *txtInfo =
-      (Object *)MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, locale_getstr(MSG_SEARCH_END_ID),
-                              MUIA_Text_Contents, "", TAG_DONE);
-  obj =
-      (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
-                           MUI_MakeObject(MUIO_Label, locale_getstr(MSG_SEARCH_LABEL_ID), 0x500),
-                           MUIA_Group_Child, strPhrase, MUIA_Group_Child, btnPrev, MUIA_Group_Child,
-                           btnNext, MUIA_Group_Child, txtInfo, TAG_MORE, msg->ops_AttrList);
+  Object *txtInfo = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, locale_getstr(MSG_SEARCH_END_ID),
+                                  MUIA_Text_Contents, "", TAG_DONE);
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Child,
+                   MUI_MakeObject(MUIO_Label, locale_getstr(MSG_SEARCH_LABEL_ID), 0x500),
+                   MUIA_Group_Child, strPhrase, MUIA_Group_Child, btnPrev, MUIA_Group_Child,
+                   btnNext, MUIA_Group_Child, txtInfo, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   data->strPhrase = strPhrase;
   data->btnPrev = btnPrev;
   data->btnNext = btnNext;
   data->txtInfo = txtInfo;
   DoMethod(strPhrase, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, obj, 3,
-           MUIM_Search_Search, NULL, 1);
-  DoMethod(btnNext, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, 1);
-  DoMethod(btnPrev, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, NULL, -1);
-  return (IPTR)obj;
+           MUIM_Search_Search, nullptr, 1);
+  DoMethod(btnNext, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, nullptr, 1);
+  DoMethod(btnPrev, MUIM_Notify, MUIA_Selected, FALSE, obj, 3, MUIM_Search_Search, nullptr, -1);
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
       case MUIA_Search_DocumentView:
-        data->objDocumentView = (Object *)tag->ti_Data;
+        data->objDocumentView = reinterpret_cast<Object *>(tag->ti_Data);
         break;
       case MUIA_Search_Info:
-        setInfo(data, (const char *)tag->ti_Data);
+        setInfo(data, reinterpret_cast<const char *>(tag->ti_Data));
         break;
     }
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 int nextPage(int page, int pages, int direction) {
@@ -107,7 +102,8 @@ int findHit(Data *data, void *doc, int page, const std::string &phrase, int dire
     setInfo(data, info);
     double x1, y1, x2, y2;
     if (pdfSearch(doc, &page, phrase.c_str(), direction, &x1, &y1, &x2, &y2) == PDFSEARCH_FOUND) {
-      coords[0] = (float)x1, coords[1] = (float)y1, coords[2] = (float)x2, coords[3] = (float)y2;
+      coords[0] = static_cast<float>(x1), coords[1] = static_cast<float>(y1),
+      coords[2] = static_cast<float>(x2), coords[3] = static_cast<float>(y2);
       return page;
     }
     if (++attempts > pages)
@@ -122,10 +118,10 @@ int findHit(Data *data, void *doc, int page, const std::string &phrase, int dire
 }
 
 IPTR mSearch(Data *data, const char *phrase, int direction) {
-  void *doc = (void *)xget(data->objDocumentView, MUIA_DocumentView_Document);
-  int page = (int)xget(data->objDocumentView, MUIA_DocumentView_Page);
+  void *doc = reinterpret_cast<void *>(xget(data->objDocumentView, MUIA_DocumentView_Document));
+  int page = static_cast<int>(xget(data->objDocumentView, MUIA_DocumentView_Page));
   if (!phrase)
-    phrase = (const char *)xget(data->strPhrase, MUIA_String_Contents);
+    phrase = reinterpret_cast<const char *>(xget(data->strPhrase, MUIA_String_Contents));
   if (!doc || !phrase || !*phrase)
     return 0;
   float coords[4];
@@ -134,13 +130,14 @@ IPTR mSearch(Data *data, const char *phrase, int direction) {
     setInfo(data, "Not Found");
     return 0;
   }
-  Object *view = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, page);
+  Object *view = reinterpret_cast<Object *>(
+      DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, page));
   if (data->prevpage == 0 || data->prevpage == page) {
     DoMethod(view, MUIM_PageView_RemoveMarker, -1);
   } else {
     // The old page drops its outline on screen too, not only from its list.
-    Object *old = (Object *)DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage,
-                                     data->prevpage);
+    Object *old = reinterpret_cast<Object *>(
+        DoMethod(data->objDocumentView, MUIM_DocumentView_FindViewForPage, data->prevpage));
     DoMethod(old, MUIM_PageView_RemoveMarker, -1);
     DoMethod(old, MUIM_PageView_Update, -1, -1, -1, -1);
   }
@@ -155,37 +152,28 @@ IPTR mSearch(Data *data, const char *phrase, int direction) {
 DISPATCHER(SearchDispatcher) {
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case MUIM_Search_Search: {
-      auto *m = (struct MUIP_Search_Search *)msg;
-      return mSearch((Data *)INST_DATA(cl, obj), (const char *)m->phrase, (int)m->direction);
+      auto *m = reinterpret_cast<struct MUIP_Search_Search *>(msg);
+      return mSearch(static_cast<Data *>(INST_DATA(cl, obj)),
+                     reinterpret_cast<const char *>(m->phrase), static_cast<int>(m->direction));
     }
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot searchClass("SearchClass", MUIC_Group, sizeof(Data), SearchDispatcher);
+
 }  // namespace
 
 ULONG create_SearchClass(void) {
-  searchClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(SearchDispatcher));
-  if (!searchClass)
-    return FALSE;
-  searchClass->mcc_Class->cl_ID = "SearchClass";
-  return TRUE;
+  return searchClass.Create();
 }
-
 void delete_SearchClass(void) {
-  if (searchClass)
-    MUI_DeleteCustomClass(searchClass);
-  searchClass = NULL;
+  searchClass.Delete();
 }
-
 Class *getSearchClass(void) {
-  return searchClass->mcc_Class;
-}
-struct MUI_CustomClass *getSearchClassroot(void) {
-  return searchClass;
+  return searchClass.Get();
 }

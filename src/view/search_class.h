@@ -11,7 +11,7 @@
 // S: STRPTR, the info text (ISO-8859-1)
 #define MUIA_Search_Info QIRO_ATTR(kSearch, 0x02)
 
-// phrase: ISO-8859-1 as the toolkit's texts, NULL for the phrase field's text; direction 1
+// phrase: ISO-8859-1 as the toolkit's texts, nullptr for the phrase field's text; direction 1
 // forward, -1 backward. Answers 1 when a hit was marked, 0 otherwise.
 #define MUIM_Search_Search QIRO_METHOD(kSearch, 0x01)
 
@@ -24,4 +24,3 @@ struct MUIP_Search_Search {
 ULONG create_SearchClass(void);
 void delete_SearchClass(void);
 Class *getSearchClass(void);
-struct MUI_CustomClass *getSearchClassroot(void);

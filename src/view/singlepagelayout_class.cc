@@ -28,10 +28,8 @@ struct Data {
   int pagesnum;
 };
 
-struct MUI_CustomClass *singlePageClass;
-
 int clampPage(const Data *data, LONG page) {
-  return (int)std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1));
+  return static_cast<int>(std::clamp<LONG>(page, 1, std::max(data->pagesnum, 1)));
 }
 
 // Pages before the spread that holds page.
@@ -40,7 +38,7 @@ int spreadFirst(const Data *data, int page) {
 }
 
 Object *viewFor(const Data *data, LONG page) {
-  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : NULL;
+  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : nullptr;
 }
 
 // Adds the views of page's spread to the group (OM_ADDMEMBER) or takes them out (OM_REMMEMBER).
@@ -53,32 +51,33 @@ void spreadMembers(Object *obj, const Data *data, int page, ULONG method) {
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
-  int columns = std::max((int)GetTagData(MUIA_DocumentLayout_Columns, 2, tags), 1);
-  obj = (Object *)DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns,
-                             TAG_MORE, tags);
+  int columns = std::max(static_cast<int>(GetTagData(MUIA_DocumentLayout_Columns, 2, tags)), 1);
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Group_Columns, columns, TAG_MORE, tags);
   if (!obj)
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data{};
-  data->doc = (APTR)GetTagData(MUIA_DocumentLayout_Document, 0, tags);
-  data->scale.rotation = (int)GetTagData(MUIA_DocumentLayout_Rotation, 0, tags);
+  data->doc = reinterpret_cast<APTR>(GetTagData(MUIA_DocumentLayout_Document, 0, tags));
+  data->scale.rotation = static_cast<int>(GetTagData(MUIA_DocumentLayout_Rotation, 0, tags));
   data->columns = columns;
   data->scale.scaling = SCALING_FITPAGE;
   data->scale.zoom = 1.0f;
   data->page = 1;
   if (!data->doc)
-    return (IPTR)obj;
+    return reinterpret_cast<IPTR>(obj);
 
   int n = pdfGetPagesNum(data->doc);
-  data->views = n > 0 ? (Object **)calloc((size_t)n, sizeof(Object *)) : NULL;
+  data->views =
+      n > 0 ? static_cast<Object **>(calloc(static_cast<size_t>(n), sizeof(Object *))) : nullptr;
   if (n > 0 && !data->views) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
   for (int p = 1; p <= n; p++) {
-    Object *view = (Object *)NewObject(
-        getPageViewClass(), NULL, MUIA_PageView_Document, data->doc, MUIA_PageView_Page, p,
-        MUIA_PageView_MediaWidth, (LONG)pdfGetPageMediaWidth(data->doc, p),
-        MUIA_PageView_MediaHeight, (LONG)pdfGetPageMediaHeight(data->doc, p), TAG_DONE);
+    Object *view =
+        NewObject(getPageViewClass(), nullptr, MUIA_PageView_Document, data->doc,
+                  MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
+                  static_cast<LONG>(pdfGetPageMediaWidth(data->doc, p)), MUIA_PageView_MediaHeight,
+                  static_cast<LONG>(pdfGetPageMediaHeight(data->doc, p)), TAG_DONE);
     if (!view) {
       CoerceMethod(cl, obj, OM_DISPOSE);
       return 0;
@@ -86,13 +85,13 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
     data->views[p - 1] = view;
     data->pagesnum = p;
   }
-  data->page = clampPage(data, (LONG)GetTagData(MUIA_DocumentLayout_Page, 1, tags));
+  data->page = clampPage(data, static_cast<LONG>(GetTagData(MUIA_DocumentLayout_Page, 1, tags)));
   spreadMembers(obj, data, data->page, OM_ADDMEMBER);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   // Members leave the group first, so that it disposes of none of them.
   DoMethod(obj, MUIM_Group_InitChange);
   spreadMembers(obj, data, data->page, OM_REMMEMBER);
@@ -125,7 +124,7 @@ int gotoPage(Object *obj, Data *data, LONG page) {
 
 // A float size as whole pixels, truncated and kept within 32 bits.
 LONG pixelsOf(float v) {
-  return v >= (float)INT_MAX ? INT_MAX : v > 0 ? (LONG)v : 0;
+  return v >= static_cast<float>(INT_MAX) ? INT_MAX : v > 0 ? static_cast<LONG>(v) : 0;
 }
 
 // What a relayout fits the pages into.
@@ -148,8 +147,8 @@ bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LON
         w = room.spreadW, h = room.spreadH;
       break;
     case SCALING_ZOOM:
-      *lw = pixelsOf((float)mw * data->scale.zoom);
-      *lh = pixelsOf((float)mh * data->scale.zoom);
+      *lw = pixelsOf(static_cast<float>(mw) * data->scale.zoom);
+      *lh = pixelsOf(static_cast<float>(mh) * data->scale.zoom);
       return true;
     default:
       return false;
@@ -164,20 +163,21 @@ IPTR relayout(Object *obj, Data *data) {
   Room room;
   room.width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
   room.height = _mheight(obj);
-  room.limit = pixelsOf((float)room.height * 100.0f);
+  room.limit = pixelsOf(static_cast<float>(room.height) * 100.0f);
   float dw = 0, dh = 0;
   if (data->doc)
     pdfGetDocumentDimensions(data->doc, &dw, &dh);
   // Turned pages are fitted by their turned size, like every single page.
   if (turned)
     std::swap(dw, dh);
-  scaleCoordsWithAspect((int)dw, (int)dh, room.width, room.limit, &room.spreadW, &room.spreadH);
+  scaleCoordsWithAspect(static_cast<int>(dw), static_cast<int>(dh), room.width, room.limit,
+                        &room.spreadW, &room.spreadH);
 
   DoMethod(obj, MUIM_Group_InitChange);
   for (int i = 0; i < data->pagesnum; i++) {
     Object *view = data->views[i];
-    LONG mw = (LONG)xget(view, MUIA_PageView_MediaWidth),
-         mh = (LONG)xget(view, MUIA_PageView_MediaHeight);
+    LONG mw = static_cast<LONG>(xget(view, MUIA_PageView_MediaWidth)),
+         mh = static_cast<LONG>(xget(view, MUIA_PageView_MediaHeight));
     if (turned)
       std::swap(mw, mh);
     LONG lw, lh;
@@ -186,7 +186,7 @@ IPTR relayout(Object *obj, Data *data) {
     SetAttrs(view, MUIA_PageView_LayoutWidth, lw, MUIA_PageView_LayoutHeight, lh,
              MUIA_PageView_Rotation, data->scale.rotation, TAG_DONE);
     if (scalingMode(data->scale.scaling) != SCALING_ZOOM && i + 1 == data->page && mw > 0)
-      data->scale.zoom = (float)lw / (float)mw;
+      data->scale.zoom = static_cast<float>(lw) / static_cast<float>(mw);
   }
   DoMethod(obj, MUIM_Group_ExitChange2, 1);
   return 0;
@@ -206,8 +206,8 @@ void show(Object *obj, Data *data) {
 // The wheel at the top of a spread shows the bottom of the previous page's spread, at the
 // bottom the top of the next page's. Answers whether it turned the page.
 bool wheelTurn(Object *obj, Data *data, UWORD code) {
-  LONG top = (LONG)xget(obj, MUIA_Virtgroup_Top);
-  LONG height = (LONG)xget(obj, MUIA_Virtgroup_Height);
+  LONG top = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Top));
+  LONG height = static_cast<LONG>(xget(obj, MUIA_Virtgroup_Height));
   int page = data->page;
   if (code == NM_WHEEL_UP && top == 0 && page > 1) {
     // The group stops at the bottom of the new spread, however tall it is.
@@ -230,17 +230,17 @@ IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *m
   } else {
     documentlayoutHandleDrag(obj, &data->drag, imsg);
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   bool again = false;
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
       case MUIA_DocumentLayout_Page:
-        tag->ti_Data = (IPTR)gotoPage(obj, data, (LONG)tag->ti_Data);
+        tag->ti_Data = static_cast<IPTR>(gotoPage(obj, data, static_cast<LONG>(tag->ti_Data)));
         break;
       default:
         again |= documentlayoutSetScale(&data->scale, tag);
@@ -249,23 +249,23 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
   }
   if (again)
     DoMethod(obj, MUIM_SinglePageLayout_Relayout);
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   IPTR *store = msg->opg_Storage;
   switch (msg->opg_AttrID) {
     case MUIA_DocumentLayout_Document:
-      *store = (IPTR)data->doc;
+      *store = reinterpret_cast<IPTR>(data->doc);
       return TRUE;
     case MUIA_DocumentLayout_Page:
-      *store = (IPTR)data->page.load();
+      *store = static_cast<IPTR>(data->page.load());
       return TRUE;
   }
   if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
     return TRUE;
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // In sight: the pages of the current spread (the render process asks this).
@@ -275,16 +275,16 @@ IPTR isPageVisible(const Data *data, LONG page) {
 }
 
 DISPATCHER(SinglePageLayoutDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
     case MUIM_Cleanup:
@@ -294,11 +294,15 @@ DISPATCHER(SinglePageLayoutDispatcher) {
       show(obj, data);
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_HandleEvent:
-      return mHandleEvent(cl, obj, data, (struct MUIP_HandleEvent *)msg);
+      return mHandleEvent(cl, obj, data, reinterpret_cast<struct MUIP_HandleEvent *>(msg));
     case MUIM_DocumentLayout_FindViewForPage:
-      return (IPTR)viewFor(data, (LONG)((struct MUIP_DocumentLayout_FindViewForPage *)msg)->page);
+      return reinterpret_cast<IPTR>(viewFor(
+          data, static_cast<LONG>(
+                    reinterpret_cast<struct MUIP_DocumentLayout_FindViewForPage *>(msg)->page)));
     case MUIM_DocumentLayout_IsPageVisible:
-      return isPageVisible(data, (LONG)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page);
+      return isPageVisible(
+          data, static_cast<LONG>(
+                    reinterpret_cast<struct MUIP_DocumentLayout_IsPageVisible *>(msg)->page));
     case MUIM_DocumentLayout_Refresh:
       return documentlayoutRefresh(obj);
     case MUIM_SinglePageLayout_Relayout:
@@ -307,26 +311,17 @@ DISPATCHER(SinglePageLayoutDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot singlePageClass("SinglePageLayoutClass", MUIC_Virtgroup, sizeof(Data),
+                                           SinglePageLayoutDispatcher);
+
 }  // namespace
 
 ULONG create_SinglePageLayoutClass(void) {
-  singlePageClass = MUI_CreateCustomClass(NULL, MUIC_Virtgroup, NULL, sizeof(Data),
-                                          ENTRY(SinglePageLayoutDispatcher));
-  if (!singlePageClass)
-    return FALSE;
-  singlePageClass->mcc_Class->cl_ID = "SinglePageLayoutClass";
-  return TRUE;
+  return singlePageClass.Create();
 }
-
 void delete_SinglePageLayoutClass(void) {
-  if (singlePageClass)
-    MUI_DeleteCustomClass(singlePageClass);
-  singlePageClass = NULL;
+  singlePageClass.Delete();
 }
-
 Class *getSinglePageLayoutClass(void) {
-  return singlePageClass->mcc_Class;
-}
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void) {
-  return singlePageClass;
+  return singlePageClass.Get();
 }

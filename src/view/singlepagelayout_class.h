@@ -17,4 +17,3 @@ struct MUIP_SinglePageLayout_Relayout {
 ULONG create_SinglePageLayoutClass(void);
 void delete_SinglePageLayoutClass(void);
 Class *getSinglePageLayoutClass(void);
-struct MUI_CustomClass *getSinglePageLayoutClassroot(void);

@@ -21,13 +21,11 @@ struct Data {
   Object *grpDisplay;
 };
 
-struct MUI_CustomClass *thumbnailListClass;
-
 Object *buildLayout(APTR doc) {
-  return (Object *)NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document,
-                             doc, MUIA_PageView_Information, 1, MUIA_PageView_IsPreview, TRUE,
-                             MUIA_DocumentLayout_Scaling,
-                             (ULONG)THUMBNAIL_WIDTH << 16 | SCALING_FIXEDWIDTH, TAG_DONE);
+  return NewObject(getContinuousDynamicLayoutClass(), nullptr, MUIA_DocumentLayout_Document, doc,
+                   MUIA_PageView_Information, 1, MUIA_PageView_IsPreview, TRUE,
+                   MUIA_DocumentLayout_Scaling,
+                   static_cast<ULONG>(THUMBNAIL_WIDTH) << 16 | SCALING_FIXEDWIDTH, TAG_DONE);
 }
 
 // The layout inside a scroll group in grpDisplay; false (nothing added) when either
@@ -36,8 +34,7 @@ bool showLayout(Data *data) {
   Object *layout = buildLayout(data->doc);
   if (!layout)
     return false;
-  Object *scroll =
-      (Object *)MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
+  Object *scroll = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE);
   if (!scroll) {
     MUI_DisposeObject(layout);
     return false;
@@ -49,16 +46,16 @@ bool showLayout(Data *data) {
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
-  Object *grpDisplay = (Object *)MUI_NewObject(MUIC_Group, TAG_DONE);
-  obj = (Object *)DoSuperNew(
+  Object *grpDisplay = MUI_NewObject(MUIC_Group, TAG_DONE);
+  obj = DoSuperNew(
       cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Frame, MUIV_Frame_InputList, MUIA_Group_Child,
       MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, grpDisplay, TAG_DONE),
       TAG_MORE, tags);
   if (!obj)
     return 0;
-  Data *data = (Data *)INST_DATA(cl, obj);
-  data->renderer = (Object *)GetTagData(MUIA_ThumbnailList_Renderer, 0, tags);
-  data->doc = (APTR)GetTagData(MUIA_ThumbnailList_Document, 0, tags);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  data->renderer = reinterpret_cast<Object *>(GetTagData(MUIA_ThumbnailList_Renderer, 0, tags));
+  data->doc = reinterpret_cast<APTR>(GetTagData(MUIA_ThumbnailList_Document, 0, tags));
   data->grpDisplay = grpDisplay;
   // A list without its grid would be an empty frame: fail as without a document.
   if (!data->doc || !showLayout(data)) {
@@ -69,11 +66,11 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
            MUIM_DocumentView_EnqueueRender, MUIV_TriggerValue);
   DoMethod(data->layoutgroup, MUIM_Notify, MUIA_PageView_GotoPage, MUIV_EveryTime, obj, 3, MUIM_Set,
            MUIA_DocumentView_Page, MUIV_TriggerValue);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   struct TagItem *tstate = msg->ops_AttrList, *tag;
   while ((tag = NextTagItem(&tstate))) {
     switch (tag->ti_Tag) {
@@ -90,11 +87,11 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
         break;
     }
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   IPTR *store = msg->opg_Storage;
   switch (msg->opg_AttrID) {
     case MUIA_OutlineView_Page:
@@ -103,29 +100,29 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
       *store = xget(data->layoutgroup, MUIA_DocumentLayout_Zoom);
       return TRUE;
     case MUIA_DocumentView_Document:
-      *store = (IPTR)data->doc;
+      *store = reinterpret_cast<IPTR>(data->doc);
       return TRUE;
   }
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 DISPATCHER(ThumbnailListDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, (struct opGet *)msg);
+      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
     case MUIM_DocumentView_EnqueueRender:
       DoMethod(data->renderer, MUIM_Renderer_Enqueue,
-               ((struct MUIP_DocumentView_EnqueueRender *)msg)->page, data->layoutgroup,
-               thumbnailPriority);
+               reinterpret_cast<struct MUIP_DocumentView_EnqueueRender *>(msg)->page,
+               data->layoutgroup, thumbnailPriority);
       return 0;
     case MUIM_DocumentView_FindViewForPage:
       return DoMethod(data->layoutgroup, MUIM_DocumentLayout_FindViewForPage,
-                      ((struct MUIP_DocumentView_FindViewForPage *)msg)->page);
+                      reinterpret_cast<struct MUIP_DocumentView_FindViewForPage *>(msg)->page);
     case MUIM_Cleanup:
       // Waits for a preview being rendered: the render process must not outlive the window.
       DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
@@ -134,26 +131,17 @@ DISPATCHER(ThumbnailListDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot thumbnailListClass("ThumbnailListClass", MUIC_Group, sizeof(Data),
+                                              ThumbnailListDispatcher);
+
 }  // namespace
 
 ULONG create_ThumbnailListClass(void) {
-  thumbnailListClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ThumbnailListDispatcher));
-  if (!thumbnailListClass)
-    return FALSE;
-  thumbnailListClass->mcc_Class->cl_ID = "ThumbnailListClass";
-  return TRUE;
+  return thumbnailListClass.Create();
 }
-
 void delete_ThumbnailListClass(void) {
-  if (thumbnailListClass)
-    MUI_DeleteCustomClass(thumbnailListClass);
-  thumbnailListClass = NULL;
+  thumbnailListClass.Delete();
 }
-
 Class *getThumbnailListClass(void) {
-  return thumbnailListClass ? thumbnailListClass->mcc_Class : NULL;
-}
-struct MUI_CustomClass *getThumbnailListClassroot(void) {
-  return thumbnailListClass;
+  return thumbnailListClass.Get();
 }

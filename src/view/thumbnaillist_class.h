@@ -17,6 +17,4 @@
 
 ULONG create_ThumbnailListClass(void);
 void delete_ThumbnailListClass(void);
-// NULL until the class is made.
 Class *getThumbnailListClass(void);
-struct MUI_CustomClass *getThumbnailListClassroot(void);

@@ -40,33 +40,31 @@ constexpr float presets[TOOLBAR_PRESETS] = {8.33f,  12.5f,  25.0f,  33.33f, 50.0
                                             75.0f,  100.0f, 125.0f, 150.0f, 200.0f, 300.0f,
                                             400.0f, 600.0f, 800.0f, 1000.0f};
 
-struct MUI_CustomClass *toolbarClass;
-
 void fillLayoutModes(void) {
   static const LONG names[LAYOUTMODES] = {MSG_TOOLBAR_SINGLE_ID, MSG_TOOLBAR_CONTINUOUS_ID,
                                           MSG_TOOLBAR_FACING_ID, MSG_TOOLBAR_CONT_FACING_ID};
   for (int i = 0; i < LAYOUTMODES; i++) {
     snprintf(layoutmodes[i].name, sizeof layoutmodes[i].name, "%s",
-             (const char *)locale_getstr(names[i]));
+             static_cast<const char *>(locale_getstr(names[i])));
     layoutmodes[i].mode = i;
   }
 }
 
 Object *imageButton(int image, CONST_STRPTR help, LONG inputmode) {
-  return (Object *)MUI_NewObject(MUIC_Rawimage, MUIA_Rawimage_Data, toolbarImage(image), MUIA_Frame,
-                                 MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack,
-                                 MUIA_InputMode, inputmode, MUIA_ShortHelp, help, TAG_DONE);
+  return MUI_NewObject(MUIC_Rawimage, MUIA_Rawimage_Data, toolbarImage(image), MUIA_Frame,
+                       MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack, MUIA_InputMode,
+                       inputmode, MUIA_ShortHelp, help, TAG_DONE);
 }
 
 Object *textButton(CONST_STRPTR text) {
-  return (Object *)MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Text_PreParse, "\33c",
-                                 MUIA_Frame, MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack,
-                                 MUIA_InputMode, MUIV_InputMode_Toggle, TAG_DONE);
+  return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Text_PreParse, "\33c", MUIA_Frame,
+                       MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack, MUIA_InputMode,
+                       MUIV_InputMode_Toggle, TAG_DONE);
 }
 
 Object *pair(Object *left, Object *right) {
-  return (Object *)MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Weight, 1,
-                                 MUIA_Group_Child, left, MUIA_Group_Child, right, TAG_DONE);
+  return MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Weight, 1, MUIA_Group_Child, left,
+                       MUIA_Group_Child, right, TAG_DONE);
 }
 
 Object *space(void) {
@@ -83,9 +81,9 @@ void formatPreset(char *buf, size_t size, int index) {
 void formatZoomText(char buf[32], LONG zoomid) {
   buf[0] = 0;
   if (zoomid == MEN_ZOOM_FITPAGE)
-    snprintf(buf, 32, "%s", (const char *)locale_getstr(MSG_TOOLBAR_FITPAGE_ID));
+    snprintf(buf, 32, "%s", static_cast<const char *>(locale_getstr(MSG_TOOLBAR_FITPAGE_ID)));
   else if (zoomid == MEN_ZOOM_FITWIDTH)
-    snprintf(buf, 32, "%s", (const char *)locale_getstr(MSG_TOOLBAR_FITWIDTH_ID));
+    snprintf(buf, 32, "%s", static_cast<const char *>(locale_getstr(MSG_TOOLBAR_FITWIDTH_ID)));
   else if (zoomid >= MEN_ZOOM_PRESET0 && zoomid < MEN_ZOOM_PRESET0 + TOOLBAR_PRESETS)
     formatPreset(buf, 32, zoomid - MEN_ZOOM_PRESET0);
 }
@@ -98,7 +96,8 @@ void showZoomText(Data *data) {
 
 // The first preset not below the view's zoom; 0 at or below the smallest, 16 above the largest.
 int presetIndex(Object *document) {
-  float percent = (float)(ULONG)xget(document, MUIA_DocumentLayout_Zoom) * 100.0f / 65536.0f;
+  float percent = static_cast<float>(static_cast<ULONG>(xget(document, MUIA_DocumentLayout_Zoom))) *
+                  100.0f / 65536.0f;
   if (percent <= presets[0])
     return 0;
   for (int i = 1; i < TOOLBAR_PRESETS; i++)
@@ -108,7 +107,7 @@ int presetIndex(Object *document) {
 }
 
 LONG presetZoom(int index) {
-  return (LONG)(presets[index] * 655.36f);
+  return static_cast<LONG>(presets[index] * 655.36f);
 }
 
 void applyPreset(Data *data, int index) {
@@ -139,12 +138,11 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   static const int layoutImages[LAYOUTMODES] = {TOOLBARIMAGE_SINGLE, TOOLBARIMAGE_CONTINUOUS,
                                                 TOOLBARIMAGE_FACING, TOOLBARIMAGE_CONTINUOUSFACING};
   fillLayoutModes();
-  Object *strZoom =
-      (Object *)MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\33c", MUIA_Weight, 50, TAG_DONE);
-  Object *btnZoomPopup = (Object *)MUI_NewObject(
-      MUIC_Image, MUIA_Image_Spec, MUII_PopUp, MUIA_Frame, MUIV_Frame_Button, MUIA_Background,
-      MUII_ButtonBack, MUIA_Image_FontMatchWidth, TRUE, MUIA_Image_FreeVert, TRUE, MUIA_InputMode,
-      MUIV_InputMode_RelVerify, TAG_DONE);
+  Object *strZoom = MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\33c", MUIA_Weight, 50, TAG_DONE);
+  Object *btnZoomPopup =
+      MUI_NewObject(MUIC_Image, MUIA_Image_Spec, MUII_PopUp, MUIA_Frame, MUIV_Frame_Button,
+                    MUIA_Background, MUII_ButtonBack, MUIA_Image_FontMatchWidth, TRUE,
+                    MUIA_Image_FreeVert, TRUE, MUIA_InputMode, MUIV_InputMode_RelVerify, TAG_DONE);
   Object *zoomIn = imageButton(TOOLBARIMAGE_ZOOMIN, locale_getstr(MSG_TOOLBAR_ZOOMIN_ID),
                                MUIV_InputMode_RelVerify);
   Object *zoomOut = imageButton(TOOLBARIMAGE_ZOOMOUT, locale_getstr(MSG_TOOLBAR_ZOOMOUT_ID),
@@ -162,17 +160,17 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   SetAttrs(scroll, MUIA_NoNotify, TRUE, MUIA_Selected, TRUE, TAG_DONE);
   Object *outline = textButton(locale_getstr(MSG_TOOLBAR_OUTLINE_ID));
 
-  obj = (Object *)DoSuperNew(
-      cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, strZoom, MUIA_Group_Child, btnZoomPopup,
-      MUIA_Group_Child, pair(zoomIn, zoomOut), MUIA_Group_Child, space(), MUIA_Group_Child,
-      rotateLeft, MUIA_Group_Child, rotateRight, MUIA_Group_Child, space(), MUIA_Group_Child,
-      layouts[0], MUIA_Group_Child, layouts[1], MUIA_Group_Child, layouts[2], MUIA_Group_Child,
-      layouts[3], MUIA_Group_Child, space(), MUIA_Group_Child, pair(mark, scroll), MUIA_Group_Child,
-      space(), MUIA_Group_Child, outline, TAG_MORE, msg->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, strZoom, MUIA_Group_Child,
+                   btnZoomPopup, MUIA_Group_Child, pair(zoomIn, zoomOut), MUIA_Group_Child, space(),
+                   MUIA_Group_Child, rotateLeft, MUIA_Group_Child, rotateRight, MUIA_Group_Child,
+                   space(), MUIA_Group_Child, layouts[0], MUIA_Group_Child, layouts[1],
+                   MUIA_Group_Child, layouts[2], MUIA_Group_Child, layouts[3], MUIA_Group_Child,
+                   space(), MUIA_Group_Child, pair(mark, scroll), MUIA_Group_Child, space(),
+                   MUIA_Group_Child, outline, TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
 
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   *data = Data{};
   data->strZoom = strZoom;
   data->btnZoomPopup = btnZoomPopup;
@@ -184,20 +182,20 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   struct TagItem *tags = msg->ops_AttrList;
   if (struct TagItem *tag = FindTagItem(MUIA_DocumentView_OutlineVisible, tags))
     SetAttrs(outline, MUIA_NoNotify, TRUE, MUIA_Selected, tag->ti_Data, TAG_DONE);
-  data->document = (Object *)GetTagData(MUIA_Toolbar_DocumentView, 0, tags);
+  data->document = reinterpret_cast<Object *>(GetTagData(MUIA_Toolbar_DocumentView, 0, tags));
 
   installNotifications(obj, zoomIn, zoomOut, rotateLeft, rotateRight, outline, data);
-  return (IPTR)obj;
+  return reinterpret_cast<IPTR>(obj);
 }
 
 // Shows the view's layout mode on the layout buttons and its scaling or zoom in the field.
 void showDocumentView(Data *data, Object *document) {
   data->document = document;
-  LONG mode = (LONG)xget(document, MUIA_DocumentView_LayoutMode);
+  LONG mode = static_cast<LONG>(xget(document, MUIA_DocumentView_LayoutMode));
   for (int i = 0; i < LAYOUTMODES; i++)
     SetAttrs(data->btnLayouts[i], MUIA_NoNotify, TRUE, MUIA_Selected, layoutmodes[i].mode == mode,
              TAG_DONE);
-  ULONG scaling = (ULONG)xget(document, MUIA_DocumentLayout_Scaling);
+  ULONG scaling = static_cast<ULONG>(xget(document, MUIA_DocumentLayout_Scaling));
   int index = presetIndex(document);
   if (index >= TOOLBAR_PRESETS)
     return;
@@ -208,10 +206,10 @@ void showDocumentView(Data *data, Object *document) {
 }
 
 IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   if (struct TagItem *tag = FindTagItem(MUIA_Toolbar_DocumentView, msg->ops_AttrList))
-    showDocumentView(data, (Object *)tag->ti_Data);
-  return DoSuperMethodA(cl, obj, (Msg)msg);
+    showDocumentView(data, reinterpret_cast<Object *>(tag->ti_Data));
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 IPTR mZoom(Data *data, LONG change) {
@@ -229,7 +227,7 @@ IPTR mZoom(Data *data, LONG change) {
 }
 
 Object *buildZoomMenu(void) {
-  Object *menu = (Object *)MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", TAG_DONE);
+  Object *menu = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", TAG_DONE);
   char title[32];
   for (int i = 0; i < TOOLBAR_PRESETS; i++) {
     formatPreset(title, sizeof title, i);
@@ -243,14 +241,14 @@ Object *buildZoomMenu(void) {
   DoMethod(menu, OM_ADDMEMBER,
            MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Fit width", MUIA_UserData,
                          MEN_ZOOM_FITWIDTH, TAG_DONE));
-  return (Object *)MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
+  return MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
 }
 
 IPTR mZoomPopup(Data *data) {
   Object *strip = buildZoomMenu();
   Object *button = data->btnZoomPopup;
-  LONG choice = (LONG)DoMethod(strip, MUIM_Menustrip_Popup, button, 0, _left(button),
-                               _top(button) + _height(button));
+  LONG choice = static_cast<LONG>(DoMethod(strip, MUIM_Menustrip_Popup, button, 0, _left(button),
+                                           _top(button) + _height(button)));
   MUI_DisposeObject(strip);
   if (choice == MEN_ZOOM_FITPAGE || choice == MEN_ZOOM_FITWIDTH) {
     data->zoomid = choice;
@@ -284,29 +282,29 @@ IPTR mDragAction(Data *data, LONG dragaction) {
 }
 
 DISPATCHER(ToolbarDispatcher) {
-  Data *data = (Data *)INST_DATA(cl, obj);
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   switch (msg->MethodID) {
     case OM_NEW:
-      return mNew(cl, obj, (struct opSet *)msg);
+      return mNew(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_SET:
-      return mSet(cl, obj, (struct opSet *)msg);
+      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
       // Render requests of page views climb the parents; the toolbar answers them as seen.
-      if (((struct opGet *)msg)->opg_AttrID == MUIA_PageView_RenderRequest)
+      if (reinterpret_cast<struct opGet *>(msg)->opg_AttrID == MUIA_PageView_RenderRequest)
         return TRUE;
       break;
     case MUIM_Toolbar_Zoom:
-      return mZoom(data, ((struct MUIP_Toolbar_Zoom *)msg)->change);
+      return mZoom(data, reinterpret_cast<struct MUIP_Toolbar_Zoom *>(msg)->change);
     case MUIM_Toolbar_Layout:
-      return mLayout(data, ((struct MUIP_Toolbar_Layout *)msg)->layout);
+      return mLayout(data, reinterpret_cast<struct MUIP_Toolbar_Layout *>(msg)->layout);
     case MUIM_Toolbar_ZoomPopup:
       return mZoomPopup(data);
     case MUIM_Toolbar_ToggleOutline:
       SetAttrs(data->document, MUIA_DocumentView_OutlineVisible,
-               ((struct MUIP_Toolbar_ToggleOutline *)msg)->visible, TAG_DONE);
+               reinterpret_cast<struct MUIP_Toolbar_ToggleOutline *>(msg)->visible, TAG_DONE);
       return 1;
     case MUIM_Toolbar_DragAction:
-      return mDragAction(data, ((struct MUIP_Toolbar_DragAction *)msg)->dragaction);
+      return mDragAction(data, reinterpret_cast<struct MUIP_Toolbar_DragAction *>(msg)->dragaction);
     case MUIM_DocumentView_RotateRight:
     case MUIM_DocumentView_RotateLeft:
       return DoMethodA(data->document, msg);
@@ -314,26 +312,17 @@ DISPATCHER(ToolbarDispatcher) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+host::mui::CustomClassSlot toolbarClass("ToolbarClass", MUIC_Group, sizeof(Data),
+                                        ToolbarDispatcher);
+
 }  // namespace
 
 ULONG create_ToolbarClass(void) {
-  toolbarClass =
-      MUI_CreateCustomClass(NULL, MUIC_Group, NULL, sizeof(Data), ENTRY(ToolbarDispatcher));
-  if (!toolbarClass)
-    return FALSE;
-  toolbarClass->mcc_Class->cl_ID = "ToolbarClass";
-  return TRUE;
+  return toolbarClass.Create();
 }
-
 void delete_ToolbarClass(void) {
-  if (toolbarClass)
-    MUI_DeleteCustomClass(toolbarClass);
-  toolbarClass = NULL;
+  toolbarClass.Delete();
 }
-
 Class *getToolbarClass(void) {
-  return toolbarClass->mcc_Class;
-}
-struct MUI_CustomClass *getToolbarClassroot(void) {
-  return toolbarClass;
+  return toolbarClass.Get();
 }

@@ -47,4 +47,3 @@ enum {
 ULONG create_ToolbarClass(void);
 void delete_ToolbarClass(void);
 Class *getToolbarClass(void);
-struct MUI_CustomClass *getToolbarClassroot(void);

@@ -208,10 +208,10 @@ const PaletteEntry &colourOf(char key) {
 }
 
 UBYTE *putBE32(UBYTE *p, ULONG v) {
-  p[0] = (UBYTE)(v >> 24);
-  p[1] = (UBYTE)(v >> 16);
-  p[2] = (UBYTE)(v >> 8);
-  p[3] = (UBYTE)v;
+  p[0] = static_cast<UBYTE>(v >> 24);
+  p[1] = static_cast<UBYTE>(v >> 16);
+  p[2] = static_cast<UBYTE>(v >> 8);
+  p[3] = static_cast<UBYTE>(v);
   return p + 4;
 }
 

@@ -23,5 +23,5 @@ enum {
   TOOLBARIMAGE_RECORDSIZE = 16 + TOOLBARIMAGE_WIDTH * TOOLBARIMAGE_HEIGHT * 4,
 };
 
-// The record of one picture; NULL for a value outside the enum.
+// The record of one picture; nullptr for a value outside the enum.
 const UBYTE *toolbarImage(int which);

@@ -11,7 +11,6 @@ struct Arrows {
   int changed = 0;         // MUIA_ArrowString_Changed notifications
 
   Arrows() {
-    printing_test::useClasses();
     obj = NewObject(getArrowStringClass(), nullptr, TAG_DONE);
     hook.h_Entry = reinterpret_cast<HOOKFUNC>(+[](Hook *h, Object *, IPTR *args) -> IPTR {
       auto *self = static_cast<Arrows *>(h->h_Data);

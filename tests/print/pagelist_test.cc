@@ -8,7 +8,6 @@ namespace {
 struct PageList {
   Object *obj;
   explicit PageList(LONG max) {
-    printing_test::useClasses();
     obj = NewObject(getQIRONumberGeneratorClass(), nullptr, TAG_DONE);
     SetAttrs(obj, MUIA_QIRONumberGenerator_Max, max, TAG_DONE);
   }

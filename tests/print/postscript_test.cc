@@ -1,5 +1,6 @@
 // The PostScript back end on real documents, written to real files.
 #include "printing_test.h"
+#include "tests/harness/document.h"
 
 #include "engine/poppler.h"
 #include "print/poppler_printer.h"
@@ -10,11 +11,9 @@ using printing_test::document;
 using printing_test::pagesOf;
 using printing_test::scratch;
 
-struct Doc {
-  void *ctx;
-  explicit Doc(int pages) : ctx(pdfNew(document(pages).c_str())) { EXPECT_TRUE(ctx); }
-  ~Doc() { pdfDelete(ctx); }
-};
+harness::Document open(int pages) {
+  return harness::openDocument(document(pages));
+}
 
 std::string print(void *doc, const std::vector<int> &pages, int mode, const std::string &name) {
   printerjob job{};
@@ -33,8 +32,8 @@ std::string print(void *doc, const std::vector<int> &pages, int mode, const std:
 }
 
 TEST(PostScript, WritesThePagesInTheOrderGiven) {
-  Doc doc(4);
-  const std::string ps = print(doc.ctx, {3, 1, 1, 4}, PRINTMODE_PS2, "order.ps");
+  harness::Document doc = open(4);
+  const std::string ps = print(doc.get(), {3, 1, 1, 4}, PRINTMODE_PS2, "order.ps");
   EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
   EXPECT_NE(ps.find("%%Title: qiro ps document output"), std::string::npos);
   EXPECT_NE(ps.find("%%LanguageLevel: 2"), std::string::npos);
@@ -43,8 +42,8 @@ TEST(PostScript, WritesThePagesInTheOrderGiven) {
 }
 
 TEST(PostScript, LevelThreeAndAJobWithoutPagesStillHasHeaderAndTrailer) {
-  Doc doc(2);
-  const std::string ps = print(doc.ctx, {}, PRINTMODE_PS3, "empty.ps");
+  harness::Document doc = open(2);
+  const std::string ps = print(doc.get(), {}, PRINTMODE_PS3, "empty.ps");
   EXPECT_NE(ps.find("%%LanguageLevel: 3"), std::string::npos);
   EXPECT_TRUE(pagesOf(ps).empty());
   EXPECT_NE(ps.find("%%Trailer"), std::string::npos);
@@ -52,21 +51,21 @@ TEST(PostScript, LevelThreeAndAJobWithoutPagesStillHasHeaderAndTrailer) {
 }
 
 TEST(PostScript, AnOutputThatCannotBeOpenedOrARasterJobGivesNoContext) {
-  Doc doc(1);
+  harness::Document doc = open(1);
   printerjob job{};
   const std::string missing = scratch() / "no-such-dir" / "x.ps";
-  EXPECT_EQ(pdfPrintInit(doc.ctx, missing.c_str(), 1, 1, &job), nullptr);
+  EXPECT_EQ(pdfPrintInit(doc.get(), missing.c_str(), 1, 1, &job), nullptr);
   job.mode = PRINTMODE_RASTER;
   const std::string path = scratch() / "raster.ps";
-  EXPECT_EQ(pdfPrintInit(doc.ctx, path.c_str(), 1, 1, &job), nullptr);
+  EXPECT_EQ(pdfPrintInit(doc.get(), path.c_str(), 1, 1, &job), nullptr);
   pdfPrintEnd(nullptr);
 }
 
 TEST(PostScript, APageOutsideTheDocumentFailsAndTheJobGoesOn) {
-  Doc doc(2);
+  harness::Document doc = open(2);
   printerjob job{};
   const std::string path = scratch() / "outside.ps";
-  printercontext *ctx = pdfPrintInit(doc.ctx, path.c_str(), 1, 2, &job);
+  printercontext *ctx = pdfPrintInit(doc.get(), path.c_str(), 1, 2, &job);
   ASSERT_TRUE(ctx);
   int bad[64] = {3}, good[64] = {2};
   EXPECT_EQ(pdfPrintPage(ctx, bad, 0, 1), 0);
@@ -76,8 +75,8 @@ TEST(PostScript, APageOutsideTheDocumentFailsAndTheJobGoesOn) {
 }
 
 TEST(PostScript, ThePagesCarryTheDocumentsMedia) {
-  Doc doc(2);
-  const std::string ps = print(doc.ctx, {1, 2}, PRINTMODE_PS2, "boxes.ps");
+  harness::Document doc = open(2);
+  const std::string ps = print(doc.get(), {1, 2}, PRINTMODE_PS2, "boxes.ps");
   EXPECT_NE(ps.find("%%DocumentMedia: A4 595 842"), std::string::npos) << ps.substr(0, 600);
   EXPECT_NE(ps.find("%%PageMedia: A4"), std::string::npos);
 }

@@ -4,18 +4,12 @@
 #include <map>
 #include <sstream>
 
-#include "host/display/headless/headless.h"
-#include "app/classes.h"
+#include "tests/harness/classes.h"
 
 namespace printing_test {
 
-void useClasses() {
-  static bool made = [] {
-    qiro::display::HeadlessDisplay::get();
-    return createClasses() == -1;
-  }();
-  ASSERT_TRUE(made);
-}
+// The program's classes for the whole test program.
+::testing::Environment *const classes = ::testing::AddGlobalTestEnvironment(new harness::Classes);
 
 const fixtures::TempDir &scratch() {
   static fixtures::TempDir dir;
@@ -30,6 +24,26 @@ std::string document(int count) {
   const std::string path = scratch() / ("pages" + std::to_string(count) + ".pdf");
   fixtures::writeMultiPage(path, count);
   return made[count] = path;
+}
+
+bool Gate::waitHeld() {
+  std::unique_lock l(lock);
+  return changed.wait_for(l, std::chrono::seconds(20), [this] { return held; });
+}
+
+void Gate::release() {
+  std::lock_guard l(lock);
+  open = true;
+  changed.notify_all();
+}
+
+void Gate::pass(int32_t point) {
+  std::unique_lock l(lock);
+  if (point != at || open)
+    return;
+  held = true;
+  changed.notify_all();
+  changed.wait(l, [this] { return open; });
 }
 
 std::vector<int> pagesOf(const std::string &postscript) {

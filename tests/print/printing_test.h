@@ -1,9 +1,12 @@
-// Shared helpers of the printing tests: the gadget classes, a document and the pages a
-// PostScript file holds.
+// Shared helpers of the printing tests: a document and the pages a PostScript file holds.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,15 +14,33 @@
 
 namespace printing_test {
 
-// Makes the program's classes once for the test program and selects the headless display.
-void useClasses();
-
 // A document of count pages, written once per count into the run's directory.
 std::string document(int count);
 const fixtures::TempDir &scratch();
 
 // The page numbers of the "%%Page:" comments of a PostScript file, in order.
 std::vector<int> pagesOf(const std::string &postscript);
+
+// Holds the print process the first time it reaches one point of its gate (0: waking; a
+// page: before that page is sent) until released. It must outlive the dialog it serves.
+class Gate {
+ public:
+  explicit Gate(int32_t at = 0) : at(at) {}
+  ~Gate() { release(); }
+  std::function<void(int32_t)> hook() {
+    return [this](int32_t point) { pass(point); };
+  }
+  // Waits a bounded time for the process to be held; TRUE when it is.
+  bool waitHeld();
+  void release();
+
+ private:
+  void pass(int32_t point);
+  const int32_t at;
+  std::mutex lock;
+  std::condition_variable changed;
+  bool held = false, open = false;
+};
 
 }  // namespace printing_test
 

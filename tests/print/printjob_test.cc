@@ -2,7 +2,9 @@
 // with the real page-list gadget, the real back end and a stand-in for the dialog that logs
 // the messages the process pushes.
 #include "printing_test.h"
+#include "tests/harness/document.h"
 
+#include <memory>
 #include <thread>
 
 #include "host/display/headless/headless.h"
@@ -82,14 +84,13 @@ MUI_CustomClass *dialogClass() {
 class PrintJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    printing_test::useClasses();
-    doc = pdfNew(document(6).c_str());
+    doc = harness::Document(document(6));
     ASSERT_TRUE(doc);
     list = NewObject(getQIRONumberGeneratorClass(), nullptr, TAG_DONE);
     dialog = NewObject(dialogClass()->mcc_Class, nullptr, TAG_DONE);
     app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "printing", TAG_DONE);
     DoMethod(app, OM_ADDMEMBER, dialog);
-    data()->s.doc = doc;
+    data()->s.doc = doc.get();
     data()->s.strNumbers = list;
     SetAttrs(list, MUIA_QIRONumberGenerator_Max, 6, MUIA_QIRONumberGenerator_Last, 6, TAG_DONE);
     output =
@@ -104,7 +105,6 @@ class PrintJob : public ::testing::Test {
     MUI_DisposeObject(dialog);
     MUI_DisposeObject(app);
     MUI_DisposeObject(list);
-    pdfDelete(doc);
   }
   DialogData *data() const {
     return static_cast<DialogData *>(INST_DATA(dialogClass()->mcc_Class, dialog));
@@ -115,8 +115,13 @@ class PrintJob : public ::testing::Test {
     set(NextObject(&state), MUIA_String_Contents, text);
   }
   void start() {
-    printerStart(&data()->s, &choices);
+    ASSERT_TRUE(printerStart(&data()->s, &choices));
     DoMethod(data()->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
+  }
+  // Holds the process before it sends page (0: as it wakes) until the gate is released.
+  void holdAt(int32_t page) {
+    gate = std::make_unique<printing_test::Gate>(page);
+    data()->s.gate = gate->hook();
   }
   // Runs the main loop until the dialog has logged Done.
   void runUntilDone() {
@@ -139,7 +144,8 @@ class PrintJob : public ::testing::Test {
     return v;
   }
 
-  void *doc = nullptr;
+  std::unique_ptr<printing_test::Gate> gate;  // outlives the dialog
+  harness::Document doc;
   Object *list = nullptr, *dialog = nullptr, *app = nullptr;
   std::string output;
   printerchoices choices{};
@@ -213,20 +219,14 @@ TEST_F(PrintJob, AnOutputThatCannotBeOpenedReportsAnErrorThenDone) {
   EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
 }
 
-// Holding the document's lock keeps the process inside its first page while the test acts.
-void waitPrinting(printershared &s) {
-  while (!s.printing)
-    std::this_thread::yield();
-}
-
 TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput) {
   choices.copies = 3;
   choices.collate = false;
-  pdfLock(doc);
+  holdAt(1);
   start();
-  waitPrinting(data()->s);
+  ASSERT_TRUE(gate->waitHeld());
   DoMethod(dialog, MUIM_QIROPrinter_Stop);
-  pdfRelease(doc);
+  gate->release();
   runUntilDone();
   EXPECT_EQ(printed(), std::vector<int>{1});
   EXPECT_NE(fixtures::readFile(output).find("%%EOF"), std::string::npos);
@@ -235,12 +235,12 @@ TEST_F(PrintJob, AbortFinishesThePageInHandAndEndsTheOutput) {
 }
 
 TEST_F(PrintJob, CloseDuringAJobClosesAfterThePageInHand) {
-  pdfLock(doc);
+  holdAt(1);
   start();
-  waitPrinting(data()->s);
+  ASSERT_TRUE(gate->waitHeld());
   DoMethod(dialog, MUIM_QIROPrinter_Close);
   EXPECT_EQ(data()->log, std::vector<std::string>{});  // still open
-  pdfRelease(doc);
+  gate->release();
   runUntilDone();
   EXPECT_EQ(printed(), std::vector<int>{1});
   EXPECT_EQ(data()->log.back(), "closed");
@@ -254,7 +254,7 @@ TEST_F(PrintJob, StopWithoutAJobIsDoneAtOnce) {
 
 TEST_F(PrintJob, TheJobTakesTheGadgetsAndTheOutputName) {
   choices = {true, 1, false, true, PRINTSTEP_EVEN, false, 4, PRINTSCALING_MULTIPLE, 3, 7, "PS:"};
-  printerStart(&data()->s, &choices);
+  ASSERT_TRUE(printerStart(&data()->s, &choices));
   const printerjob &pj = data()->s.pj;
   EXPECT_EQ(pj.first, 1);
   EXPECT_EQ(pj.last, 6);
@@ -267,9 +267,13 @@ TEST_F(PrintJob, TheJobTakesTheGadgetsAndTheOutputName) {
   EXPECT_EQ(pj.pages_per_sheet, 9);
   EXPECT_EQ(pj.pages_order, 7);
   EXPECT_STREQ(pj.output, "PS:COPIES=1 ARGS=/number-up=9 / FORMAT=PS");
+  EXPECT_FALSE(printerStart(&data()->s, &choices));  // a job is in hand until Done
+  printerDone(&data()->s);
+  pdfDelete(data()->s.jobdoc);  // the process would have, had it been woken
   choices.postscript = false;
-  printerStart(&data()->s, &choices);
+  ASSERT_TRUE(printerStart(&data()->s, &choices));
   EXPECT_EQ(data()->s.pj.mode, PRINTMODE_RASTER);
+  printerDone(&data()->s);
 }
 
 }  // namespace

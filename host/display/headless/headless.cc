@@ -143,9 +143,9 @@ void HeadlessDisplay::userClose(Window *w) {
   inject(at(w, Event::Kind::Close, lastX_, lastY_));
 }
 
-void HeadlessDisplay::drop(Window *w, const std::string &path) {
+void HeadlessDisplay::drop(Window *w, const std::vector<std::string> &paths) {
   Event ev = at(w, Event::Kind::Drop, lastX_, lastY_);
-  ev.text = path;
+  ev.files = paths;
   inject(std::move(ev));
 }
 
@@ -182,6 +182,14 @@ HeadlessWindow::HeadlessWindow(HeadlessDisplay &d, const WindowSpec &spec)
       width_(std::max(spec.width, 1)),
       height_(std::max(spec.height, 1)),
       title_(spec.title) {
+  constexpr int32_t kGap = 16;
+  if (spec.left >= 0) {
+    left_ = spec.left;
+  } else {
+    for (const HeadlessWindow *o : display_.windows_)
+      left_ = std::max(left_, o->left_ + o->width_ + kGap);
+  }
+  top_ = std::max(spec.top, 0);
   surface_ = newSurface(width_, height_);
   display_.windows_.push_back(this);
 }

@@ -1,4 +1,5 @@
 // The headless back end: windows live only in memory, input comes from the test, time is virtual.
+// Windows sit on a virtual screen: where the spec puts them, else side by side from the left.
 // Tests reach it with HeadlessDisplay::get(), which selects this back end when none exists yet.
 #pragma once
 
@@ -24,6 +25,10 @@ class HeadlessDisplay final : public Display {
   void wakeAt(uint64_t time) override;
   void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
+  void screenSize(int32_t &width, int32_t &height) override {
+    width = kScreenWidth, height = kScreenHeight;
+  }
+  static constexpr int32_t kScreenWidth = 1920, kScreenHeight = 1080;
 
   // Input as a user would give it; every call queues events and wakes the main task.
   void inject(Event ev);
@@ -36,7 +41,7 @@ class HeadlessDisplay final : public Display {
   void wheel(Window *w, int steps);  // > 0 scrolls down (raw 0x7b), < 0 up (0x7a)
   void userResize(Window *w, int32_t width, int32_t height);
   void userClose(Window *w);
-  void drop(Window *w, const std::string &path);
+  void drop(Window *w, const std::vector<std::string> &paths);  // one drop of these files
 
   // Moves the virtual clock on; a wake time that is reached calls the wake function.
   void advance(uint64_t ms);
@@ -71,6 +76,7 @@ class HeadlessWindow final : public Window {
   void resize(int32_t width, int32_t height) override;
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
+  void position(int32_t &left, int32_t &top) const override { left = left_, top = top_; }
 
   const std::string &title() const { return title_; }
   int presents() const { return presents_; }
@@ -80,6 +86,7 @@ class HeadlessWindow final : public Window {
  private:
   HeadlessDisplay &display_;
   cairo_surface_t *surface_ = nullptr;
+  int32_t left_ = 0, top_ = 0;
   int32_t width_, height_, minw_ = 1, minh_ = 1, maxw_ = 32767, maxh_ = 32767;
   std::string title_;
   int presents_ = 0;

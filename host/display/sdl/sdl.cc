@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace qiro::display {
 
@@ -67,7 +69,9 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
   wakeEvent_ = SDL_RegisterEvents(1);
+  SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
   SDL_StartTextInput();
   makePipe(stopPipe_);
   if (g_breakPipe[0] < 0)
@@ -237,13 +241,30 @@ void SdlDisplay::translate(const SDL_Event &e) {
       pending_.push_back(std::move(ev));
       break;
     }
+    // The files of one drop come between its begin and its end; a file outside them
+    // (a desktop that sends no begin) is a drop of its own.
+    case SDL_DROPBEGIN:
+      dropping_ = true;
+      drop_ = base(Event::Kind::Drop, e.drop.windowID);
+      break;
     case SDL_DROPFILE: {
-      Event ev = base(Event::Kind::Drop, e.drop.windowID);
-      ev.text = e.drop.file ? e.drop.file : "";
+      if (!dropping_)
+        drop_ = base(Event::Kind::Drop, e.drop.windowID);
+      if (e.drop.file)
+        drop_.files.emplace_back(e.drop.file);
       SDL_free(e.drop.file);
-      pending_.push_back(std::move(ev));
+      if (!dropping_ && !drop_.files.empty())
+        pending_.push_back(std::exchange(drop_, Event{}));
       break;
     }
+    case SDL_DROPTEXT:
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      dropping_ = false;
+      if (!drop_.files.empty())
+        pending_.push_back(std::exchange(drop_, Event{}));
+      break;
     case SDL_WINDOWEVENT: {
       auto it = windows_.find(e.window.windowID);
       if (it == windows_.end())
@@ -354,8 +375,32 @@ SdlWindow::~SdlWindow() {
   for (Event &e : display_.pending_)
     if (e.window == this)
       e.window = nullptr;
+  if (display_.drop_.window == this)
+    display_.drop_.window = nullptr;
   SDL_DestroyWindow(window_);
   cairo_surface_destroy(surface_);
+}
+
+void SdlWindow::position(int32_t &left, int32_t &top) const {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  left = x, top = y;
+}
+
+void SdlDisplay::screenSize(int32_t &width, int32_t &height) {
+  SDL_Rect r{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &r);
+  width = std::max(r.w, 1), height = std::max(r.h, 1);
+}
+
+bool SdlDisplay::pointerOnScreen(int32_t &x, int32_t &y) {
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0)
+    return false;  // other desktops do not tell where windows are
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  x = gx, y = gy;
+  return true;
 }
 
 void SdlWindow::setTitle(const std::string &utf8) {

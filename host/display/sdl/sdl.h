@@ -32,6 +32,8 @@ class SdlDisplay final : public Display, public host::WakeSource {
   void wakeAt(uint64_t time) override;
   void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
+  bool pointerOnScreen(int32_t &x, int32_t &y) override;
+  void screenSize(int32_t &width, int32_t &height) override;
 
   void block() override;  // the main task's Wait
   void wake() override;   // any thread
@@ -46,6 +48,8 @@ class SdlDisplay final : public Display, public host::WakeSource {
   std::deque<Event> pending_;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
+  bool dropping_ = false;  // between the begin and the end of one drop
+  Event drop_;
 
   uint32_t wakeEvent_ = 0;  // SDL user event type that only wakes
   std::thread::id mainThread_;
@@ -69,6 +73,7 @@ class SdlWindow final : public Window {
   void resize(int32_t width, int32_t height) override;
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
+  void position(int32_t &left, int32_t &top) const override;
 
   uint32_t id() const { return id_; }
   void adopt(int32_t width, int32_t height);  // the desktop changed our size

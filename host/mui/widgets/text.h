@@ -6,7 +6,8 @@
 #define MUIC_Text "Text.mui"
 
 #define MUIA_Text_Contents \
-  0x80471101  // ISG: STRPTR, ISO-8859-1; "\33c" centres, "\33r" right-aligns
+  0x80471101                       // ISG: STRPTR, ISO-8859-1; "\33c" centres, "\33r" right-aligns
+#define MUIA_Text_Copy 0x80427727  // I: accepted; the text always keeps its own copy
 #define MUIA_Text_PreParse 0x80471102  // ISG: STRPTR put before the contents (e.g. "\33c")
 #define MUIA_Text_HiChar 0x80471103    // I: letter to underline (the key of a button)
 #define MUIA_Text_SetMin 0x80471104    // I: minimum width is the text's (default TRUE)

@@ -36,11 +36,3 @@ std::vector<std::string> takeMessages() {
   std::lock_guard<std::mutex> guard(messagesLock);
   return std::exchange(messages, {});
 }
-
-Open::Open(const std::string &path) : ctx(pdfNew(path.c_str())) {
-  EXPECT_NE(ctx, nullptr) << path;
-}
-
-Open::~Open() {
-  pdfDelete(ctx);
-}

@@ -2,6 +2,7 @@
 // messages the PDF library handed over.
 #pragma once
 
+#include "tests/harness/document.h"
 #include "tests/harness/fixtures.h"
 
 #include <string>
@@ -18,15 +19,5 @@ const Documents &documents();
 // Messages received since the last call, in order.
 std::vector<std::string> takeMessages();
 
-// Opens a document or fails the test; closes it with the guard.
-class Open {
- public:
-  explicit Open(const std::string &path);
-  ~Open();
-  Open(const Open &) = delete;
-  Open &operator=(const Open &) = delete;
-  void *operator*() const { return ctx; }
-
- private:
-  void *ctx;
-};
+using harness::Document;
+using harness::openDocument;

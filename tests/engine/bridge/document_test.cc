@@ -37,8 +37,8 @@ TEST(Open, NullNameGivesNull) {
 }
 
 TEST(Open, ValidDocumentCountsPages) {
-  Open doc(documents().multi);
-  EXPECT_EQ(pdfGetPagesNum(*doc), 12);
+  Document doc = openDocument(documents().multi);
+  EXPECT_EQ(pdfGetPagesNum(doc.get()), 12);
 }
 
 TEST(Open, LoaderReadsAFileOfWholeChunks) {
@@ -51,8 +51,8 @@ TEST(Open, LoaderReadsAFileOfWholeChunks) {
   EXPECT_EQ(stream->getLength(), 2 * 8192);
   EXPECT_EQ(loader.takeStream(), nullptr);  // the bytes went with the stream
 
-  Open doc(path);
-  EXPECT_EQ(pdfGetPagesNum(*doc), 1);
+  Document doc = openDocument(path);
+  EXPECT_EQ(pdfGetPagesNum(doc.get()), 1);
 }
 
 TEST(Open, LoaderOfMissingFileGivesNothing) {
@@ -71,10 +71,10 @@ TEST(Open, FileTooLargeForTheCacheGivesNull) {
 }
 
 TEST(Open, GlobalParametersAreMadeOnce) {
-  Open first(documents().a4);
+  Document first = openDocument(documents().a4);
   GlobalParams *made = globalParams.get();
   ASSERT_NE(made, nullptr);
-  Open second(documents().mixed);
+  Document second = openDocument(documents().mixed);
   EXPECT_EQ(globalParams.get(), made);
 }
 
@@ -87,61 +87,63 @@ TEST(Open, LibraryMessagesReachTheHandOver) {
 }
 
 TEST(Sizes, DocumentTakesWidestAndTallestFromDifferentPages) {
-  Open doc(documents().mixed);
+  Document doc = openDocument(documents().mixed);
   float width = 0, height = 0;
-  EXPECT_EQ(pdfGetDocumentDimensions(*doc, &width, &height), 1);
+  EXPECT_EQ(pdfGetDocumentDimensions(doc.get(), &width, &height), 1);
   EXPECT_FLOAT_EQ(width, 842);
   EXPECT_FLOAT_EQ(height, 841.9f);
-  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 2), 612);
-  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 2), 792);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), 2), 612);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(doc.get(), 2), 792);
 }
 
 TEST(Sizes, QuarterTurnsSwapWidthAndHeight) {
-  Open doc(documents().rotated);
+  Document doc = openDocument(documents().rotated);
   const float expected[4][2] = {{200, 100}, {100, 200}, {200, 100}, {100, 200}};  // 0, 90, 180, 270
   for (int page = 1; page <= 4; page++) {
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, page), expected[page - 1][0]) << "page " << page;
-    EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, page), expected[page - 1][1]) << "page " << page;
+    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), page), expected[page - 1][0])
+        << "page " << page;
+    EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(doc.get(), page), expected[page - 1][1])
+        << "page " << page;
   }
   float width, height;
-  pdfGetDocumentDimensions(*doc, &width, &height);
+  pdfGetDocumentDimensions(doc.get(), &width, &height);
   EXPECT_FLOAT_EQ(width, 200);
   EXPECT_FLOAT_EQ(height, 200);
 }
 
 TEST(Sizes, PageThatCannotBeFetchedMeasuresNothing) {
-  Open doc(documents().damaged);
-  ASSERT_EQ(pdfGetPagesNum(*doc), 3);
-  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 0);
-  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 3), 0);
+  Document doc = openDocument(documents().damaged);
+  ASSERT_EQ(pdfGetPagesNum(doc.get()), 3);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), 3), 0);
+  EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(doc.get(), 3), 0);
   float width, height;
-  pdfGetDocumentDimensions(*doc, &width, &height);
+  pdfGetDocumentDimensions(doc.get(), &width, &height);
   EXPECT_FLOAT_EQ(width, 300);
 }
 
 TEST(Save, CopyIsByteIdenticalWhateverTheMode) {
-  Open doc(documents().mixed);
+  Document doc = openDocument(documents().mixed);
   for (int mode : {0, 1, 7}) {
     fs::path copy = documents().dir / ("copy" + std::to_string(mode) + ".pdf");
-    EXPECT_EQ(pdfSaveFile(*doc, copy.c_str(), mode), 0);
+    EXPECT_EQ(pdfSaveFile(doc.get(), copy.c_str(), mode), 0);
     EXPECT_EQ(fixtures::readFile(copy), fixtures::readFile(documents().mixed)) << "mode " << mode;
-    Open reopened(copy);
-    EXPECT_EQ(pdfGetPagesNum(*reopened), 3);
+    Document reopened = openDocument(copy);
+    EXPECT_EQ(pdfGetPagesNum(reopened.get()), 3);
   }
 }
 
 TEST(Save, UnwritableNameReportsTheError) {
-  Open doc(documents().a4);
-  EXPECT_NE(pdfSaveFile(*doc, (documents().dir / "no-such-dir" / "copy.pdf").c_str(), 0), 0);
+  Document doc = openDocument(documents().a4);
+  EXPECT_NE(pdfSaveFile(doc.get(), (documents().dir / "no-such-dir" / "copy.pdf").c_str(), 0), 0);
 }
 
 TEST(Lock, IsRecursiveAndLetsCallsThrough) {
-  Open doc(documents().a4);
-  pdfLock(*doc);
-  pdfLock(*doc);
-  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 1), 595.3f);
-  pdfRelease(*doc);
-  pdfRelease(*doc);
-  std::thread other([&] { EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(*doc, 1), 841.9f); });
+  Document doc = openDocument(documents().a4);
+  pdfLock(doc.get());
+  pdfLock(doc.get());
+  EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), 1), 595.3f);
+  pdfRelease(doc.get());
+  pdfRelease(doc.get());
+  std::thread other([&] { EXPECT_FLOAT_EQ(pdfGetPageMediaHeight(doc.get(), 1), 841.9f); });
   other.join();
 }

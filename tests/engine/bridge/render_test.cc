@@ -41,16 +41,16 @@ struct SizeCase {
 class RenderSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RenderSize, CutsToWholePointsThenRoundsUp) {
-  Open doc(documents().a4);  // 595.3 x 841.9
+  Document doc = openDocument(documents().a4);  // 595.3 x 841.9
   const SizeCase &c = GetParam();
-  ASSERT_EQ(renderWhole(*doc, 1, c.scale, c.rotate), 1);
-  EXPECT_EQ(pdfGetBitmapWidth(*doc), c.width);
-  EXPECT_EQ(pdfGetBitmapHeight(*doc), c.height);
+  ASSERT_EQ(renderWhole(doc.get(), 1, c.scale, c.rotate), 1);
+  EXPECT_EQ(pdfGetBitmapWidth(doc.get()), c.width);
+  EXPECT_EQ(pdfGetBitmapHeight(doc.get()), c.height);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   EXPECT_EQ(bm.width, c.width);
   EXPECT_GE(bm.stride, 4 * c.width);
-  EXPECT_EQ(pdfGetBitmapRowData(*doc, 3), bm.data + 3 * bm.stride);
+  EXPECT_EQ(pdfGetBitmapRowData(doc.get(), 3), bm.data + 3 * bm.stride);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RenderSize,
@@ -59,37 +59,37 @@ INSTANTIATE_TEST_SUITE_P(Scales, RenderSize,
                                          SizeCase{0.5, 270, 421, 298}, SizeCase{1, 45, 595, 841}));
 
 TEST(Render, SameSizeReusesTheBitmap) {
-  Open doc(documents().multi);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().multi);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap first;
-  pdfGetBitmap(*doc, &first);
-  ASSERT_EQ(renderWhole(*doc, 2, 1), 1);
+  pdfGetBitmap(doc.get(), &first);
+  ASSERT_EQ(renderWhole(doc.get(), 2, 1), 1);
   pdfBitmap second;
-  pdfGetBitmap(*doc, &second);
+  pdfGetBitmap(doc.get(), &second);
   EXPECT_EQ(first.data, second.data);
 }
 
 TEST(Render, EmptyPartsOfThePageAreOpaqueWhite) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   EXPECT_EQ(pixel(bm, 5, 5), 0xffffffffu);
   EXPECT_EQ(pixel(bm, bm.width - 5, bm.height - 5), 0xffffffffu);
   EXPECT_GT(countDark(bm), 1000);  // the frame, the blocks and the text were drawn
 }
 
 TEST(Render, MediaBoxAndCropArgumentsChangeNothing) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 0.5), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 0.5), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   std::vector<unsigned char> reference(bm.data, bm.data + bm.height * bm.stride);
   for (int flags : {0, 1, 2, 3}) {
-    ASSERT_EQ(pdfDisplayPageSlice(*doc, 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1, nullptr,
-                                  nullptr),
+    ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, 0.5, 0, flags & 1, flags & 2, 0, -1, -1, -1, -1,
+                                  nullptr, nullptr),
               1);
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), bm.data)) << "flags " << flags;
   }
 }
@@ -100,34 +100,34 @@ static int abortAlways(void *calls) {
 }
 
 TEST(Render, AbortStopsEarlyAndStillSucceeds) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 1), 1);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   int full = countDark(bm);
 
   int calls = 0;
-  EXPECT_EQ(renderWhole(*doc, 1, 1, 0, abortAlways, &calls), 1);
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1, 0, abortAlways, &calls), 1);
   EXPECT_GT(calls, 0);
   EXPECT_LT(countDark(bm), full);
 }
 
 TEST(Render, ImpossibleSizesFailWithoutABitmap) {
-  Open doc(documents().a4);
+  Document doc = openDocument(documents().a4);
   for (double scale : {1e6, 1e300, 0.0, -1.0, std::nan("")}) {
-    EXPECT_EQ(renderWhole(*doc, 1, scale), 0) << scale;
+    EXPECT_EQ(renderWhole(doc.get(), 1, scale), 0) << scale;
     pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     EXPECT_EQ(bm.data, nullptr);
-    EXPECT_EQ(pdfGetBitmapWidth(*doc), 0);
+    EXPECT_EQ(pdfGetBitmapWidth(doc.get()), 0);
   }
-  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);  // the handle still renders afterwards
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1), 1);  // the handle still renders afterwards
 }
 
 TEST(Render, PageThatCannotBeFetchedFails) {
-  Open doc(documents().damaged);
-  EXPECT_EQ(renderWhole(*doc, 3, 1), 0);
-  EXPECT_EQ(renderWhole(*doc, 1, 1), 1);
+  Document doc = openDocument(documents().damaged);
+  EXPECT_EQ(renderWhole(doc.get(), 3, 1), 0);
+  EXPECT_EQ(renderWhole(doc.get(), 1, 1), 1);
 }
 
 static bool runProgram(std::vector<std::string> argv) {
@@ -150,14 +150,14 @@ static double shareDifferingFromPdftocairo(const std::string &pdf, int tolerance
           {"pdftocairo", "-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, prefix}))
     return 1;
   cairo_surface_t *peer = cairo_image_surface_create_from_png((prefix + ".png").c_str());
-  Open doc(pdf);
-  if (cairo_surface_status(peer) != CAIRO_STATUS_SUCCESS || renderWhole(*doc, 1, 1) != 1) {
+  Document doc = openDocument(pdf);
+  if (cairo_surface_status(peer) != CAIRO_STATUS_SUCCESS || renderWhole(doc.get(), 1, 1) != 1) {
     cairo_surface_destroy(peer);
     return 1;
   }
   cairo_surface_flush(peer);
   pdfBitmap bm;
-  pdfGetBitmap(*doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   pdfBitmap theirs{cairo_image_surface_get_width(peer), cairo_image_surface_get_height(peer),
                    cairo_image_surface_get_stride(peer), cairo_image_surface_get_data(peer)};
   EXPECT_LE(std::abs(bm.width - theirs.width), 1);
@@ -229,35 +229,36 @@ static void expectUserToDevice(void *doc, double ux, double uy, double dx, doubl
 }
 
 TEST(Convert, DeviceToUserInstallsTheTransformUserToDeviceUses) {
-  Open doc(documents().a4);
-  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);
-  expectUserToDevice(*doc, 100, 200, 200, 1284);  // the render's: scale 2, y downwards from 842
+  Document doc = openDocument(documents().a4);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 2), 1);
+  expectUserToDevice(doc.get(), 100, 200, 200,
+                     1284);  // the render's: scale 2, y downwards from 842
 
   int ix = -1, iy = -1;
-  pdfConvertDeviceToUser(*doc, 1, 100.7, 200.2, &ix, &iy);  // 72 dpi, not upside down
+  pdfConvertDeviceToUser(doc.get(), 1, 100.7, 200.2, &ix, &iy);  // 72 dpi, not upside down
   EXPECT_EQ(ix, 100);
   EXPECT_EQ(iy, 200);
-  expectUserToDevice(*doc, 100, 200, 100, 200);
+  expectUserToDevice(doc.get(), 100, 200, 100, 200);
 
-  ASSERT_EQ(renderWhole(*doc, 1, 2), 1);  // the next render replaces it
-  expectUserToDevice(*doc, 100, 200, 200, 1284);
+  ASSERT_EQ(renderWhole(doc.get(), 1, 2), 1);  // the next render replaces it
+  expectUserToDevice(doc.get(), 100, 200, 200, 1284);
 }
 
 // The render thread and the main thread share one handle.
 TEST(Threads, RenderAndQueriesOnOneHandle) {
-  Open doc(documents().multi);
+  Document doc = openDocument(documents().multi);
   std::atomic<bool> done = false;
   std::thread renderer([&] {
     for (int page = 1; page <= 12; page++)
-      EXPECT_EQ(renderWhole(*doc, page, 0.5, page % 2 ? 0 : 90), 1);
+      EXPECT_EQ(renderWhole(doc.get(), page, 0.5, page % 2 ? 0 : 90), 1);
     done = true;
   });
   while (!done) {
-    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(*doc, 3), 595.3f);
+    EXPECT_FLOAT_EQ(pdfGetPageMediaWidth(doc.get(), 3), 595.3f);
     double x = 10, y = 10;
-    pdfConvertUserToDevice(*doc, &x, &y);
+    pdfConvertUserToDevice(doc.get(), &x, &y);
     pdfBitmap bm;
-    pdfGetBitmap(*doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
   }
   renderer.join();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/poppler.h"
+#include "tests/harness/document.h"
 #include "tests/harness/font_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -22,10 +23,10 @@ TEST(Override, PopplerAsksOurLookupForFontsThatAreNotEmbedded) {
   setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
 
   fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
-  void *doc = pdfNew(pdf.c_str());
-  ASSERT_NE(doc, nullptr);
-  ASSERT_EQ(pdfDisplayPageSlice(doc, 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr), 1);
-  pdfDelete(doc);
+  harness::Document doc(pdf);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr),
+            1);
 
   // Only our lookup keeps a font cache file: its first lookup of the run wrote one.
   EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache") ||
@@ -44,19 +45,17 @@ TEST(Override, LookupsFromTwoThreadsShareOneCache) {
   setenv("QIRO_ASSIGN_PROGDIR", (dir / "prog").c_str(), 1);
   setenv("QIRO_ASSIGN_T", (dir / "t").c_str(), 1);
   fs::path pdf = fixtures::writeNonEmbeddedFonts(dir / "fonts.pdf");
-  void *docs[2] = {pdfNew(pdf.c_str()), pdfNew(pdf.c_str())};
+  harness::Document docs[2] = {harness::Document(pdf), harness::Document(pdf)};
   ASSERT_TRUE(docs[0] && docs[1]);
   int rendered[2] = {};
   std::thread threads[2];
   for (int i = 0; i < 2; i++)
     threads[i] = std::thread([&, i] {
       rendered[i] =
-          pdfDisplayPageSlice(docs[i], 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr);
+          pdfDisplayPageSlice(docs[i].get(), 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr);
     });
   for (std::thread &t : threads)
     t.join();
-  for (void *doc : docs)
-    pdfDelete(doc);
   EXPECT_EQ(rendered[0], 1);
   EXPECT_EQ(rendered[1], 1);
   EXPECT_TRUE(fs::exists(dir / "prog" / "qiro.fontcache"));

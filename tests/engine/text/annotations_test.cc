@@ -29,7 +29,7 @@ class AnnotationPage : public testing::TestWithParam<PageCase> {};
 // edge. The no-rotate one [40 110 60 130] on the page turned by 90 degrees keeps its size and
 // hangs from its upper left corner, which lands at (0.65, 0.1).
 TEST_P(AnnotationPage, ListsTextAnnotationsInTurnedPageFractions) {
-  Document doc = open(textDocuments().annotations);
+  Document doc = openDocument(textDocuments().annotations);
   MinList *list = pdfGetAnnotations(doc.get(), GetParam().page);
   ASSERT_NE(list, nullptr);
   std::vector<pdfAnnotation *> found;
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Annotations, PageWithoutAnnotationsGivesNull) {
-  Document doc = open(textDocuments().annotations);
+  Document doc = openDocument(textDocuments().annotations);
   EXPECT_EQ(pdfGetAnnotations(doc.get(), 6), nullptr);
   pdfFreeAnnotations(doc.get(), nullptr);
 }
@@ -84,7 +84,7 @@ class Title : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(Title, ComesOutAsUtf8) {
   const TitleCase &c = GetParam();
-  Document doc = open(textDocuments().titled(c.name, c.info));
+  Document doc = openDocument(textDocuments().titled(c.name, c.info));
   pdfAttribute *attr = pdfGetAttr(doc.get(), PDFATTR_TITLE);
   ASSERT_EQ(attr != nullptr, c.attribute);
   if (attr) {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TitleOf, CairoDocumentAndOtherProperties) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   pdfAttribute *attr = pdfGetAttr(doc.get(), PDFATTR_TITLE);
   ASSERT_NE(attr, nullptr);
   EXPECT_STREQ(attr->value.s, "\u00dcber Stra\u00dfe \u65e5\u672c\u8a9e");

@@ -8,7 +8,7 @@
 #include <thread>
 
 TEST(Concurrency, TextCallsWhileRendering) {
-  Document doc = open(textDocuments().annotations);
+  Document doc = openDocument(textDocuments().annotations);
   std::atomic<bool> done{false};
   std::thread render([&] {
     for (int i = 0; !done; i++)

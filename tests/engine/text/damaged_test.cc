@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 TEST(DamagedPage, AnswersAsAnEmptyPage) {
-  Document doc = open(textDocuments().damaged);
+  Document doc = openDocument(textDocuments().damaged);
   ASSERT_GE(pdfGetPagesNum(doc.get()), 2);
   int page = 2;
   double x1 = -1, y1, x2, y2;

@@ -28,7 +28,7 @@ class LinkProbe : public testing::TestWithParam<Probe> {};
 
 // The first link of page 1 covers (50,40)-(150,60) of the 400 x 300 page and goes to page 3.
 TEST_P(LinkProbe, HitsOnTheEdgeAndMissesJustOutside) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   EXPECT_EQ(probe(doc.get(), 1, GetParam()), GetParam().page);
 }
 
@@ -44,13 +44,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, LinkProbe,
                                          Probe{1, 270, 60, 350, 3}, Probe{1, 270, 61, 300, -1}));
 
 TEST(Links, FirstOfOverlappingLinksWins) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   EXPECT_EQ(probe(doc.get(), 1, {1, 0, 275, 75, 0}), 2);   // inside both
   EXPECT_EQ(probe(doc.get(), 1, {1, 0, 320, 100, 0}), 3);  // only in the second
 }
 
 TEST(Links, TargetsByNameByPageAndUri) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   EXPECT_EQ(probe(doc.get(), 1, {1, 0, 100, 110, 0}), 2);  // named destination
   EXPECT_EQ(probe(doc.get(), 3, {1, 0, 100, 110, 0}), 1);  // page reference
   EXPECT_EQ(probe(doc.get(), 1, {1, 0, 100, 170, 0}), 0);  // a URI link is found, without a page
@@ -58,7 +58,7 @@ TEST(Links, TargetsByNameByPageAndUri) {
 }
 
 TEST(Links, NoLinkOrNoPageGivesNull) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   EXPECT_EQ(pdfFindLink(doc.get(), 1, 10, 10, 1, 0), nullptr);
   EXPECT_EQ(pdfFindLink(doc.get(), 2, 100, 50, 1, 0), nullptr);
   EXPECT_EQ(pdfFindLink(doc.get(), 0, 100, 50, 1, 0), nullptr);
@@ -66,7 +66,7 @@ TEST(Links, NoLinkOrNoPageGivesNull) {
 }
 
 TEST(Links, HitsDoNotDependOnTheLastRender) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, 2.0, 90, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr),
             1);
   ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 2, 0.2, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr),
@@ -88,7 +88,7 @@ std::string describe(MinList *list) {
 }
 
 TEST(Outline, TreeWithChildrenAndPages) {
-  Document doc = open(textDocuments().links);
+  Document doc = openDocument(textDocuments().links);
   MinList *outline = pdfGetOutlines(doc.get());
   ASSERT_NE(outline, nullptr);
   EXPECT_EQ(describe(outline),
@@ -97,7 +97,7 @@ TEST(Outline, TreeWithChildrenAndPages) {
 }
 
 TEST(Outline, UnreadableKidsMissingActionsAndNamedDestinations) {
-  Document doc = open(textDocuments().outlineEdges);
+  Document doc = openDocument(textDocuments().outlineEdges);
   MinList *outline = pdfGetOutlines(doc.get());
   ASSERT_NE(outline, nullptr);
   EXPECT_EQ(describe(outline),
@@ -106,7 +106,7 @@ TEST(Outline, UnreadableKidsMissingActionsAndNamedDestinations) {
 }
 
 TEST(Outline, NoOutlineGivesAnEmptyList) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   MinList *outline = pdfGetOutlines(doc.get());
   ASSERT_NE(outline, nullptr);
   EXPECT_TRUE(IsMinListEmpty(outline));

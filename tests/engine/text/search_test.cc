@@ -32,7 +32,7 @@ std::vector<Hit> allHits(void *doc, int page, const char *phrase) {
 }
 
 TEST(Search, ForwardThroughTheHitsThenNextPageThenNotFound) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   std::vector<Hit> hits = allHits(doc.get(), 1, "alpha");  // ends on NEXTPAGE
   ASSERT_EQ(hits.size(), 3u);
   // Reading order: two on the first line, one on the second; y1 is the lower edge.
@@ -55,7 +55,7 @@ TEST(Search, ForwardThroughTheHitsThenNextPageThenNotFound) {
 }
 
 TEST(Search, BackwardStartsAtTheLastHit) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   std::vector<Hit> forward = allHits(doc.get(), 1, "alpha");
   ASSERT_EQ(forward.size(), 3u);
   search(doc.get(), 1, "beta", 1);  // another phrase, so that "alpha" starts afresh
@@ -65,7 +65,7 @@ TEST(Search, BackwardStartsAtTheLastHit) {
 }
 
 TEST(Search, ReversingStepsBack) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   Hit first = search(doc.get(), 1, "alpha", 1);
   Hit second = search(doc.get(), 1, "alpha", 1);
   Hit back = search(doc.get(), 1, "alpha", 0);
@@ -75,7 +75,7 @@ TEST(Search, ReversingStepsBack) {
 }
 
 TEST(Search, AnotherCaseStartsANewSearchWithTheSameHits) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   Hit first = search(doc.get(), 1, "alpha", 1);
   search(doc.get(), 1, "alpha", 1);
   Hit upper = search(doc.get(), 1, "ALPHA", 1);
@@ -84,7 +84,7 @@ TEST(Search, AnotherCaseStartsANewSearchWithTheSameHits) {
 }
 
 TEST(Search, PhraseWithANonAsciiLetter) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   std::vector<Hit> hits = allHits(doc.get(), 1, "d\u00e9lta");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_GT(hits[0].x1, 0.4);  // after "gamma alpha "
@@ -92,7 +92,7 @@ TEST(Search, PhraseWithANonAsciiLetter) {
 }
 
 TEST(Search, PageWithoutThePhraseGivesNextPageThenNotFound) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   Hit none = search(doc.get(), 2, "alpha", 1);
   EXPECT_EQ(none.result, PDFSEARCH_NEXTPAGE);
   EXPECT_EQ(none.x1, -1);  // not written
@@ -103,7 +103,7 @@ TEST(Search, PageWithoutThePhraseGivesNextPageThenNotFound) {
 }
 
 TEST(Search, WholeDocumentPageByPage) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   int found = 0;
   for (int page = 1; page <= pdfGetPagesNum(doc.get()); page++)
     found += static_cast<int>(allHits(doc.get(), page, "alpha").size());
@@ -113,7 +113,7 @@ TEST(Search, WholeDocumentPageByPage) {
 // Each page of the annotation document has "Hello" inside its text annotation, the page
 // turned or its media box moved: the hit must land inside the annotation's rectangle.
 TEST(Search, HitsLandOnTheTextOnTurnedAndMovedPages) {
-  Document doc = open(textDocuments().annotations);
+  Document doc = openDocument(textDocuments().annotations);
   for (int page = 1; page <= 5; page++) {
     Hit hit = search(doc.get(), page, "Hello", 1);
     ASSERT_EQ(hit.result, PDFSEARCH_FOUND) << page;

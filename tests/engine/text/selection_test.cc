@@ -20,7 +20,7 @@ bool onGrid(double v) {
 const double fromX = 40.0 / 400, fromY = 35.0 / 300, toX = 140.0 / 400, toY = 85.0 / 300;
 
 TEST(Selection, TwoLinesGiveTheirTextAndRectanglesThatDoNotOverlap) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   pdfSelectionRegion *region =
       pdfBuildRegionForSelection(doc.get(), 1, fromX, fromY, toX, toY, nullptr);
   ASSERT_NE(region, nullptr);
@@ -54,7 +54,7 @@ TEST(Selection, TwoLinesGiveTheirTextAndRectanglesThatDoNotOverlap) {
 }
 
 TEST(Selection, NonAsciiTextIsUtf8) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   pdfSelectionText *text = pdfBuildTextForSelection(doc.get(), 1, fromX, fromY, 390.0 / 400, toY);
   ASSERT_NE(text, nullptr);
   EXPECT_NE(std::string(text->utf8).find("d\u00e9lta"), std::string::npos) << text->utf8;
@@ -62,7 +62,7 @@ TEST(Selection, NonAsciiTextIsUtf8) {
 }
 
 TEST(Selection, AreaWithoutTextGivesNoRectanglesAndAnEmptyString) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   pdfSelectionRegion *region =
       pdfBuildRegionForSelection(doc.get(), 1, 0.9, 0.9, 0.95, 0.95, nullptr);
   ASSERT_NE(region, nullptr);
@@ -76,7 +76,7 @@ TEST(Selection, AreaWithoutTextGivesNoRectanglesAndAnEmptyString) {
 
 // Page 1 has two lines of text, page 2 one: each region comes from its own page's text.
 TEST(Selection, EachPageHasItsOwnText) {
-  Document doc = open(textDocuments().search);
+  Document doc = openDocument(textDocuments().search);
   for (int page : {1, 2, 1}) {
     pdfSelectionRegion *region = pdfBuildRegionForSelection(doc.get(), page, 0, 0, 1, 1, nullptr);
     ASSERT_NE(region, nullptr);

@@ -19,9 +19,3 @@ const TextDocuments &textDocuments() {
   static TextDocuments docs;
   return docs;
 }
-
-Document open(const std::string &path) {
-  Document doc(pdfNew(path.c_str()), pdfDelete);
-  EXPECT_NE(doc, nullptr) << path;
-  return doc;
-}

@@ -1,11 +1,10 @@
-// The documents of the text and navigation tests, written once per run, and a handle that
-// closes itself.
+// The documents of the text and navigation tests, written once per run.
 #pragma once
 
 #include "engine/poppler.h"
+#include "tests/harness/document.h"
 #include "tests/harness/text_fixtures.h"
 
-#include <memory>
 #include <string>
 
 struct TextDocuments {
@@ -17,5 +16,5 @@ struct TextDocuments {
 
 const TextDocuments &textDocuments();
 
-using Document = std::unique_ptr<void, void (*)(void *)>;
-Document open(const std::string &path);
+using harness::Document;
+using harness::openDocument;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "host/dos.h"
+#include "host/dos/assigns.h"
+#include "host/rexx/rexxport.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +107,8 @@ TEST_F(DosFiles, DefaultAssignsArePerUser) {
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  fs::create_directory(root / "run");
+  fs::permissions(root / "run", fs::perms::owner_all);
   fs::create_directories(root / "config" / "qiro");
   std::ofstream(root / "config" / "qiro" / "QIRO.config") << "saved\n";
   EXPECT_EQ(host::AssignDir("ENVARC"), (root / "config" / "qiro").string());
@@ -119,6 +123,37 @@ TEST_F(DosFiles, DefaultAssignsArePerUser) {
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_CACHE_HOME");
   unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Without a session's runtime directory (ssh, su, cron), or with one that is not ours alone,
+// ENV: and the command ports move to a private directory of the user's own.
+TEST_F(DosFiles, RuntimeDirectoryFallsBackToAPrivateOne) {
+  const fs::path tmp = root / "tmp", own = tmp / ("qiro-" + std::to_string(geteuid()));
+  fs::create_directory(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(host::RuntimeDir(), own.string());
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(host::rexx::PortDirectory(), (own / "qiro-rexx").string());
+  EXPECT_EQ(host::ResolvePath("ENV:QIRO.config"), (own / "qiro" / "env" / "QIRO.config").string());
+  fs::create_directory(root / "shared");  // a runtime directory others may enter
+  fs::permissions(root / "shared", fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_exec);
+  setenv("XDG_RUNTIME_DIR", (root / "shared").c_str(), 1);
+  EXPECT_EQ(host::RuntimeDir(), own.string());
+  // A fallback that someone else could have made or redirected is not used.
+  fs::remove_all(own);
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all | fs::perms::group_exec);
+  EXPECT_EQ(host::RuntimeDir(), "");
+  EXPECT_EQ(host::rexx::PortDirectory(), "");
+  fs::remove_all(own);
+  fs::create_directory(root / "elsewhere");
+  fs::permissions(root / "elsewhere", fs::perms::owner_all);
+  fs::create_directory_symlink(root / "elsewhere", own);
+  EXPECT_EQ(host::RuntimeDir(), "");
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("TMPDIR");
 }
 
 TEST_F(DosFiles, FilesReadWriteSeekAndLines) {

@@ -64,7 +64,15 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   std::strcpy(ev.text.text, "\xC3\xA9");
   SDL_PushEvent(&ev);
   ev = {};
-  ev.type = SDL_DROPFILE, ev.drop.windowID = id, ev.drop.file = SDL_strdup("/tmp/a b.pdf");
+  ev.type = SDL_DROPBEGIN, ev.drop.windowID = id;  // one drop of two files
+  SDL_PushEvent(&ev);
+  for (const char *f : {"/tmp/a b.pdf", "/tmp/c.pdf"}) {
+    ev = {};
+    ev.type = SDL_DROPFILE, ev.drop.windowID = id, ev.drop.file = SDL_strdup(f);
+    SDL_PushEvent(&ev);
+  }
+  ev = {};
+  ev.type = SDL_DROPCOMPLETE, ev.drop.windowID = id;
   SDL_PushEvent(&ev);
   std::vector<Event> got;
   while (d.poll(e))
@@ -80,7 +88,7 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   EXPECT_NE(got[3].qualifier & qualifier::LeftButton, 0);
   EXPECT_EQ(got[4].text, "\xC3\xA9");
   EXPECT_EQ(got[5].kind, Event::Kind::Drop);
-  EXPECT_EQ(got[5].text, "/tmp/a b.pdf");
+  EXPECT_EQ(got[5].files, (std::vector<std::string>{"/tmp/a b.pdf", "/tmp/c.pdf"}));
   for (const Event &g : got)
     EXPECT_EQ(g.window, w.get());
 }

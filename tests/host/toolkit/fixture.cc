@@ -91,25 +91,4 @@ Object *Probe(const char *name, LONG w, LONG h) {
                    h, TAG_DONE);
 }
 
-void Round(Object *app) {
-  ULONG sigs = 0;
-  DoMethod(app, MUIM_Application_NewInput, &sigs);
-}
-
-App::App(Object *root, LONG w, LONG h) {
-  qiro::display::HeadlessDisplay::get();
-  win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Test", MUIA_Window_Width, w,
-                      MUIA_Window_Height, h, MUIA_Window_RootObject, root, TAG_DONE);
-  app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Test", MUIA_Application_Window,
-                      win, TAG_DONE);
-}
-
-App::~App() {
-  MUI_DisposeObject(app);
-}
-
-qiro::display::Window *App::window() const {
-  return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
-}
-
 }  // namespace toolkit_test

@@ -1,5 +1,4 @@
-// Test helpers: a probe class that logs the methods it gets, and a headless application
-// with one window.
+// Test helpers: a probe class that logs the methods it gets, over the shared headless screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "host/display/headless/headless.h"
 #include "host/mui.h"
+#include "tests/harness/screen.h"
 
 namespace toolkit_test {
 
@@ -36,15 +36,6 @@ inline bool Shown(Object *o) {
   return (_flags(o) & MADF_SHOWN) != 0;
 }
 
-// Runs one main loop round.
-void Round(Object *app);
-
-struct App {
-  Object *app = nullptr, *win = nullptr;
-  explicit App(Object *root, LONG w = 200, LONG h = 100);
-  ~App();
-  qiro::display::Window *window() const;
-  qiro::display::HeadlessDisplay &display() const { return qiro::display::HeadlessDisplay::get(); }
-};
+using harness::Screen;
 
 }  // namespace toolkit_test

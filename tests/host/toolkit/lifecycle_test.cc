@@ -11,7 +11,7 @@ using Strings = std::vector<std::string>;
 TEST(Lifecycle, OpeningRunsSetupSizesPlacementShowThenDraw) {
   ClearLog();
   Object *p = Probe("p");
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE));
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE), 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(LogOf("p:"), (Strings{"p:Setup", "p:AskMinMax", "p:Layout", "p:Show", "p:Draw"}));
   EXPECT_EQ(_win(p), a.win);
@@ -31,7 +31,7 @@ TEST(Lifecycle, WindowBeforeSetupIsAlreadyKnownInsideSetup) {
                                                         return DoSuperMethodA(cl, obj, msg);
                                                       });
   Object *o = NewObject(cls->mcc_Class, nullptr, TAG_DONE);
-  App a(o);
+  Screen a(o, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(seen, a.win);
 }
@@ -39,7 +39,7 @@ TEST(Lifecycle, WindowBeforeSetupIsAlreadyKnownInsideSetup) {
 TEST(Lifecycle, ForcedEndOfChangeHidesPlacesShowsAndDraws) {
   Object *p = Probe("p");
   Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE);
-  App a(g);
+  Screen a(g, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   ClearLog();
   DoMethod(g, MUIM_Group_InitChange);
@@ -52,11 +52,11 @@ TEST(Lifecycle, ForcedEndOfChangeHidesPlacesShowsAndDraws) {
 
 TEST(Lifecycle, ResizingTheWindowLaysOutAgain) {
   Object *p = Probe("p");
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE));
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE), 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   ClearLog();
   a.display().userResize(a.window(), 300, 150);
-  Round(a.app);
+  a.round();
   EXPECT_EQ(LogOf("p:"), (Strings{"p:AskMinMax", "p:Hide", "p:Layout", "p:Show", "p:Draw"}));
   EXPECT_EQ(_width(p), 300);
 }
@@ -64,7 +64,7 @@ TEST(Lifecycle, ResizingTheWindowLaysOutAgain) {
 TEST(Lifecycle, RemovingFromALiveGroupHidesAndCleansUpAtOnce) {
   Object *p = Probe("p"), *q = Probe("q");
   Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, MUIA_Group_Child, q, TAG_DONE);
-  App a(g);
+  Screen a(g, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   ClearLog();
   DoMethod(g, MUIM_Group_InitChange);
@@ -81,7 +81,7 @@ TEST(Lifecycle, RemovingFromALiveGroupHidesAndCleansUpAtOnce) {
 TEST(Lifecycle, DisposingASetUpObjectCleansItUpFirst) {
   Object *p = Probe("p");
   Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, p, TAG_DONE);
-  App a(g);
+  Screen a(g, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   ClearLog();
   MUI_DisposeObject(p);  // still a member: it leaves the group
@@ -92,9 +92,9 @@ TEST(Lifecycle, DisposingASetUpObjectCleansItUpFirst) {
 TEST(Lifecycle, ShowMeHidesAndShowsTheSubtree) {
   Object *p = Probe("p"), *q = Probe("q");
   Object *inner = MUI_NewObject(MUIC_Group, MUIA_Group_Child, q, TAG_DONE);
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child,
-                      inner, TAG_DONE),
-        200, 50);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, p, MUIA_Group_Child,
+                         inner, TAG_DONE),
+           200, 50, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   LONG wideP = _width(p);
   ClearLog();
@@ -110,7 +110,7 @@ TEST(Lifecycle, PageGroupShowsOnlyTheActivePage) {
   Object *p0 = Probe("p0"), *p1 = Probe("p1");
   Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, p0,
                                 MUIA_Group_Child, p1, TAG_DONE);
-  App a(pages);
+  Screen a(pages, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(Shown(p0));
   EXPECT_FALSE(Shown(p1));
@@ -124,20 +124,21 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
   Object *a1 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 100, TAG_DONE);
   Object *a2 = MUI_NewObject(MUIC_Area, MUIA_HorizWeight, 300, TAG_DONE);
   Object *big = Probe("big", 10, 20000);  // above the old 16-bit limits
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child,
-                      a1, MUIA_Group_Child, a2, TAG_DONE),
-        400, 40);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0,
+                         MUIA_Group_Child, a1, MUIA_Group_Child, a2, TAG_DONE),
+           400, 40, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_width(a1), 100);
   EXPECT_EQ(_width(a2), 300);
   Object *root = MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, big, TAG_DONE);
-  App b(root, 100, 100);
+  Screen b(root, 100, 100, Screen::closed);
   set(b.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(big), 20000);
   EXPECT_EQ(xget(root, MUIA_Virtgroup_Height), 20000u);
   Object *odd =
       Probe("odd", -5, 12000);  // a negative minimum counts as 0; the maximum follows the minimum
-  App c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100);
+  Screen c(MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child, odd, TAG_DONE), 100, 100,
+           Screen::closed);
   set(c.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_minwidth(odd), 0);
   EXPECT_EQ(_minheight(odd), 12000);
@@ -146,7 +147,7 @@ TEST(Layout, WeightsShareTheFreeRoomAndSizesAre32Bit) {
 
 TEST(Drawing, RedrawDrawsAtOnceAndPresents) {
   Object *p = Probe("p");
-  App a(p);
+  Screen a(p, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   auto *hw = static_cast<qiro::display::HeadlessWindow *>(a.window());
   int before = hw->presents();
@@ -167,7 +168,7 @@ TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
   Object *p0 = Probe("p0", 20, 30), *p1 = Probe("p1", 20, 30);
   Object *pages = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, title,
                                 MUIA_Group_Child, p0, MUIA_Group_Child, p1, TAG_DONE);
-  App a(pages, 100, 100);
+  Screen a(pages, 100, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(Shown(title) && Shown(p0));
   EXPECT_FALSE(Shown(p1));
@@ -175,13 +176,15 @@ TEST(Lifecycle, PageGroupKeepsItsTitleRowShownAndCountsPagesAfterIt) {
   set(pages, MUIA_Group_ActivePage, 1);
   EXPECT_TRUE(Shown(title) && Shown(p1));
   EXPECT_FALSE(Shown(p0));
-  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: the last
-  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 1u);
+  set(pages, MUIA_Group_ActivePage, 0);
+  set(pages, MUIA_Group_ActivePage, 5);  // beyond the last page: ignored
+  EXPECT_EQ(xget(pages, MUIA_Group_ActivePage), 0u);
+  EXPECT_TRUE(Shown(p0));
 }
 
 TEST(Lifecycle, DisposingTheRootOfAnOpenWindowClosesIt) {
   Object *p = Probe("p");
-  App a(p);
+  Screen a(p, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   ClearLog();
   MUI_DisposeObject(p);
@@ -196,10 +199,20 @@ TEST(Layout, AcrossARowTheGroupGrowsOnlyAsFarAsItsLeastGrowableChild) {
   Object *row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, free,
                               MUIA_Group_Child, fixed, TAG_DONE);
   Object *page = MUI_NewObject(MUIC_Area, TAG_DONE);
-  App a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100,
-        200);
+  Screen a(MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE), 100,
+           200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(_height(row), 12);
   EXPECT_EQ(_height(free), 12);
   EXPECT_GT(_height(page), 150);
+}
+
+TEST(Lifecycle, GroupChildrenByPlaceAndAppendedAtTheEnd) {
+  Object *g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, Probe("a"), TAG_DONE);
+  Object *b = Probe("b");
+  EXPECT_TRUE(DoMethod(g, MUIM_Group_AddTail, b));
+  EXPECT_EQ(reinterpret_cast<Object *>(DoMethod(g, MUIM_Family_GetChild, 1)), b);
+  EXPECT_EQ(DoMethod(g, MUIM_Family_GetChild, 2), 0u);
+  EXPECT_EQ(DoMethod(g, MUIM_Family_GetChild, -1), 0u);
+  MUI_DisposeObject(g);
 }

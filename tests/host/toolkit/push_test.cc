@@ -26,7 +26,7 @@ Hook recorder() {
 
 TEST(PushMethod, RunsInOrderAfterTheirDelayAndCanBeWithdrawn) {
   runs().clear();
-  App a(MUI_NewObject(MUIC_Area, TAG_DONE));
+  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 100, Screen::closed);
   Object *o = MUI_NewObject(MUIC_Notify, TAG_DONE);
   Hook h = recorder();
   DoMethod(a.app, MUIM_Application_PushMethod, o, 3, MUIM_CallHook, &h, 1);
@@ -35,33 +35,33 @@ TEST(PushMethod, RunsInOrderAfterTheirDelayAndCanBeWithdrawn) {
   DoMethod(a.app, MUIM_Application_PushMethod, o, 3, MUIM_CallHook, &h, 4);
   EXPECT_NE(late, 0u);
   DoMethod(a.app, MUIM_Application_UnpushMethod, 0, gone, 0);
-  Round(a.app);
+  a.round();
   EXPECT_EQ(runs(), (std::vector<IPTR>{1, 4}));
   a.display().advance(149);
-  Round(a.app);
+  a.round();
   EXPECT_EQ(runs().size(), 2u);
   a.display().advance(1);
-  Round(a.app);
+  a.round();
   EXPECT_EQ(runs(), (std::vector<IPTR>{1, 4, 2}));
   MUI_DisposeObject(o);
 }
 
 TEST(PushMethod, EntriesOfADisposedTargetAreDropped) {
   runs().clear();
-  App a(MUI_NewObject(MUIC_Area, TAG_DONE));
+  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 100, Screen::closed);
   Object *o = MUI_NewObject(MUIC_Notify, TAG_DONE);
   Hook h = recorder();
   DoMethod(a.app, MUIM_Application_PushMethod, o, 3, MUIM_CallHook, &h, 1);
   DoMethod(a.app, MUIM_Application_PushMethod, o, 0x9603, MUIM_CallHook, &h, 2);
   MUI_DisposeObject(o);
   a.display().advance(200);
-  Round(a.app);
+  a.round();
   EXPECT_TRUE(runs().empty());
 }
 
 TEST(PushMethod, PushesFromAnotherThreadArriveInOrderAndWakeTheMainTask) {
   runs().clear();
-  App a(MUI_NewObject(MUIC_Area, TAG_DONE));
+  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 100, Screen::closed);
   Object *o = MUI_NewObject(MUIC_Notify, TAG_DONE);
   Hook h = recorder();
   ULONG sigs = 0;
@@ -72,7 +72,7 @@ TEST(PushMethod, PushesFromAnotherThreadArriveInOrderAndWakeTheMainTask) {
   });
   t.join();
   EXPECT_NE(Wait(sigs) & sigs, 0u);
-  Round(a.app);
+  a.round();
   ASSERT_EQ(runs().size(), 100u);
   for (IPTR i = 0; i < 100; ++i)
     EXPECT_EQ(runs()[i], i);

@@ -22,7 +22,7 @@ TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
   Object *root = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Horiz, TRUE,
                                MUIA_Group_Child, label, MUIA_Group_Child, field, MUIA_Group_Child,
                                button, TAG_DONE);
-  App a(root, 240, 40);
+  Screen a(root, 240, 40, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   qiro::display::Window *w = a.window();
   // raised button: light top-left, dark bottom-right edge, button background inside
@@ -61,7 +61,7 @@ TEST(Snapshot, DrawBackgroundPaintsTheParentsBackgroundOrItsCustomFill) {
                                 30, TAG_DONE);
   Object *vg = NewObject(custom->mcc_Class, nullptr, MUIA_CustomBackfill, TRUE, MUIA_Background,
                          MUII_SHADOW, MUIA_Group_Child, child, TAG_DONE);
-  App a(vg, 100, 100);
+  Screen a(vg, 100, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   int before = fills;
   EXPECT_GT(before, 0);
@@ -73,7 +73,7 @@ TEST(Snapshot, DrawBackgroundPaintsTheParentsBackgroundOrItsCustomFill) {
 
 TEST(Drawing, ClipRegionsLimitDrawingUntilRemoved) {
   Object *o = MUI_NewObject(MUIC_Area, MUIA_Background, MUII_SHINE, TAG_DONE);
-  App a(o, 40, 20);
+  Screen a(o, 40, 20, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   Region *left = NewRegion();
   Rectangle r{0, 0, 19, 19};
@@ -91,7 +91,7 @@ TEST(Drawing, ClipRegionsLimitDrawingUntilRemoved) {
 
 TEST(Drawing, TextDimMeasuresAndTextDrawsInItsBand) {
   Object *o = MUI_NewObject(MUIC_Area, MUIA_Background, MUII_SHINE, TAG_DONE);
-  App a(o, 120, 40);
+  Screen a(o, 120, 40, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   IPTR dim = DoMethod(o, MUIM_TextDim, "123", 3, 0, 0);
   LONG width = static_cast<LONG>(dim & 0xffff);

@@ -17,7 +17,7 @@ TEST(Threads, GeometryReadsSetsAndPushesFromAnotherThreadWhileScrolling) {
   Object *pop =
       MUI_NewObject(MUIC_Group, MUIA_Group_Child, MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
   DoMethod(vg, OM_ADDMEMBER, pop);
-  App a(vg, 100, 200);
+  Screen a(vg, 100, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   std::atomic<bool> stop{false};
   std::atomic<long> pushes{0};
@@ -42,12 +42,12 @@ TEST(Threads, GeometryReadsSetsAndPushesFromAnotherThreadWhileScrolling) {
       DoMethod(vg, MUIM_Group_InitChange);
       DoMethod(vg, MUIM_Group_ExitChange2, 1);
     }
-    Round(a.app);
+    a.round();
   }
   while (pushes.load() == 0)
     std::this_thread::yield();
   stop = true;
   render.join();
-  Round(a.app);
+  a.round();
   EXPECT_GT(pushes.load(), 0);
 }

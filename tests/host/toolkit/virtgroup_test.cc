@@ -21,7 +21,7 @@ struct Column {
 
 TEST(Virtgroup, PositionIsClampedToTheVirtualSize) {
   Column c(10, 100);  // 1000 pixels high in a view of 200
-  App a(c.vg, 100, 200);
+  Screen a(c.vg, 100, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(xget(c.vg, MUIA_Virtgroup_Height), 1000u);
   set(c.vg, MUIA_Virtgroup_Top, 5000);
@@ -34,14 +34,14 @@ TEST(Virtgroup, PositionIsClampedToTheVirtualSize) {
 
 TEST(Virtgroup, SmallContentsGiveTheInnerSize) {
   Column c(1, 30);
-  App a(c.vg, 100, 200);
+  Screen a(c.vg, 100, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(xget(c.vg, MUIA_Virtgroup_Height), 200u);
 }
 
 TEST(Virtgroup, ChildrenScrolledOutAreHiddenAndScrolledInShownAndDrawn) {
   Column c(10, 100);
-  App a(c.vg, 100, 200);
+  Screen a(c.vg, 100, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(Shown(c.kids[0]) && Shown(c.kids[1]));
   EXPECT_FALSE(Shown(c.kids[2]));
@@ -57,7 +57,7 @@ TEST(Virtgroup, ChildrenScrolledOutAreHiddenAndScrolledInShownAndDrawn) {
 
 TEST(Virtgroup, TopNotificationComesAfterTheChildrenMoved) {
   Column c(10, 100);
-  App a(c.vg, 100, 200);
+  Screen a(c.vg, 100, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   static LONG seenTop;
   static Object *watched;
@@ -82,11 +82,11 @@ TEST(Virtgroup, TopNotificationComesAfterTheChildrenMoved) {
 TEST(Virtgroup, WheelOverAScrollGroupScrolls) {
   Column c(10, 100);
   Object *sg = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, c.vg, TAG_DONE);
-  App a(sg, 120, 200);
+  Screen a(sg, 120, 200, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   a.display().move(a.window(), 20, 20);
   a.display().wheel(a.window(), 2);
-  Round(a.app);
+  a.round();
   EXPECT_GT(xget(c.vg, MUIA_Virtgroup_Top), 0u);
   Object *bar = reinterpret_cast<Object *>(xget(sg, MUIA_Scrollgroup_VertBar));
   EXPECT_EQ(xget(bar, MUIA_Prop_First), xget(c.vg, MUIA_Virtgroup_Top));
@@ -96,14 +96,14 @@ TEST(Virtgroup, WheelOverAScrollGroupScrolls) {
 TEST(Virtgroup, DraggingTheScrollBarMovesTheContents) {
   Column c(10, 100);
   Object *sg = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, c.vg, TAG_DONE);
-  App a(sg, 120, 214);
+  Screen a(sg, 120, 214, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   Object *bar = reinterpret_cast<Object *>(xget(sg, MUIA_Scrollgroup_VertBar));
   LONG x = _mleft(bar) + 3, y = _mtop(bar) + 3;  // on the knob, which starts at the top
   a.display().press(a.window(), x, y);
   a.display().move(a.window(), x, y + 40);
   a.display().release(a.window(), x, y + 40);
-  Round(a.app);
+  a.round();
   LONG top = static_cast<LONG>(xget(c.vg, MUIA_Virtgroup_Top));
   EXPECT_GT(top, 100);  // 40 pixels of bar are about 200 of contents
   EXPECT_EQ(xget(bar, MUIA_Prop_First), static_cast<IPTR>(top));
@@ -151,7 +151,7 @@ TEST(Virtgroup, LayoutHookSizesAndPlacesRelativeToTheVirtualOrigin) {
     kids.push_back(Probe("k", 1, 1));
     DoMethod(vg, OM_ADDMEMBER, kids.back());
   }
-  App a(vg, 200, 100);
+  Screen a(vg, 200, 100, Screen::closed);
   set(a.win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(xget(vg, MUIA_Virtgroup_Height), 400u);  // ten rows
   EXPECT_EQ(xget(vg, MUIA_Virtgroup_Width), 200u);   // never below the view

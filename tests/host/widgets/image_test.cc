@@ -1,9 +1,11 @@
 // Pictures: the raw image record (big-endian, alpha-blended) and the standard pop-up image.
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Screen;
 
 namespace {
 
@@ -29,8 +31,8 @@ uint8_t channel(uint32_t argb, int shift) {
 TEST(Rawimage, ShowsTheRecordBlendedOverTheBackground) {
   const auto data = record(26, 16, 0x800000FF);  // half-transparent blue
   Object *img = MUI_NewObject(MUIC_Rawimage, MUIA_Rawimage_Data, data.data(), TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE), 100,
-        40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE), 100,
+            40);
   EXPECT_EQ(_mwidth(img), 26);
   EXPECT_EQ(_mheight(img), 16);
   const LONG x = _mleft(img), y = _mtop(img);
@@ -45,8 +47,8 @@ TEST(Rawimage, ShowsTheRecordBlendedOverTheBackground) {
 TEST(Rawimage, UnknownFormatOrDamagedSizeShowsNothing) {
   for (const auto &data : {record(4, 4, 0xFF00FF00, 1), record(0, 4, 0xFF00FF00)}) {
     Object *img = MUI_NewObject(MUIC_Rawimage, MUIA_Rawimage_Data, data.data(), TAG_DONE);
-    Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE), 60,
-          30);
+    Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE),
+              60, 30);
     EXPECT_EQ(_minwidth(img), 0);
   }
 }
@@ -56,7 +58,8 @@ TEST(Image, PopUpArrowIsDrawnInsideTheButton) {
       MUI_NewObject(MUIC_Image, MUIA_Image_Spec, MUII_PopUp, MUIA_Image_FontMatchWidth, TRUE,
                     MUIA_Image_FreeVert, TRUE, MUIA_Frame, MUIV_Frame_ImageButton, MUIA_Background,
                     MUII_ButtonBack, MUIA_InputMode, MUIV_InputMode_RelVerify, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE), 60, 40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, img, TAG_DONE), 60,
+            40);
   EXPECT_EQ(_mwidth(img), DefaultFont()->tf_YSize);
   EXPECT_GT(_mheight(img), DefaultFont()->tf_YSize);  // free vertically
   int dark = 0;

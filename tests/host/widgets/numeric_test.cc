@@ -1,9 +1,13 @@
 // Numeric values and the slider: clamping, the no-change rule, formats and mouse input.
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 
 namespace {
 
@@ -61,18 +65,19 @@ TEST(Numeric, FormatTakesOneIntegerAndNothingElse) {
 
 TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
   Object *s = slider(1, 1, 10);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400,
+            40);
   Recorder r(s, MUIA_Numeric_Value);
   const LONG y = _mtop(s) + _mheight(s) / 2;
-  ui.d.click(ui.window(), _mright(s) - 2, y);
+  ui.display().click(ui.window(), _mright(s) - 2, y);
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 2u);
-  ui.d.click(ui.window(), _mleft(s) + 1, y);
+  ui.display().click(ui.window(), _mleft(s) + 1, y);
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 1u);
-  ui.d.press(ui.window(), _mleft(s) + 3, y);  // on the knob at the left end
-  ui.d.move(ui.window(), _mright(s) + 50, y);
-  ui.d.release(ui.window(), _mright(s) + 50, y);
+  ui.display().press(ui.window(), _mleft(s) + 3, y);  // on the knob at the left end
+  ui.display().move(ui.window(), _mright(s) + 50, y);
+  ui.display().release(ui.window(), _mright(s) + 50, y);
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 10u);
   EXPECT_EQ(r.values.front(), 2u);
@@ -82,15 +87,16 @@ TEST(Slider, ClicksBesideTheKnobStepAndDraggingFollowsThePointer) {
 TEST(Slider, InTheCycleChainAClickGivesItTheCursorKeys) {
   Object *s = slider(1, 1, 10);
   set(s, MUIA_CycleChain, 1);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400, 40);
-  ui.d.click(ui.window(), _mright(s) - 2, _mtop(s) + 2);
-  ui.d.key(ui.window(), 0x4E);  // cursor right
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, s, TAG_DONE), 400,
+            40);
+  ui.display().click(ui.window(), _mright(s) - 2, _mtop(s) + 2);
+  ui.display().key(ui.window(), 0x4E);  // cursor right
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 3u);
-  ui.d.key(ui.window(), 0x71);  // end
+  ui.display().key(ui.window(), 0x71);  // end
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 10u);
-  ui.d.key(ui.window(), 0x40);  // space is not the slider's
+  ui.display().key(ui.window(), 0x40);  // space is not the slider's
   ui.run();
   EXPECT_EQ(xget(s, MUIA_Numeric_Value), 10u);
 }

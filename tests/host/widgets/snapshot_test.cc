@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "gadgets.h"
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
-#include <filesystem>
+#include <string>
 
-using namespace widgets_test;
+using harness::Screen;
+using widgets_test::gadgets;
 
 TEST(Snapshot, GadgetWindowAsPng) {
-  Ui ui(gadgets(), 420, 70);
-  const auto path = std::filesystem::current_path() / "gadgets.png";
-  ASSERT_TRUE(HeadlessDisplay::savePng(ui.window(), path.string()));
+  Screen ui(gadgets(), 420, 70);
+  ASSERT_TRUE(ui.savePng("gadgets.png"));
+  const std::string path = harness::outputPath("gadgets.png");
   cairo_surface_t *png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(cairo_image_surface_get_width(png), 420);

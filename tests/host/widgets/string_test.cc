@@ -2,9 +2,13 @@
 // raw-key handler of the window (so that a space can be typed into the search field).
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 
 namespace {
 
@@ -55,9 +59,9 @@ struct StringUi : ::testing::Test {
       MUI_CreateCustomClass(nullptr, MUIC_Area, nullptr, sizeof(PagerData), PagerDispatcher);
   Object *pager = NewObject(pagerClass->mcc_Class, nullptr, TAG_DONE);
   Object *field = MUI_NewObject(MUIC_String, MUIA_String_Contents, "ab", TAG_DONE);
-  Ui *ui = new Ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager,
-                                MUIA_Group_Child, field, TAG_DONE),
-                  300, 40);
+  Screen *ui = new Screen(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, pager,
+                                        MUIA_Group_Child, field, TAG_DONE),
+                          300, 40);
   void TearDown() override {
     delete ui;
     MUI_DeleteCustomClass(pagerClass);
@@ -69,8 +73,8 @@ struct StringUi : ::testing::Test {
     return static_cast<PagerData *>(INST_DATA(pagerClass->mcc_Class, pager))->spaces;
   }
   void typeSpace() {
-    ui->d.key(ui->window(), 0x40);
-    ui->d.type(ui->window(), " ");
+    ui->display().key(ui->window(), 0x40);
+    ui->display().type(ui->window(), " ");
     ui->run();
   }
 };
@@ -84,7 +88,8 @@ TEST_F(StringUi, SpaceTurnsThePageUntilTheFieldIsActive) {
   EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), reinterpret_cast<IPTR>(field));
   typeSpace();
   EXPECT_EQ(spaces(), 1);
-  ui->d.click(ui->window(), _mleft(pager) + 2, _mtop(pager) + 2);  // elsewhere: the field lets go
+  ui->display().click(ui->window(), _mleft(pager) + 2,
+                      _mtop(pager) + 2);  // elsewhere: the field lets go
   typeSpace();
   EXPECT_EQ(spaces(), 2);
   EXPECT_EQ(xget(ui->win, MUIA_Window_ActiveObject), 0u);
@@ -95,26 +100,27 @@ TEST_F(StringUi, SpaceTurnsThePageUntilTheFieldIsActive) {
 TEST_F(StringUi, EditingKeysAndAcknowledge) {
   Recorder ack(field, MUIA_String_Acknowledge);
   Recorder edits(field, MUIA_String_Contents);
-  ui->d.click(ui->window(), _mright(field) - 2, _mtop(field) + 3);  // cursor after "ab"
-  ui->d.type(ui->window(), "c\xC3\xA9");                            // é arrives as ISO-8859-1
-  ui->d.key(ui->window(), 0x4F);                                    // left
-  ui->d.key(ui->window(), 0x41);                                    // backspace: the c goes
-  ui->d.key(ui->window(), 0x70);                                    // home
-  ui->d.key(ui->window(), 0x46);                                    // delete: the a goes
+  ui->display().click(ui->window(), _mright(field) - 2, _mtop(field) + 3);  // cursor after "ab"
+  ui->display().type(ui->window(), "c\xC3\xA9");  // é arrives as ISO-8859-1
+  ui->display().key(ui->window(), 0x4F);          // left
+  ui->display().key(ui->window(), 0x41);          // backspace: the c goes
+  ui->display().key(ui->window(), 0x70);          // home
+  ui->display().key(ui->window(), 0x46);          // delete: the a goes
   ui->run();
   EXPECT_EQ(contents(), "b\xE9");
   EXPECT_FALSE(edits.values.empty());
   EXPECT_TRUE(ack.values.empty());
-  ui->d.key(ui->window(), 0x44);  // Return
+  ui->display().key(ui->window(), 0x44);  // Return
   ui->run();
   ASSERT_EQ(ack.values.size(), 1u);
   EXPECT_STREQ(reinterpret_cast<const char *>(ack.values[0]), "b\xE9");
 }
 
 TEST_F(StringUi, ControlVPastesTheDesktopClipboardOnOneLine) {
-  ui->d.setClipboardText("x\ny\xE2\x82\xAC");  // a new line and a character beyond ISO-8859-1
-  ui->d.click(ui->window(), _mright(field) - 2, _mtop(field) + 3);
-  ui->d.key(ui->window(), 0x34, IEQUALIFIER_CONTROL);  // v
+  ui->display().setClipboardText(
+      "x\ny\xE2\x82\xAC");  // a new line and a character beyond ISO-8859-1
+  ui->display().click(ui->window(), _mright(field) - 2, _mtop(field) + 3);
+  ui->display().key(ui->window(), 0x34, IEQUALIFIER_CONTROL);  // v
   ui->run();
   EXPECT_EQ(contents(), "abxy?");
 }

@@ -1,16 +1,18 @@
 // Text.mui and MUI_MakeObject: contents kept as copies, alignment escapes, labels and buttons.
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
 #include <cstring>
 
-using namespace widgets_test;
+using harness::Screen;
 
 namespace {
 
 // Leftmost and rightmost columns with ink in the object's inner box.
-std::pair<LONG, LONG> inkColumns(const Ui &ui, Object *o, uint32_t background) {
+std::pair<LONG, LONG> inkColumns(const Screen &ui, Object *o, uint32_t background) {
   LONG lo = 1 << 30, hi = -1;
   for (LONG y = _mtop(o); y <= _mbottom(o); ++y)
     for (LONG x = _mleft(o); x <= _mright(o); ++x)
@@ -37,9 +39,9 @@ TEST(Text, AlignmentEscapesPlaceTheInk) {
       MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33c100%", MUIA_Text_SetMax, FALSE, TAG_DONE);
   Object *right = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "100%", MUIA_Text_PreParse, "\33r",
                                 MUIA_Text_SetMax, FALSE, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, left, MUIA_Group_Child, centre,
-                      MUIA_Group_Child, right, TAG_DONE),
-        300, 90);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, left, MUIA_Group_Child, centre,
+                          MUIA_Group_Child, right, TAG_DONE),
+            300, 90);
   const uint32_t bg = ui.pixel(_mleft(left), _mtop(left));
   const auto l = inkColumns(ui, left, bg), c = inkColumns(ui, centre, bg),
              r = inkColumns(ui, right, bg);
@@ -54,7 +56,8 @@ TEST(Text, AlignmentEscapesPlaceTheInk) {
 TEST(Text, NewContentsReplaceTheOldOnScreen) {
   Object *t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Page 1/3", TAG_DONE);
   Object *fresh = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, t, MUIA_Group_Child, fresh, TAG_DONE), 200, 60);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, t, MUIA_Group_Child, fresh, TAG_DONE), 200,
+            60);
   const uint32_t bg = ui.pixel(_mleft(fresh), _mtop(fresh));
   EXPECT_GT(ui.inkIn(t, bg), 20);
   set(t, MUIA_Text_Contents, "");
@@ -64,9 +67,9 @@ TEST(Text, NewContentsReplaceTheOldOnScreen) {
 TEST(Text, FixWidthTxtKeepsTheWidthWhateverTheContents) {
   Object *info = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, "End of Document", MUIA_Text_Contents,
                                "", TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, info, MUIA_Group_Child,
-                      MUI_MakeObject(MUIO_HSpace, 0), TAG_DONE),
-        400, 30);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, info,
+                          MUIA_Group_Child, MUI_MakeObject(MUIO_HSpace, 0), TAG_DONE),
+            400, 30);
   EXPECT_EQ(_mwidth(info), FontTextLength(DefaultFont(), "End of Document"));
   set(info, MUIA_Text_Contents, "Page 1370/1370");
   EXPECT_EQ(_mwidth(info), FontTextLength(DefaultFont(), "End of Document"));
@@ -90,9 +93,9 @@ TEST(MakeObject, ButtonUnderlinesItsKeyLetter) {
   Object *b = MUI_MakeObject(MUIO_Button, "_Prev");
   Object *plain = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "\33cPrev", MUIA_Frame,
                                 MUIV_Frame_Button, MUIA_Background, MUII_ButtonBack, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE,
-                      MUIA_Group_Child, b, MUIA_Group_Child, plain, TAG_DONE),
-        200, 40);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE,
+                          MUIA_Group_Child, b, MUIA_Group_Child, plain, TAG_DONE),
+            200, 40);
   const uint32_t bg = ui.pixel(_mleft(b) + 1, _mtop(b) + 1);
   EXPECT_GT(ui.inkIn(b, bg), ui.inkIn(plain, bg));  // the same text plus the underline
 }
@@ -101,9 +104,9 @@ TEST(MakeObject, SpacesTakeNoTextRoom) {
   Object *fixed = MUI_MakeObject(MUIO_HSpace, 5);
   Object *free = MUI_MakeObject(MUIO_HSpace, 0);
   Object *t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "x", MUIA_Text_SetMax, TRUE, TAG_DONE);
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, fixed, MUIA_Group_Child,
-                      free, MUIA_Group_Child, t, TAG_DONE),
-        300, 30);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, fixed,
+                          MUIA_Group_Child, free, MUIA_Group_Child, t, TAG_DONE),
+            300, 30);
   EXPECT_EQ(_width(fixed), 5);
   EXPECT_GT(_width(free), 200);
 }

@@ -1,6 +1,6 @@
 // A document view in a headless window: opening, rendering through the render process,
 // pixels against the bridge's own render, layout changes, rotation and the page keys.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <cmath>
 #include <thread>
@@ -13,7 +13,7 @@
 #include "support/system.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 using qiro::display::HeadlessDisplay;
@@ -23,7 +23,6 @@ class DocumentViewTest : public ViewTest {
   void TearDown() override {
     DoMethod(renderer, MUIM_Renderer_Remove, -1, marker);
     MUI_DisposeObject(marker);
-    pdfDelete(markerDoc);
     ViewTest::TearDown();
   }
 
@@ -31,19 +30,19 @@ class DocumentViewTest : public ViewTest {
   // of the main loop: nothing the views asked for waits any more.
   void drain(Screen &screen) {
     if (!marker) {
-      markerDoc = pdfNew(file.c_str());
-      marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document, markerDoc,
-                         TAG_DONE);
+      markerDoc = harness::Document(file);
+      marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document,
+                         markerDoc.get(), TAG_DONE);
     }
     Object *markerView =
         (Object *)DoMethod(marker, MUIM_DocumentLayout_FindViewForPage, ++markerPage);
     DoMethod(renderer, MUIM_Renderer_Enqueue, markerPage, marker, -100);
     while (!hasPixels(markerView))  // outside any window: nothing wakes the main loop for it
       std::this_thread::yield();
-    screen.step();
+    screen.round();
   }
 
-  void *markerDoc = nullptr;
+  harness::Document markerDoc;
   Object *marker = nullptr;
   int markerPage = 0;
 };
@@ -68,14 +67,15 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt) {
   EXPECT_TRUE(screen.savePng("documentview.png"));
 
   // The bridge's own render of page 1 at the scale the render process uses.
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   ASSERT_TRUE(doc);
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale = fminf(lw / pdfGetPageMediaWidth(doc, 1), lh / pdfGetPageMediaHeight(doc, 1));
-  ASSERT_EQ(pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+  float scale =
+      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
   pdfBitmap bm;
-  pdfGetBitmap(doc, &bm);
+  pdfGetBitmap(doc.get(), &bm);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageWidth), bm.width);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageHeight), bm.height);
 
@@ -93,7 +93,6 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt) {
         differing++;
     }
   }
-  pdfDelete(doc);
   EXPECT_GT(compared, 10000);
   EXPECT_EQ(differing, 0);
 }
@@ -102,7 +101,7 @@ TEST_F(DocumentViewTest, PagesWaitingTogetherAreRenderedOnceEach) {
   Object *view = makeView(3, SCALING_FITWIDTH);
   ASSERT_TRUE(view);
   Screen screen(view, 800, 1200);
-  screen.step();
+  screen.round();
   std::vector<Object *> shown;
   for (int p = 1; p <= 5; p++)
     if (_flags(pageView(view, p)) & MADF_SHOWN)
@@ -146,7 +145,7 @@ TEST_F(DocumentViewTest, ModesAndScalingAtCreation) {
               (IPTR)SCALING_ZOOM);  // "Original" is zoom 1.0
     EXPECT_EQ(xget(view, MUIA_DocumentLayout_Zoom), (IPTR)65536);
     Screen screen(view, 900, 600);
-    screen.step();
+    screen.round();
     Object *p1 = pageView(view, 1), *p2 = pageView(view, 2), *p3 = pageView(view, 3);
     Object *layout = (Object *)xget(p1, MUIA_Parent);
     EXPECT_EQ(xget(p3, MUIA_Parent) == (IPTR)layout, c.allPages);
@@ -165,16 +164,16 @@ TEST_F(DocumentViewTest, SpaceAndBackspaceTurnPagesWithinTheDocument) {
   Screen screen(view, 400, 300);
   auto &display = HeadlessDisplay::get();
   display.key(screen.window(), 0x41);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 1u);
   display.key(screen.window(), 0x40);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
   EXPECT_EQ(xget((Object *)xget(pageView(view, 1), MUIA_Parent), MUIA_DocumentLayout_Page), 2u);
   set(view, MUIA_DocumentView_Page, 5);
-  screen.step();
+  screen.round();
   display.key(screen.window(), 0x40);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 5u);
 }
 
@@ -193,7 +192,7 @@ TEST_F(DocumentViewTest, DraggingScrollsOnlyInScrollMode) {
   Object *view = makeView(1, SCALING_FITWIDTH);
   ASSERT_TRUE(view);
   Screen screen(view, 400, 300);
-  screen.step();
+  screen.round();
   Object *layout = (Object *)xget(pageView(view, 1), MUIA_Parent);
   auto &display = HeadlessDisplay::get();
   LONG x = _mleft(layout) + 50, y = _mtop(layout) + 100;
@@ -205,7 +204,7 @@ TEST_F(DocumentViewTest, DraggingScrollsOnlyInScrollMode) {
     display.press(screen.window(), x, y);
     display.move(screen.window(), x, y - 40);
     display.release(screen.window(), x, y - 40);
-    screen.step();
+    screen.round();
     EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), action == 1 ? 0 : 40);
   }
 }
@@ -216,18 +215,18 @@ TEST_F(DocumentViewTest, PagesFollowTheWidthOfTheirArea) {
                            MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH, TAG_DONE);
   ASSERT_TRUE(view);
   Screen screen(view, 900, 400);
-  screen.step();
+  screen.round();
   Object *first = pageView(view, 1);
   Object *layout = (Object *)xget(first, MUIA_Parent);
   auto boxWidth = [&] { return (LONG)xget(first, MUIA_PageView_LayoutWidth); };
   LONG withPanel = boxWidth();
   EXPECT_EQ(withPanel, _mwidth(layout));
   set(view, MUIA_DocumentView_OutlineVisible, FALSE);  // the side panel goes, the pages widen
-  screen.step();
+  screen.round();
   EXPECT_GT(boxWidth(), withPanel);
   EXPECT_EQ(boxWidth(), _mwidth(layout));
   HeadlessDisplay::get().userResize(screen.window(), 640, 400);  // above the toolbar's width
-  screen.step();
+  screen.round();
   EXPECT_EQ(boxWidth(), _mwidth(layout));
   EXPECT_LT(boxWidth(), withPanel);
 }
@@ -263,4 +262,4 @@ TEST_F(DocumentViewTest, ALayoutChangeKeepsPageScalingZoomAndRotation) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

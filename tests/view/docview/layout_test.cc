@@ -1,7 +1,7 @@
 // The page layouts in headless windows: the grid layout's cells, the continuous layout's
 // boxes for each scaling mode, its zoom, the current page under the centre line, going to
 // a page, and visibility.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include "host/graphics.h"
 #include "view/continuouslayout_class.h"
@@ -10,7 +10,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 TEST(ColumnWidth, OneColumnTakesAllTwoShareLessTen) {
@@ -92,20 +92,17 @@ class ContinuousTest : public ::testing::Test {
   void open(const std::vector<fixtures::MediaBox> &boxes, std::initializer_list<TagItem> extra,
             int w, int h) {
     fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(boxes));
-    doc = pdfNew((dir / "doc.pdf").c_str());
+    doc = harness::Document(dir / "doc.pdf");
     ASSERT_TRUE(doc);
-    std::vector<TagItem> tags = {{MUIA_DocumentLayout_Document, (IPTR)doc}};
+    std::vector<TagItem> tags = {{MUIA_DocumentLayout_Document, (IPTR)doc.get()}};
     tags.insert(tags.end(), extra.begin(), extra.end());
     tags.push_back({TAG_DONE, 0});
     layout = NewObjectA(getContinuousLayoutClass(), NULL, tags.data());
     ASSERT_TRUE(layout);
     screen = std::make_unique<Screen>(layout, w, h);
-    screen->step();  // the relayout pushed at the first show
+    screen->round();  // the relayout pushed at the first show
   }
-  void TearDown() override {
-    screen.reset();
-    pdfDelete(doc);
-  }
+  void TearDown() override { screen.reset(); }
   Object *view(int page) {
     return (Object *)DoMethod(layout, MUIM_DocumentLayout_FindViewForPage, page);
   }
@@ -113,7 +110,7 @@ class ContinuousTest : public ::testing::Test {
   LONG boxHeight(int page) { return (LONG)xget(view(page), MUIA_PageView_LayoutHeight); }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *layout = nullptr;
   std::unique_ptr<Screen> screen;
 };
@@ -204,38 +201,38 @@ TEST_F(ContinuousTest, ThePageUnderTheCentreLineBecomesCurrent) {
 TEST_F(ContinuousTest, DraggingScrollsWithinTheVirtualArea) {
   open({{400, 800}, {400, 800}}, {{MUIA_DocumentLayout_Columns, 1}}, 400, 300);
   set(layout, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH);
-  screen->step();
+  screen->round();
   auto &display = qiro::display::HeadlessDisplay::get();
   auto *w = screen->window();
   LONG x = _mleft(layout) + 100, y = _mtop(layout) + 200;
   LONG bottom = (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout);
   display.press(w, x, y);
   display.move(w, x, y - 120);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 120);
   display.move(w, x, y - 120 - 5000);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), bottom);
   display.move(w, x, y + 5000);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);
   display.release(w, x, y + 5000);
   display.move(w, x, y - 300);
-  screen->step();
+  screen->round();
   EXPECT_EQ((LONG)xget(layout, MUIA_Virtgroup_Top), 0);  // the drag has ended
 }
 
 TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll) {
   fixtures::writeFile(dir / "doc.pdf",
                       fixtures::makePagesPdf(std::vector<fixtures::MediaBox>(8, {595, 842})));
-  doc = pdfNew((dir / "doc.pdf").c_str());
+  doc = harness::Document(dir / "doc.pdf");
   ASSERT_TRUE(doc);
   layout =
-      NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+      NewObject(getContinuousDynamicLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                 MUIA_PageView_IsPreview, TRUE, MUIA_DocumentLayout_Scaling, 0x00600004, TAG_DONE);
   ASSERT_TRUE(layout);
   screen = std::make_unique<Screen>(layout, 200, 300);
-  screen->step();
+  screen->round();
   EXPECT_EQ(boxWidth(1), 96);  // fixed width 96, the document's aspect
   EXPECT_EQ(boxHeight(1), 135);
   EXPECT_EQ(_top(view(2)), _top(view(1)));  // two cells side by side
@@ -245,4 +242,4 @@ TEST_F(ContinuousTest, APreviewGridDoesNotFollowItsScroll) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

@@ -1,6 +1,6 @@
 // The page view in a headless window: sizes, placement of its pixel copy, grey pages at
 // one byte a pixel, render requests, quiet drawing and the release 150 ms after hiding.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "engine/poppler.h"
 #include "support/system.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 constexpr uint32_t kRed = 0xffff0000;
@@ -189,9 +189,9 @@ TEST_F(PageViewTest, PixelsStayThroughAShortHideAndGoAfter150ms) {
   EXPECT_EQ(xget(view, MUIA_PageView_ImageWidth), 100u);  // the record stays
   int asked = requests;
   set(view, MUIA_ShowMe, TRUE);
-  screen->step();
+  screen->round();
   EXPECT_EQ(requests, asked + 1);
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

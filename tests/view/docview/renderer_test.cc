@@ -3,7 +3,7 @@
 // The layouts are continuous layouts outside any window (every page counts as visible),
 // seen through a subclass that records the render process's visibility queries and can
 // hold the render process inside one of them.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <atomic>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 // What the render process asked, in order, and a gate it waits at.
@@ -84,7 +84,7 @@ class RendererTest : public ::testing::Test {
 
   void SetUp() override {
     file = fixtures::writeMultiPage(dir / "pages.pdf", 6).string();
-    doc = pdfNew(file.c_str());
+    doc = harness::Document(file);
     ASSERT_TRUE(doc);
     renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
     ASSERT_TRUE(renderer);
@@ -95,14 +95,11 @@ class RendererTest : public ::testing::Test {
       MUI_DisposeObject(renderer);
     for (Object *layout : layouts)
       MUI_DisposeObject(layout);
-    for (void *d : docs)
-      pdfDelete(d);
-    pdfDelete(doc);
   }
 
   Object *layout(void *document = nullptr) {
     Object *l = NewObject(probeClass->mcc_Class, NULL, MUIA_DocumentLayout_Document,
-                          document ? document : doc, MUIA_UserData, &probe,
+                          document ? document : doc.get(), MUIA_UserData, &probe,
                           MUIA_DocumentLayout_Columns, 1, TAG_DONE);
     layouts.push_back(l);
     return l;
@@ -130,10 +127,10 @@ class RendererTest : public ::testing::Test {
 
   fixtures::TempDir dir;
   std::string file;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *renderer = nullptr;
   std::vector<Object *> layouts;
-  std::vector<void *> docs;
+  std::vector<harness::Document> docs;
   Probe probe;
 };
 
@@ -179,9 +176,8 @@ TEST_F(RendererTest, PagesOutOfSightOrBelowOneAreDroppedUnrendered) {
 
 TEST_F(RendererTest, ScaleFitsTheTurnedPageIntoTheViewBox) {
   fixtures::writeFile(dir / "letter.pdf", fixtures::makePagesPdf({{612, 792}, {612, 792}}));
-  void *letter = pdfNew((dir / "letter.pdf").c_str());
+  void *letter = docs.emplace_back(dir / "letter.pdf").get();
   ASSERT_TRUE(letter);
-  docs.push_back(letter);
   Object *l = layout(letter);
   for (int rotation : {0, 1}) {
     SCOPED_TRACE(rotation);
@@ -239,4 +235,4 @@ TEST_F(RendererTest, DisposalFreesQueuedRequestsAndEndsTheProcess) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

@@ -1,7 +1,7 @@
 // Paging through a 200-page document in a document view: the pages scrolled away give
 // their pixels back, so the pool holds only what is in sight or was in sight less than
 // 150 ms ago, and no page is rendered that was never in sight.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <deque>
 #include <set>
@@ -13,7 +13,7 @@
 #include "support/system.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 constexpr int kPages = 200;
@@ -108,4 +108,4 @@ TEST(ScrollTest, PagesOutOfSightGiveTheirPixelsBack) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

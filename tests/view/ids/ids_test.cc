@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/settings_class.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
@@ -142,6 +143,9 @@ const Id kIds[] = {
     ID(MUIM_QIRONumberGeneratorFirst),
     ID(MUIM_QIRONumberGeneratorNext),
     // QIROPrinter
+    ID(MUIA_QIROPrinter_PSName),
+    ID(MUIA_QIROPrinter_PrintingMode),
+    ID(MUIA_QIROPrinter_PSMode),
     ID(MUIM_QIROPrinter_PrintDocument),
     ID(MUIM_QIROPrinter_Start),
     ID(MUIM_QIROPrinter_Stop),
@@ -151,6 +155,19 @@ const Id kIds[] = {
     ID(MUIM_QIROPrinter_PrinterPrefs),
     ID(MUIM_QIROPrinter_HideCollate),
     ID(MUIM_QIROPrinter_Error),
+    // QIROSettings
+    ID(MUIA_QIROSettings_Layout),
+    ID(MUIA_QIROSettings_Scaling),
+    ID(MUIA_QIROSettings_Outline),
+    ID(MUIA_QIROSettings_PSName),
+    ID(MUIA_QIROSettings_OpenLog),
+    ID(MUIA_QIROSettings_PrintingMode),
+    ID(MUIA_QIROSettings_PSMode),
+    ID(MUIM_QIROSettings_Use),
+    ID(MUIM_QIROSettings_Save),
+    ID(MUIM_QIROSettings_Cancel),
+    ID(MUIM_QIROSettings_FromObjects),
+    ID(MUIM_QIROSettings_ToObjects),
 };
 
 TEST(ClassIds, NoTwoIdsOfTheSystemsClassesAreEqual) {

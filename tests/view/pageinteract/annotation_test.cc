@@ -1,6 +1,6 @@
 // The annotation pop-up beside a page view: its text, its place over the page's image, its
 // size limit and the toggle.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <memory>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "view/pageview_class.h"
 #include "engine/poppler.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 Object *textField(Object *popup) {
@@ -42,7 +42,7 @@ class AnnotationTest : public ::testing::Test {
   void click(LONG x, LONG y) {
     qiro::display::HeadlessDisplay::get().click(screen->window(), _mleft(view) + 50 + x,
                                                 _mtop(view) + y);
-    screen->step();
+    screen->round();
   }
 
   Object *view = nullptr, *popup = nullptr, *second = nullptr;
@@ -110,4 +110,4 @@ TEST_F(AnnotationTest, TheFirstOfOverlappingHotSpotsTogglesOnceTheViewIsReady) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

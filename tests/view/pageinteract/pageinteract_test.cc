@@ -1,7 +1,7 @@
 // Page views in headless windows: search markers outlined around their rectangles, a mouse
 // drag that selects and inverts text and is copied to the clipboard, clicks on links,
 // thumbnails and annotations, on the project's own documents.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/text_fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 using qiro::display::HeadlessDisplay;
@@ -117,10 +117,10 @@ TEST(ThumbnailTest, APressAndReleaseOnItGoesToItsPage) {
   LONG ox = _mleft(other) + 10, vx = _mleft(view) + 10, y = _mtop(view) + 10;
   hd.press(screen.window(), ox, y);
   hd.release(screen.window(), vx, y);
-  screen.step();
+  screen.round();
   EXPECT_EQ(target, 0);
   hd.click(screen.window(), vx, y);
-  screen.step();
+  screen.round();
   EXPECT_EQ(target, 4);
 }
 
@@ -156,7 +156,7 @@ class DocumentTest : public ::testing::Test {
   // (the page's Ready among them).
   void settle() {
     DoMethod(renderer, MUIM_Renderer_Remove, -1, xget(first, MUIA_Parent));
-    screen->step();
+    screen->round();
   }
   void drag(double fx1, double fy1, double fx2, double fy2) {
     auto &hd = HeadlessDisplay::get();
@@ -164,7 +164,7 @@ class DocumentTest : public ::testing::Test {
     hd.move(screen->window(), wx((fx1 + fx2) / 2), wy((fy1 + fy2) / 2));
     hd.move(screen->window(), wx(fx2), wy(fy2));
     hd.release(screen->window(), wx(fx2), wy(fy2));
-    screen->step();
+    screen->round();
   }
   // A window point at fractions of page 1's image.
   LONG wx(double fx) {
@@ -175,7 +175,7 @@ class DocumentTest : public ::testing::Test {
   }
   void click(double fx, double fy) {
     HeadlessDisplay::get().click(screen->window(), wx(fx), wy(fy));
-    screen->step();
+    screen->round();
   }
   std::vector<uint32_t> imagePixels() {
     std::vector<uint32_t> out;
@@ -212,7 +212,7 @@ TEST_F(DocumentTest, ADragSelectsInvertsAndCopiesTheText) {
   EXPECT_EQ(host::ClipText(host::ClipboardContents(0)), "Hello");
 
   DoMethod(view, MUIM_DocumentView_ClearSelection);
-  screen->step();
+  screen->round();
   EXPECT_EQ(countInverted(before, imagePixels()), 0u);
   EXPECT_EQ(DoMethod(view, MUIM_DocumentView_SelectionCopy), 0u);
 }
@@ -226,7 +226,7 @@ TEST_F(DocumentTest, ADragBeyondTheImageStopsAtItsEdges) {
   hd.press(screen->window(), wx(0.5), wy(0.3));
   hd.move(screen->window(), wx(1) + 10, wy(0.6));
   hd.release(screen->window(), wx(1) + 10, wy(0.6));
-  screen->step();
+  screen->round();
   PageViewSelectionRegion r{};
   ASSERT_TRUE(DoMethod(first, MUIM_PageView_GetSelection, &r));
   EXPECT_FLOAT_EQ(r.x2, 1.0f);
@@ -318,17 +318,16 @@ TEST_F(DocumentTest, AClickOnAnAnnotationOpensItsPopupAndASecondClosesIt) {
 
 // The number of annotations with text on the pages the layout shows.
 size_t annotationsInSight(Object *layout, const std::string &path) {
-  void *doc = pdfNew(path.c_str());
+  harness::Document doc(path);
   size_t n = 0;
-  for (int p = 1; p <= pdfGetPagesNum(doc); p++) {
+  for (int p = 1; p <= pdfGetPagesNum(doc.get()); p++) {
     if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, p))
       continue;
-    MinList *list = pdfGetAnnotations(doc, p);
+    MinList *list = pdfGetAnnotations(doc.get(), p);
     for (MinNode *node = list ? GetHead(list) : nullptr; node; node = GetSucc(node))
       n++;
-    pdfFreeAnnotations(doc, list);
+    pdfFreeAnnotations(doc.get(), list);
   }
-  pdfDelete(doc);
   return n;
 }
 
@@ -340,7 +339,7 @@ TEST_F(DocumentTest, PopupsFollowThePagesInSightAndTheLayout) {
   EXPECT_EQ(atStart, annotationsInSight(layout, path));
 
   SetAttrs(view, MUIA_DocumentView_Page, 5, TAG_DONE);
-  screen->step();
+  screen->round();
   EXPECT_FALSE(DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, 1));
   EXPECT_EQ(popups(first).size(), annotationsInSight(layout, path));
 
@@ -355,4 +354,4 @@ TEST_F(DocumentTest, PopupsFollowThePagesInSightAndTheLayout) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

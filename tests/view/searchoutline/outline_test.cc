@@ -1,6 +1,6 @@
 // The outline tree: its entries from real documents, how it shows them, choosing one, and
 // its place in the document view's side panel.
-#include "tests/view/docview/docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +18,8 @@
 namespace searchoutline {
 namespace {
 
-using docview::Screen;
 using qiro::display::HeadlessDisplay;
+using view_test::Screen;
 using Node = MUIS_Listtree_TreeNode;
 
 Node *entry(Object *tree, Node *parent, IPTR position) {
@@ -56,21 +56,17 @@ struct PageRecorder {
 class OutlineTest : public ::testing::Test {
  protected:
   void *openDocument(const fixtures::fs::path &file) {
-    doc = pdfNew(file.string().c_str());
-    return doc;
+    doc = harness::Document(file);
+    return doc.get();
   }
-  void TearDown() override {
-    MUI_DisposeObject(tree);
-    if (doc)
-      pdfDelete(doc);
-  }
+  void TearDown() override { MUI_DisposeObject(tree); }
   Object *makeTree(void *document) {
     tree = NewObject(getOutlineViewClass(), NULL, MUIA_OutlineView_Document, document, TAG_DONE);
     return tree;
   }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *tree = nullptr;
 };
 
@@ -189,7 +185,7 @@ TEST_F(OutlineInViewTest, ClickingAnEntryShowsItsPage) {
   auto clickRow = [&](int row) {
     HeadlessDisplay::get().click(screen->window(), _mleft(rows) + 3 * rh,
                                  _mtop(rows) + row * rh + rh / 2);
-    screen->step();
+    screen->round();
   };
   clickRow(1);  // "Chapter Two"
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);

@@ -1,7 +1,7 @@
 // The search bar inside a document view in a headless window: the phrase typed and
 // Return, the buttons, forward and backward with wrap-around, the hits outlined on their
 // pages, not found, empty phrases.
-#include "tests/view/docview/docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +18,8 @@
 namespace searchoutline {
 namespace {
 
-using docview::Screen;
 using qiro::display::HeadlessDisplay;
+using view_test::Screen;
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ class SearchTest : public ::testing::Test {
   void click(Object *o) {
     HeadlessDisplay::get().click(screen->window(), _mleft(o) + _mwidth(o) / 2,
                                  _mtop(o) + _mheight(o) / 2);
-    screen->step();
+    screen->round();
   }
   // The current page after each press of the button.
   std::vector<LONG> press(Object *button, int times) {
@@ -84,15 +84,14 @@ struct Hit {
 // The hits of the phrase from the first page on, in the order Next visits them.
 std::vector<Hit> bridgeHits(const std::string &file, const char *phrase, int count) {
   std::vector<Hit> hits;
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   for (int page = 1, tries = 0; (int)hits.size() < count && tries < 100; tries++) {
     Hit h{page, 0, 0, 0, 0};
-    if (pdfSearch(doc, &page, phrase, 1, &h.x1, &h.y1, &h.x2, &h.y2) == PDFSEARCH_FOUND)
+    if (pdfSearch(doc.get(), &page, phrase, 1, &h.x1, &h.y1, &h.x2, &h.y2) == PDFSEARCH_FOUND)
       hits.push_back(h);
     else
-      page = page % pdfGetPagesNum(doc) + 1;
+      page = page % pdfGetPagesNum(doc.get()) + 1;
   }
-  pdfDelete(doc);
   return hits;
 }
 
@@ -114,7 +113,7 @@ bool outlined(Screen &screen, Object *view, const Hit &hit) {
   LONG top = (LONG)(hit.y2 * im.h), bottom = (LONG)(hit.y1 * im.h);
   LONG midx = (left + right) / 2, midy = (top + bottom) / 2;
   auto ink = [&](LONG x, LONG y) {
-    return docview::rgb(screen.pixel(im.x0 + x, im.y0 + y)) != 0xffffff;
+    return view_test::rgb(screen.pixel(im.x0 + x, im.y0 + y)) != 0xffffff;
   };
   return ink(midx, top - 2) && ink(midx, bottom + 2) && ink(left - 2, midy) && ink(right + 2, midy);
 }
@@ -124,7 +123,7 @@ void waitUntilDrawn(Screen &screen, Object *view, int pages) {
   screen.runUntil([&] {
     for (int p = 1; p <= pages; p++) {
       Image im = imageOf((Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, p));
-      if (!im.w || docview::rgb(screen.pixel(im.x0 + im.w / 2, im.y0 + im.h - 5)) != 0xffffff)
+      if (!im.w || view_test::rgb(screen.pixel(im.x0 + im.w / 2, im.y0 + im.h - 5)) != 0xffffff)
         return false;
     }
     return true;
@@ -137,7 +136,7 @@ TEST_F(SearchTest, ReturnFindsTheFirstHitAndNextStepsThroughThePagesAndWraps) {
   click(phrase);
   HeadlessDisplay::get().type(screen->window(), "alpha");
   HeadlessDisplay::get().key(screen->window(), 0x44);  // Return
-  screen->step();
+  screen->round();
   EXPECT_STREQ((const char *)xget(phrase, MUIA_String_Contents), "alpha");
   EXPECT_EQ(page(), 1);
   EXPECT_EQ(infoText(), "");
@@ -152,7 +151,7 @@ TEST_F(SearchTest, APhraseOfTwoWordsIsTypedWhole) {
   click(phrase);
   HeadlessDisplay::get().type(screen->window(), "alpha once");
   HeadlessDisplay::get().key(screen->window(), 0x44);
-  screen->step();
+  screen->round();
   EXPECT_STREQ((const char *)xget(phrase, MUIA_String_Contents), "alpha once");
   EXPECT_EQ(page(), 3);
 }
@@ -167,7 +166,7 @@ TEST_F(SearchTest, PrevGoesBackwardAndWrapsFromTheFirstPageToTheLast) {
 TEST_F(SearchTest, ForwardFromTheLastPageGoesOnAtTheFirst) {
   open(fixtures::writeSearchText(dir / "search.pdf"));
   set(view, MUIA_DocumentView_Page, 3);
-  screen->step();
+  screen->round();
   ASSERT_EQ(page(), 3);
   set(phrase, MUIA_String_Contents, "beta");
   EXPECT_EQ(press(next, 3), (std::vector<LONG>{1, 2, 1}));
@@ -183,7 +182,7 @@ TEST_F(SearchTest, FindsThePhraseFromTheCurrentPageOn) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.phrase);
     set(view, MUIA_DocumentView_Page, 2);
-    screen->step();
+    screen->round();
     EXPECT_EQ(search(c.phrase, 1), 1u);
     EXPECT_EQ(page(), c.page);
   }
@@ -201,7 +200,7 @@ TEST_F(SearchTest, TypedAccentedPhraseIsFound) {
 TEST_F(SearchTest, NotFoundLeavesThePageAndSaysSo) {
   open(fixtures::writeSearchText(dir / "search.pdf"));
   set(view, MUIA_DocumentView_Page, 2);
-  screen->step();
+  screen->round();
   EXPECT_EQ(search("zeta", 1), 0u);
   EXPECT_EQ(infoText(), "Not Found");
   EXPECT_EQ(search("zeta", -1), 0u);
@@ -231,7 +230,7 @@ TEST_F(SearchTest, OnePageDocumentWrapsToItsFirstHit) {
     SCOPED_TRACE(i);
     EXPECT_EQ(search(NULL, 1), 1u);
     EXPECT_EQ(infoText(), "");
-    screen->step();
+    screen->round();
     EXPECT_TRUE(outlined(*screen, view, hits[i % 2]));
     EXPECT_FALSE(outlined(*screen, view, hits[1 - i % 2]));
   }
@@ -255,10 +254,10 @@ TEST_F(SearchTest, MarksEachHitAndTakesTheMarkOffTheHitBefore) {
     SCOPED_TRACE(i);
     if (i == 3) {  // the user moves on to page 2: the search goes on from there
       set(view, MUIA_DocumentView_Page, 2);
-      screen->step();
+      screen->round();
     }
     EXPECT_EQ(search(NULL, 1), 1u);
-    screen->step();
+    screen->round();
     EXPECT_EQ(page(), hits[i].page);
     for (size_t j = 0; j < 4; j++)
       EXPECT_EQ(outlined(*screen, view, hits[j]), j == i % 4) << j;

@@ -1,7 +1,7 @@
 // A document view in single page and facing mode, in a headless window with the render
 // process: the spread on screen as the bridge renders it, only pages in a spread rendered,
 // the page keys and the wheel turning spreads, and a layout change into facing mode.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "support/system.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 using qiro::display::HeadlessDisplay;
@@ -21,12 +21,8 @@ class FacingTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    doc = pdfNew(file.c_str());
+    doc = harness::Document(file);
     ASSERT_TRUE(doc);
-  }
-  void TearDown() override {
-    ViewTest::TearDown();
-    pdfDelete(doc);
   }
 
   static LONG imageWidth(Object *pv) { return (LONG)xget(pv, MUIA_PageView_ImageWidth); }
@@ -42,11 +38,12 @@ class FacingTest : public ViewTest {
   pdfBitmap bridgeRender(Object *pv, int page) {
     float lw = (float)xget(pv, MUIA_PageView_LayoutWidth),
           lh = (float)xget(pv, MUIA_PageView_LayoutHeight);
-    float scale =
-        fminf(lw / pdfGetPageMediaWidth(doc, page), lh / pdfGetPageMediaHeight(doc, page));
-    EXPECT_EQ(pdfDisplayPageSlice(doc, page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+    float scale = fminf(lw / pdfGetPageMediaWidth(doc.get(), page),
+                        lh / pdfGetPageMediaHeight(doc.get(), page));
+    EXPECT_EQ(pdfDisplayPageSlice(doc.get(), page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL),
+              1);
     pdfBitmap bm;
-    pdfGetBitmap(doc, &bm);
+    pdfGetBitmap(doc.get(), &bm);
     return bm;
   }
 
@@ -73,7 +70,7 @@ class FacingTest : public ViewTest {
   // the render process is idle until a view asks again.
   void quiesce(Object *layout) { DoMethod(renderer, MUIM_Renderer_Remove, -1, layout); }
 
-  void *doc = nullptr;
+  harness::Document doc;
 };
 
 TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered) {
@@ -89,7 +86,7 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
   // The only boxes the views ever have are 1 x 1 (before the first show) and their own.
   screen.runUntil([&] { return imageWidth(p1) > 10 && imageWidth(p2) > 10; });
   quiesce(layout);  // the bridge is not called from two threads at once
-  screen.step();    // what the render process pushed before
+  screen.round();   // what the render process pushed before
   DoMethod(layout, MUIM_DocumentLayout_Refresh);
   EXPECT_TRUE(screen.savePng("facing.png"));
   LONG width = bridgeRender(p1, 1).width;  // all five pages are alike
@@ -106,13 +103,13 @@ TEST_F(FacingTest, TheSpreadIsShownAsTheBridgeRendersItAndNothingElseIsRendered)
   // while the pages left behind give their pixels back.
   auto &display = HeadlessDisplay::get();
   display.key(screen.window(), 0x40);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
   EXPECT_EQ(layoutOf(p2), layout);
   EXPECT_FALSE(framed(screen, p1));  // the frame moved
   EXPECT_TRUE(framed(screen, p2));
   display.key(screen.window(), 0x40);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
   Object *p3 = pageView(view, 3), *p4 = pageView(view, 4);
   screen.runUntil([&] { return imageWidth(p3) > 10 && imageWidth(p4) > 10; });
@@ -137,7 +134,7 @@ TEST_F(FacingTest, TheWheelAtTheBottomTurnsThePageAndTheSliderFollows) {
   auto &display = HeadlessDisplay::get();
   display.move(screen.window(), _mleft(layout) + 30, _mtop(layout) + 30);
   display.wheel(screen.window(), 1);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 2u);
   EXPECT_EQ(xget(layout, MUIA_Virtgroup_Top), 0u);
   Object *p2 = pageView(view, 2);
@@ -152,9 +149,9 @@ TEST_F(FacingTest, ALayoutChangeToFacingKeepsThePage) {
   ASSERT_TRUE(view);
   Screen screen(view, 700, 500);
   set(view, MUIA_DocumentView_Page, 3);
-  screen.step();
+  screen.round();
   set(view, MUIA_DocumentView_LayoutMode, 2);
-  screen.step();  // the pushed page
+  screen.round();  // the pushed page
   Object *layout = layoutOf(pageView(view, 3));
   ASSERT_TRUE(layout);
   EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Page), 3u);
@@ -166,4 +163,4 @@ TEST_F(FacingTest, ALayoutChangeToFacingKeepsThePage) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

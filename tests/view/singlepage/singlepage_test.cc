@@ -1,7 +1,7 @@
 // The single page layout in headless windows: the spread in the group, visibility, going
 // to a page, the boxes of each scaling mode, relayouts on a new size, drag scrolling and
 // the wheel that turns pages at the ends of a spread.
-#include "docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <set>
 
@@ -10,7 +10,7 @@
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
 
-namespace docview {
+namespace view_test {
 namespace {
 
 using qiro::display::HeadlessDisplay;
@@ -22,9 +22,9 @@ class SinglePageTest : public ::testing::Test {
   void open(const std::vector<fixtures::MediaBox> &boxes, LONG columns, ULONG scaling, int w, int h,
             bool scrolled = false) {
     fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(boxes));
-    doc = pdfNew((dir / "doc.pdf").c_str());
+    doc = harness::Document(dir / "doc.pdf");
     ASSERT_TRUE(doc);
-    layout = NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+    layout = NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                        MUIA_DocumentLayout_Columns, columns, TAG_DONE);
     ASSERT_TRUE(layout);
     set(layout, MUIA_DocumentLayout_Scaling, scaling);
@@ -32,14 +32,9 @@ class SinglePageTest : public ::testing::Test {
         scrolled ? MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE)
                  : layout;
     screen = std::make_unique<Screen>(root, w, h);
-    screen->step();  // the relayout pushed at the first show
+    screen->round();  // the relayout pushed at the first show
   }
-  void TearDown() override {
-    screen.reset();
-    if (doc)
-      pdfDelete(doc);
-    doc = nullptr;
-  }
+  void TearDown() override { screen.reset(); }
   Object *view(int page) {
     return (Object *)DoMethod(layout, MUIM_DocumentLayout_FindViewForPage, page);
   }
@@ -51,16 +46,16 @@ class SinglePageTest : public ::testing::Test {
   LONG bottom() { return (LONG)xget(layout, MUIA_Virtgroup_Height) - _mheight(layout); }
   void wheel(int steps) {
     HeadlessDisplay::get().wheel(screen->window(), steps);
-    screen->step();
+    screen->round();
   }
   void pointAt(LONG x, LONG y) {
     HeadlessDisplay::get().move(screen->window(), x, y);
-    screen->step();
+    screen->round();
   }
   void pointIntoLayout() { pointAt(_mleft(layout) + 20, _mtop(layout) + 20); }
 
   fixtures::TempDir dir;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *layout = nullptr;
   std::unique_ptr<Screen> screen;
 };
@@ -79,7 +74,7 @@ TEST_F(SinglePageTest, ANewLayoutHoldsTheFirstSpread) {
     ASSERT_TRUE(view(3));  // every page has its view, in the group or not
     EXPECT_FALSE(member(3));
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Document), (IPTR)doc);
+    EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Document), (IPTR)doc.get());
     IPTR v = 77;
     EXPECT_TRUE(GetAttr(MUIA_PageView_RenderRequest, layout, &v));
     EXPECT_TRUE(GetAttr(MUIA_PageView_GotoPage, layout, &v));
@@ -90,11 +85,11 @@ TEST_F(SinglePageTest, ANewLayoutHoldsTheFirstSpread) {
 
 TEST_F(SinglePageTest, DefaultsBeforeAnyOwnerSetsScaling) {
   fixtures::writeFile(dir / "doc.pdf", fixtures::makePagesPdf(pages(2)));
-  doc = pdfNew((dir / "doc.pdf").c_str());
+  doc = harness::Document(dir / "doc.pdf");
   ASSERT_TRUE(doc);
   // Scaling is not taken at creation: the layout starts fitting pages.
   layout =
-      NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc,
+      NewObject(getSinglePageLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc.get(),
                 MUIA_DocumentLayout_Scaling, SCALING_ZOOM, MUIA_DocumentLayout_Page, 2, TAG_DONE);
   ASSERT_TRUE(layout);
   EXPECT_EQ(xget(layout, MUIA_DocumentLayout_Scaling), (IPTR)SCALING_FITPAGE);
@@ -176,7 +171,7 @@ TEST_F(SinglePageTest, ALayoutWithoutADocumentStaysEmpty) {
   ASSERT_TRUE(layout);
   screen = std::make_unique<Screen>(
       MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, layout, TAG_DONE), 300, 300);
-  screen->step();
+  screen->round();
   set(layout, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH);
   EXPECT_EQ(xget(layout, MUIA_Group_ChildCount), 0u);
   EXPECT_EQ(view(1), nullptr);
@@ -262,8 +257,8 @@ TEST_F(SinglePageTest, ANewSizeLaysThePagesOutAgain) {
     SCOPED_TRACE(c.scaling);
     open({{600, 400}}, 1, c.scaling, 600, 300);
     HeadlessDisplay::get().userResize(screen->window(), c.w, c.h);
-    screen->step();
-    screen->step();  // the pushed relayout
+    screen->round();
+    screen->round();  // the pushed relayout
     ASSERT_EQ(_mwidth(layout), c.w);
     ASSERT_EQ(_mheight(layout), c.h);
     EXPECT_EQ(boxWidth(1), c.boxw);
@@ -279,17 +274,17 @@ TEST_F(SinglePageTest, DraggingScrollsWithinTheVirtualArea) {
   LONG x = _mleft(layout) + 50, y = _mtop(layout) + 150;
   display.press(w, x, y);
   display.move(w, x, y + 40);  // would go above the top
-  screen->step();
+  screen->round();
   EXPECT_EQ(top(), 0);
   display.move(w, x, y - 60);
-  screen->step();
+  screen->round();
   EXPECT_EQ(top(), 100);
   display.move(w, x, y - 5000);  // beyond the far edge
-  screen->step();
+  screen->round();
   EXPECT_EQ(top(), bottom());
   display.release(w, x, y - 5000);
   display.move(w, x, y);
-  screen->step();
+  screen->round();
   EXPECT_EQ(top(), bottom());  // a move after the release does not drag
   EXPECT_EQ(page(), 1);
 }
@@ -360,4 +355,4 @@ TEST_F(SinglePageTest, WithTwoColumnsTheWheelMovesOnePage) {
 }
 
 }  // namespace
-}  // namespace docview
+}  // namespace view_test

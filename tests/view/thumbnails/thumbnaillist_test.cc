@@ -3,7 +3,7 @@
 // page changes in both directions and the withdrawal of its requests at cleanup. The
 // render object is the real one, seen through a subclass that records the requests and
 // can hold the render process inside a visibility query of a layout of its own.
-#include "tests/view/docview/docview_test.h"
+#include "tests/view/view_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +24,9 @@
 namespace thumbnails {
 namespace {
 
-using docview::hasPixels;
-using docview::Screen;
 using qiro::display::HeadlessDisplay;
+using view_test::hasPixels;
+using view_test::Screen;
 
 struct Request {
   LONG page;
@@ -146,7 +146,7 @@ class ThumbnailListTest : public ::testing::Test {
   void SetUp() override {
     spy = &watch;
     file = fixtures::writeMultiPage(dir / "pages.pdf", 12).string();
-    doc = pdfNew(file.c_str());
+    doc = harness::Document(file);
     ASSERT_TRUE(doc);
     renderer = NewObject(spyRendererClass->mcc_Class, NULL, TAG_DONE);
     ASSERT_TRUE(renderer);
@@ -155,11 +155,10 @@ class ThumbnailListTest : public ::testing::Test {
     watch.open();
     MUI_DisposeObject(renderer);
     MUI_DisposeObject(gate);
-    pdfDelete(doc);
   }
 
   Object *makeList() const {
-    return NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, doc,
+    return NewObject(getThumbnailListClass(), NULL, MUIA_ThumbnailList_Document, doc.get(),
                      MUIA_ThumbnailList_Renderer, renderer, TAG_DONE);
   }
   Object *makeView() const {
@@ -169,7 +168,8 @@ class ThumbnailListTest : public ::testing::Test {
   }
   // Holds the render process in a request of a layout of its own, ahead of all others.
   void holdRenderProcess() {
-    gate = NewObject(gateLayoutClass->mcc_Class, NULL, MUIA_DocumentLayout_Document, doc, TAG_DONE);
+    gate = NewObject(gateLayoutClass->mcc_Class, NULL, MUIA_DocumentLayout_Document, doc.get(),
+                     TAG_DONE);
     watch.close();
     int n = watch.arrived();
     DoMethod(renderer, MUIM_Renderer_Enqueue, 1, gate, 10);
@@ -178,8 +178,8 @@ class ThumbnailListTest : public ::testing::Test {
   // A last request behind everything: once it is served, the queue holds nothing that
   // was asked before it (the main loop does not run meanwhile).
   void drain() {
-    Object *marker =
-        NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document, doc, TAG_DONE);
+    Object *marker = NewObject(getContinuousLayoutClass(), NULL, MUIA_DocumentLayout_Document,
+                               doc.get(), TAG_DONE);
     Object *markerView = (Object *)DoMethod(marker, MUIM_DocumentLayout_FindViewForPage, 1);
     DoMethod(renderer, MUIM_Renderer_Enqueue, 1, marker, -100);
     while (!hasPixels(markerView))
@@ -194,7 +194,7 @@ class ThumbnailListTest : public ::testing::Test {
 
   fixtures::TempDir dir;
   std::string file;
-  void *doc = nullptr;
+  harness::Document doc;
   Object *renderer = nullptr;
   Object *gate = nullptr;
   Spy watch;
@@ -245,7 +245,7 @@ TEST_F(ThumbnailListTest, CreationNeedsADocument) {
       nullptr);
   Object *list = makeList();
   ASSERT_TRUE(list);
-  EXPECT_EQ((APTR)xget(list, MUIA_DocumentView_Document), doc);
+  EXPECT_EQ((APTR)xget(list, MUIA_DocumentView_Document), doc.get());
   IPTR untouched = 12345;
   EXPECT_TRUE(GetAttr(MUIA_OutlineView_Page, list, &untouched));
   EXPECT_EQ(untouched, 12345u);
@@ -264,24 +264,25 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
   // The render reads the box when it starts: let the window's layout settle first.
   holdRenderProcess();
   Screen screen(list, 240, 420);
-  screen.step();
+  screen.round();
   watch.open();
   Object *first = preview(list, 1);
   screen.runUntil([&] { return hasPixels(first); });
   // The render process pushes its refresh after the pixels: draw them now.
   DoMethod(layoutOf(first), MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   EXPECT_TRUE(screen.savePng("thumbnails.png"));
   ASSERT_EQ(xget(first, MUIA_PageView_LayoutWidth), (IPTR)THUMBNAIL_WIDTH);
 
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale = fminf(lw / pdfGetPageMediaWidth(doc, 1), lh / pdfGetPageMediaHeight(doc, 1));
-  void *own = pdfNew(file.c_str());
+  float scale =
+      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  harness::Document own(file);
   ASSERT_TRUE(own);
-  ASSERT_EQ(pdfDisplayPageSlice(own, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
+  ASSERT_EQ(pdfDisplayPageSlice(own.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
   pdfBitmap bm;
-  pdfGetBitmap(own, &bm);
+  pdfGetBitmap(own.get(), &bm);
   EXPECT_LE(bm.width, THUMBNAIL_WIDTH);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageWidth), bm.width);
   ASSERT_EQ((LONG)xget(first, MUIA_PageView_ImageHeight), bm.height);
@@ -294,12 +295,11 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
     const uint32_t *row = (const uint32_t *)(bm.data + (size_t)y * bm.stride);
     for (int x = 2; x < bm.width - 2; x++) {
       compared++;
-      if (docview::rgb(screen.pixel(x0 + x, y0 + y)) != docview::rgb(row[x])) {
+      if (view_test::rgb(screen.pixel(x0 + x, y0 + y)) != view_test::rgb(row[x])) {
         differing++;
       }
     }
   }
-  pdfDelete(own);
   EXPECT_GT(compared, 5000);
   EXPECT_EQ(differing, 0);
 }
@@ -314,8 +314,8 @@ TEST_F(ThumbnailListTest, TheColumnCountFollowsTheWidth) {
   for (int width : {150, 260, 360, 470, 260}) {
     SCOPED_TRACE(width);
     HeadlessDisplay::get().userResize(screen.window(), width, 420);
-    screen.step();
-    screen.step();  // the relayout pushed for the new width
+    screen.round();
+    screen.round();  // the relayout pushed for the new width
     ASSERT_EQ(_width(first), THUMBNAIL_WIDTH);
     int inRow = 0;
     for (LONG p = 1; p <= 12; p++)
@@ -357,9 +357,9 @@ TEST_F(ThumbnailListTest, TheDocumentsPagesRenderBeforeThePreviews) {
   holdRenderProcess();
   size_t before = watch.copy(watch.enqueued).size();
   scrollTo(thumbLayout, preview(list, 7));
-  screen.step();
+  screen.round();
   scrollTo(docLayout, (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 8));
-  screen.step();
+  screen.round();
   std::vector<Request> asked = watch.copy(watch.enqueued);
   asked.erase(asked.begin(), asked.begin() + (long)before);
   std::vector<Object *> previews, pagesInSight;
@@ -402,7 +402,7 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
            MUIM_CallHook, &counter);
 
   set(view, MUIA_DocumentView_Page, 9);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(thumbLayout, MUIA_DocumentLayout_Page), 9u);
   EXPECT_TRUE(DoMethod(thumbLayout, MUIM_DocumentLayout_IsPageVisible, 9));
   EXPECT_EQ(ownPageNotes, 0);
@@ -411,13 +411,13 @@ TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification)
 
   screen.runUntil([&] { return hasPixels(preview(list, 8)) && hasPixels(preview(list, 9)); });
   DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   EXPECT_TRUE(screen.savePng("documentview_thumbnails.png"));
   // The current preview is framed at the edge of its image, the others are not (the
   // page itself is white there).
   auto imageEdge = [&](LONG page) {
     Object *v = preview(list, page);
-    return docview::rgb(screen.pixel(
+    return view_test::rgb(screen.pixel(
         _mleft(v) + (_mwidth(v) - (LONG)xget(v, MUIA_PageView_ImageWidth)) / 2, _mtop(v) + 20));
   };
   EXPECT_NE(imageEdge(9), 0xffffffu);
@@ -435,13 +435,13 @@ TEST_F(ThumbnailListTest, AClickOnAPreviewMovesTheDocumentView) {
   Object *thumbLayout = layoutOf(third);
   screen.runUntil([&] { return hasPixels(third); });
   DoMethod(thumbLayout, MUIM_DocumentLayout_Refresh);
-  screen.step();
+  screen.round();
   ASSERT_LT(_top(third) + _height(third) / 2, _mbottom(thumbLayout));
   ASSERT_FALSE(DoMethod(docLayout, MUIM_DocumentLayout_IsPageVisible, 3));
 
   HeadlessDisplay::get().click(screen.window(), _left(third) + _width(third) / 2,
                                _top(third) + _height(third) / 3);
-  screen.step();
+  screen.round();
   EXPECT_EQ(xget(view, MUIA_DocumentView_Page), 3u);
   EXPECT_EQ(xget(docLayout, MUIA_DocumentLayout_Page), 3u);
   EXPECT_EQ(xget(thumbLayout, MUIA_DocumentLayout_Page), 3u);
@@ -459,7 +459,7 @@ TEST_F(ThumbnailListTest, ScalingAndZoomOfTheViewLeaveThePreviewsAlone) {
   LONG before = (LONG)xget(page, MUIA_PageView_LayoutWidth);
   SetAttrs(view, MUIA_DocumentLayout_Scaling, SCALING_ZOOM, MUIA_DocumentLayout_Zoom, 0x30000,
            TAG_DONE);
-  screen.step();
+  screen.round();
   EXPECT_NE((LONG)xget(page, MUIA_PageView_LayoutWidth), before);
   EXPECT_EQ(xget(preview(list, 1), MUIA_PageView_LayoutWidth), (IPTR)THUMBNAIL_WIDTH);
   EXPECT_EQ(xget(layoutOf(preview(list, 1)), MUIA_DocumentLayout_Scaling),

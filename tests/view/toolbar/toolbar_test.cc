@@ -11,16 +11,12 @@
 #include "host/mui.h"
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/widgets/widgets.h"
-#include "view/continuouslayout_class.h"
+#include "tests/harness/fixtures.h"
+#include "tests/harness/screen.h"
 #include "view/documentview_class.h"
-#include "view/lay_class.h"
 #include "view/pageview_class.h"
-#include "view/renderer_class.h"
 #include "view/toolbar_class.h"
 #include "view/toolbar_images.h"
-#include "support/system.h"
-#include "tests/view/docview/docview_test.h"
-#include "tests/harness/fixtures.h"
 
 namespace {
 
@@ -61,10 +57,7 @@ class ToolbarTest : public ::testing::Test {
  protected:
   void TearDown() override {
     host::mui::SetMenuPopupIdleHook(nullptr);
-    if (app) {
-      set(win, MUIA_Window_Open, FALSE);
-      MUI_DisposeObject(app);
-    }
+    screen.reset();
   }
 
   // Pages of width x height points, shown in mode with the scaling given.
@@ -77,23 +70,12 @@ class ToolbarTest : public ::testing::Test {
                      MUIA_DocumentView_LayoutMode, mode, MUIA_DocumentLayout_Scaling, scaling,
                      MUIA_DocumentView_OutlineVisible, outline, TAG_DONE);
     ASSERT_TRUE(view);
-    win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "toolbar", MUIA_Window_Width, winWidth,
-                        MUIA_Window_Height, 480, MUIA_Window_RootObject, view, TAG_DONE);
-    app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "toolbar",
-                        MUIA_Application_Window, win, TAG_DONE);
-    set(win, MUIA_Window_Open, TRUE);
-    step();
+    screen = std::make_unique<harness::Screen>(view, winWidth, 480);
     c = std::make_unique<Controls>(view);
   }
 
-  void step() {
-    ULONG signals = 0;
-    DoMethod(app, MUIM_Application_NewInput, &signals);
-  }
-
-  qiro::display::Window *window() const {
-    return (qiro::display::Window *)xget(win, MUIA_Window_Window);
-  }
+  void step() { screen->round(); }
+  qiro::display::Window *window() const { return screen->window(); }
 
   void click(Object *o) {
     HeadlessDisplay::get().click(window(), _left(o) + _width(o) / 2, _top(o) + _height(o) / 2);
@@ -110,7 +92,8 @@ class ToolbarTest : public ::testing::Test {
 
   fixtures::TempDir dir;
   std::string file;
-  Object *view = nullptr, *win = nullptr, *app = nullptr;
+  Object *view = nullptr;
+  std::unique_ptr<harness::Screen> screen;
   std::unique_ptr<Controls> c;
 };
 
@@ -188,7 +171,6 @@ TEST_F(ToolbarTest, ZoomFromAFitMode) {
       EXPECT_EQ(zoomText(), presets[k.expected].text);
     }
     TearDown();
-    app = nullptr;
   }
 }
 
@@ -309,7 +291,6 @@ TEST_F(ToolbarTest, OutlineButtonShowsAndHidesTheSidePanel) {
     click(c->outline);
     EXPECT_EQ(xget(panel, MUIA_ShowMe), (IPTR)initially);
     TearDown();
-    app = nullptr;
   }
 }
 
@@ -359,7 +340,7 @@ TEST(ToolbarImages, RecordsAreRawPicturesWithSoftEdges) {
 
 TEST_F(ToolbarTest, ButtonsShowTheirPictures) {
   open(200, 300, 1, SCALING_FITWIDTH);
-  HeadlessDisplay::savePng(window(), std::string(QIRO_TEST_OUTPUT_DIR) + "/toolbar.png");
+  screen->savePng("toolbar.png");
   // Every opaque pixel of each layout picture is on screen, centred in its button.
   const int images[4] = {TOOLBARIMAGE_SINGLE, TOOLBARIMAGE_CONTINUOUS, TOOLBARIMAGE_FACING,
                          TOOLBARIMAGE_CONTINUOUSFACING};

@@ -10,7 +10,7 @@
 #include "host/mui.h"
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/widgets/menustrip.h"
-#include "tests/host/widgets2/screen.h"
+#include "tests/harness/screen.h"
 
 namespace {
 
@@ -21,11 +21,11 @@ namespace rawkey = qiro::display::rawkey;
 constexpr int kItems = 18;
 
 // A window with a button-sized area at the top and the rest of the window below it.
-struct Screen : widgets2_test::Screen {
+struct Screen : harness::Screen {
   Object *button;
   explicit Screen(LONG height = 480,
                   Object *b = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE))
-      : widgets2_test::Screen(root(b), 300, height), button(b) {}
+      : harness::Screen(root(b), 300, height), button(b) {}
   ~Screen() { host::mui::SetMenuPopupIdleHook(nullptr); }
   static Object *root(Object *button) {
     return MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
@@ -73,7 +73,7 @@ TEST(MenuPopup, ClickOnAnItemAnswersItsUserDataAndPutsThePixelsBack) {
   s.script({[&](const MenuPopupView &v) {
     drawn = s.pixel(v.left + v.width / 2, rowY(v, 5)) !=
             before[rowY(v, 5) * 300 + v.left + v.width / 2];
-    s.d.click(v.window, v.left + 4, rowY(v, 3));
+    s.display().click(v.window, v.left + 4, rowY(v, 3));
   }});
   EXPECT_EQ(s.popup(strip), 103u);
   EXPECT_TRUE(drawn);
@@ -87,10 +87,10 @@ TEST(MenuPopup, PointerHighlightsTheItemUnderIt) {
   Screen s;
   Object *strip = zoomStrip();
   uint32_t lit = 0;
-  s.script({[&](const MenuPopupView &v) { s.d.move(v.window, v.left + 4, rowY(v, 5)); },
+  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, v.left + 4, rowY(v, 5)); },
             [&](const MenuPopupView &v) {
               lit = s.pixel(v.left + 4, rowY(v, 5));
-              s.d.key(v.window, rawkey::Escape);
+              s.display().key(v.window, rawkey::Escape);
             }});
   EXPECT_EQ(s.popup(strip), 0u);
   EXPECT_EQ(s.seen.highlight, 5);
@@ -102,11 +102,11 @@ TEST(MenuPopup, KeysMoveOverTheTitleAndChoose) {
   Screen s;
   Object *strip = zoomStrip();
   s.script({[&](const MenuPopupView &v) {
-    s.d.key(v.window, rawkey::Down);
-    s.d.key(v.window, rawkey::Down);
-    s.d.key(v.window, rawkey::Up);
-    s.d.key(v.window, rawkey::Up);  // stays on the first item: the title cannot be chosen
-    s.d.key(v.window, rawkey::Return);
+    s.display().key(v.window, rawkey::Down);
+    s.display().key(v.window, rawkey::Down);
+    s.display().key(v.window, rawkey::Up);
+    s.display().key(v.window, rawkey::Up);  // stays on the first item: the title cannot be chosen
+    s.display().key(v.window, rawkey::Return);
   }});
   EXPECT_EQ(s.popup(strip), 101u);
   MUI_DisposeObject(strip);
@@ -136,9 +136,9 @@ TEST(MenuPopup, CancelsAndAnswersZero) {
   for (const Case &c : cases) {
     Screen s;
     Object *strip = zoomStrip();
-    s.script({[&](const MenuPopupView &v) { c.input(s.d, v); }});
+    s.script({[&](const MenuPopupView &v) { c.input(s.display(), v); }});
     EXPECT_EQ(s.popup(strip), 0u) << c.what;
-    EXPECT_EQ(s.d.pending(), c.left) << c.what;  // what is left for the window
+    EXPECT_EQ(s.display().pending(), c.left) << c.what;  // what is left for the window
     MUI_DisposeObject(strip);
   }
 }
@@ -146,13 +146,13 @@ TEST(MenuPopup, CancelsAndAnswersZero) {
 TEST(MenuPopup, WindowEventsEndItAndStillReachTheWindow) {
   Screen s;
   Object *strip = zoomStrip();
-  s.script({[&](const MenuPopupView &v) { s.d.userClose(v.window); }});
+  s.script({[&](const MenuPopupView &v) { s.display().userClose(v.window); }});
   EXPECT_EQ(s.popup(strip), 0u);
   EXPECT_FALSE(xget(s.win, MUIA_Window_CloseRequest));
   s.run();
   EXPECT_TRUE(xget(s.win, MUIA_Window_CloseRequest));
 
-  s.script({[&](const MenuPopupView &v) { s.d.userResize(v.window, 260, 380); }});
+  s.script({[&](const MenuPopupView &v) { s.display().userResize(v.window, 260, 380); }});
   EXPECT_EQ(s.popup(strip), 0u);
   s.run();
   EXPECT_EQ(_width(s.button), 260);
@@ -164,9 +164,9 @@ TEST(MenuPopup, ScrollsWhenTheWindowIsTooLow) {
   Object *strip = zoomStrip();
   s.script({[&](const MenuPopupView &v) {
               for (int i = 0; i < kItems; ++i)
-                s.d.key(v.window, rawkey::Down);
+                s.display().key(v.window, rawkey::Down);
             },
-            [&](const MenuPopupView &v) { s.d.key(v.window, rawkey::Return); }});
+            [&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Return); }});
   EXPECT_EQ(s.popup(strip), 100u + kItems);
   EXPECT_LE(s.seen.top + s.seen.height, 120);
   EXPECT_GE(s.seen.top, 0);
@@ -178,7 +178,7 @@ TEST(MenuPopup, ScrollsWhenTheWindowIsTooLow) {
 TEST(MenuPopup, StaysInsideTheWindowNearItsEdge) {
   Screen s;
   Object *strip = zoomStrip();
-  s.script({[&](const MenuPopupView &v) { s.d.key(v.window, rawkey::Escape); }});
+  s.script({[&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Escape); }});
   EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, s.button, 0, 290, 390), 0u);
   EXPECT_LE(s.seen.left + s.seen.width, 300);
   EXPECT_LE(s.seen.top + s.seen.height, 480);
@@ -203,9 +203,9 @@ TEST(MenuPopup, NeedsAParentInAnOpenWindow) {
 TEST(MenuPopup, OpensFromAButtonRelease) {
   Object *button = MUI_NewObject(MUIC_Area, MUIA_Frame, MUIV_Frame_Button, MUIA_InputMode,
                                  MUIV_InputMode_RelVerify, MUIA_FixHeight, 20, TAG_DONE);
-  widgets2_test::Screen s(MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
-                                        MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
-                          300, 480);
+  harness::Screen s(MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
+                                  MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE),
+                    300, 480);
   Object *strip = zoomStrip();
   struct Opener {
     Hook hook{};
@@ -221,8 +221,8 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
   };
   DoMethod(button, MUIM_Notify, MUIA_Selected, FALSE, button, 2, MUIM_CallHook, &opener.hook);
   host::mui::SetMenuPopupIdleHook(
-      [&](const MenuPopupView &v) { s.d.click(v.window, v.left + 4, rowY(v, 7)); });
-  s.d.click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
+      [&](const MenuPopupView &v) { s.display().click(v.window, v.left + 4, rowY(v, 7)); });
+  s.display().click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
   s.run();
   host::mui::SetMenuPopupIdleHook(nullptr);
   EXPECT_EQ(opener.chosen, std::vector<IPTR>{107});

@@ -6,9 +6,12 @@
 
 #include "host/mui/requesters/modal.h"
 #include "host/mui/requesters/request.h"
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Screen;
+using qiro::display::HeadlessDisplay;
 
 namespace {
 
@@ -72,8 +75,8 @@ TEST(Request, ButtonsAnswerFromTheLeftAndTheLastAnswersZero) {
 }
 
 TEST(Request, ClosingOrNoInputAnswersZeroAndTheAppWindowsSleepMeanwhile) {
-  Ui ui(MUI_NewObject(MUIC_Area, TAG_DONE));
-  auto &d = ui.d;
+  Screen ui(MUI_NewObject(MUIC_Area, TAG_DONE), 320, 120);
+  auto &d = ui.display();
   IPTR slept = FALSE;
   {
     Modal m([&](Object *win) {

@@ -4,14 +4,17 @@
 
 #include "host/mui/data.h"
 #include "host/mui/requesters/aboutbox.h"
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Screen;
+using qiro::display::HeadlessDisplay;
 
 namespace {
 
 TEST(Aboutbox, ShowsTheCreditsAndOkOrCloseClosesIt) {
-  Ui ui(MUI_NewObject(MUIC_Area, TAG_DONE));
+  Screen ui(MUI_NewObject(MUIC_Area, TAG_DONE), 320, 120);
   Object *about =
       MUI_NewObject(MUIC_Aboutbox, MUIA_Aboutbox_Credits, "QIRO\nA PDF viewer", TAG_DONE);
   ASSERT_NE(about, nullptr);
@@ -33,9 +36,9 @@ TEST(Aboutbox, ShowsTheCreditsAndOkOrCloseClosesIt) {
         ink += HeadlessDisplay::pixel(w, x, y) != back;
     EXPECT_GT(ink, 50);
     if (round == 0)
-      ui.d.click(w, _mleft(ok) + 3, _mtop(ok) + 3);
+      ui.display().click(w, _mleft(ok) + 3, _mtop(ok) + 3);
     else
-      ui.d.userClose(w);
+      ui.display().userClose(w);
     ui.run();
     EXPECT_FALSE(xget(about, MUIA_Window_Open)) << round;
   }

@@ -78,7 +78,7 @@ TEST(RexxPort, EachCommandIsAnsweredBeforeTheNextIsSent) {
   EXPECT_FALSE(host::rexx::SendCommands("QIRO.9", {"APPTOFRONT"}, nullptr));
 }
 
-TEST(RexxPort, AStaleSocketIsTakenOverAndNoRuntimeDirMeansNoPort) {
+TEST(RexxPort, AStaleSocketIsTakenOverAndAPortDirectoryMustBePrivate) {
   Runtime rt;
   ASSERT_FALSE(host::rexx::PortDirectory().empty());
   // A socket left behind by a program that ended without removing it.
@@ -96,8 +96,15 @@ TEST(RexxPort, AStaleSocketIsTakenOverAndNoRuntimeDirMeansNoPort) {
   fs::permissions(rt.dir / "qiro-rexx", fs::perms::group_read,
                   fs::perm_options::add);  // not private: refused
   EXPECT_EQ(RexxServer::Open("QIRO", nullptr), nullptr);
+  // Without a session's runtime directory the port lives in a private one of the user's own.
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(RexxServer::Open("QIRO", nullptr), nullptr);
+  setenv("TMPDIR", rt.dir.c_str(), 1);
+  auto fallback = RexxServer::Open("QIRO", nullptr);
+  ASSERT_TRUE(fallback);
+  EXPECT_TRUE(
+      fs::is_socket(rt.dir / ("qiro-" + std::to_string(geteuid())) / "qiro-rexx" / "QIRO.1"));
+  fallback.reset();
+  unsetenv("TMPDIR");
 }
 
 }  // namespace

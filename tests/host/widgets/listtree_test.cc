@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "host/mui/widgets/listtree.h"
-#include "tests/host/widgets2/screen.h"
+#include "host/graphics.h"
+#include "tests/harness/screen.h"
 
 namespace {
 
-using widgets2_test::Screen;
+using harness::Screen;
 using Node = MUIS_Listtree_TreeNode;
 
 Node *insert(Object *tree, const char *name, APTR parent, ULONG flags = 0,
@@ -118,18 +119,18 @@ TEST(Listtree, ClicksOpenNodesAndMakeRowsActive) {
   Screen s(tree, 200, 150);
   Object *rows = view(tree);
   const LONG rh = DefaultFont()->tf_YSize + 2, y0 = _mtop(rows) + rh / 2;
-  s.d.click(s.window(), _mleft(rows) + 2 + rh / 2, y0);  // A's opener
+  s.display().click(s.window(), _mleft(rows) + 2 + rh / 2, y0);  // A's opener
   s.run();
   EXPECT_EQ(shownNames(tree), (std::vector<std::string>{"A", "A1", "B"}));
   EXPECT_TRUE(notes.values.empty());
-  s.d.click(s.window(), _mleft(rows) + 3 * rh, y0 + 2 * rh);  // B's row
-  s.d.click(s.window(), _mleft(rows) + 3 * rh, y0 + 2 * rh);
+  s.display().click(s.window(), _mleft(rows) + 3 * rh, y0 + 2 * rh);  // B's row
+  s.display().click(s.window(), _mleft(rows) + 3 * rh, y0 + 2 * rh);
   s.run();
   EXPECT_EQ(notes.values, (std::vector<IPTR>{IPTR(b), IPTR(b)}));
   EXPECT_EQ(xget(tree, MUIA_Listtree_Active), IPTR(b));
   EXPECT_EQ(s.pixel(_mright(rows) - 2, y0 + 2 * rh), PenColor(MPEN_FILL));
-  s.d.click(s.window(), _mleft(rows) + 2 + rh / 2, y0);       // closes A again
-  s.d.click(s.window(), _mleft(rows) + 3 * rh, y0 + 5 * rh);  // below the last row
+  s.display().click(s.window(), _mleft(rows) + 2 + rh / 2, y0);       // closes A again
+  s.display().click(s.window(), _mleft(rows) + 3 * rh, y0 + 5 * rh);  // below the last row
   s.run();
   EXPECT_EQ(shownNames(tree), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(notes.values.size(), 2u);
@@ -188,16 +189,16 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
     return display.calls.empty() ? IPTR(-1) : display.calls.front().first;
   };
   EXPECT_EQ(top(), 0u);
-  s.d.move(s.window(), _mleft(rows) + 5, _mtop(rows) + 5);
-  s.d.wheel(s.window(), 2);
+  s.display().move(s.window(), _mleft(rows) + 5, _mtop(rows) + 5);
+  s.display().wheel(s.window(), 2);
   s.run();
   EXPECT_EQ(top(), 6u);
   Object *bar = child(tree, 1);
   EXPECT_EQ(xget(bar, MUIA_Prop_First), 6u);
   EXPECT_EQ(xget(bar, MUIA_Prop_Entries), 60u);
   set(bar, MUIA_Prop_First, 0);
-  s.d.click(s.window(), _mleft(bar) + 3,
-            _mbottom(bar) - 2);  // the trough below the knob pages down
+  s.display().click(s.window(), _mleft(bar) + 3,
+                    _mbottom(bar) - 2);  // the trough below the knob pages down
   s.run();
   EXPECT_EQ(top(), xget(bar, MUIA_Prop_Visible));
   set(bar, MUIA_Prop_First, 10);
@@ -208,12 +209,12 @@ TEST(Listtree, WheelAndActiveNodeScrollTheRows) {
   EXPECT_EQ(display.calls.back().first, 59u);
   EXPECT_GT(top(), 10u);
   EXPECT_EQ(xget(bar, MUIA_Prop_First), top());
-  s.d.move(s.window(), _mleft(rows) + 5, _mtop(rows) + 5);
-  s.d.wheel(s.window(), -100);
+  s.display().move(s.window(), _mleft(rows) + 5, _mtop(rows) + 5);
+  s.display().wheel(s.window(), -100);
   s.run();
   EXPECT_EQ(top(), 0u);
-  s.d.move(s.window(), 199, 149);  // outside the rows the wheel is not the list's
-  s.d.wheel(s.window(), 2);
+  s.display().move(s.window(), 199, 149);  // outside the rows the wheel is not the list's
+  s.display().wheel(s.window(), 2);
   s.run();
   EXPECT_EQ(top(), 0u);
 }

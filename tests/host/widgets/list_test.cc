@@ -5,9 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 
 namespace {
 
@@ -49,7 +53,7 @@ TEST(List, KeepsCopiesInOrderAndTheActiveLineMovesWithInserts) {
 
 TEST(List, ClickSelectsWheelScrollsAndKeysMove) {
   Object *l = newList();
-  Ui ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, l, TAG_DONE), 200, 100);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, l, TAG_DONE), 200, 100);
   for (int i = 0; i < 40; ++i)
     DoMethod(l, MUIM_List_InsertSingle, ("line " + std::to_string(i)).c_str(),
              MUIV_List_Insert_Bottom);
@@ -57,18 +61,18 @@ TEST(List, ClickSelectsWheelScrollsAndKeysMove) {
   const LONG shown = LONG(xget(l, MUIA_List_Visible));
   ASSERT_GT(shown, 1);
   const LONG rh = _mheight(l) / shown;
-  ui.d.click(ui.window(), _mleft(l) + 5, _mtop(l) + rh + rh / 2);  // the second line
+  ui.display().click(ui.window(), _mleft(l) + 5, _mtop(l) + rh + rh / 2);  // the second line
   ui.run();
   EXPECT_EQ(xget(l, MUIA_List_Active), 1u);
-  ui.d.move(ui.window(), _mleft(l) + 5, _mtop(l) + 5);
-  ui.d.wheel(ui.window(), 2);
+  ui.display().move(ui.window(), _mleft(l) + 5, _mtop(l) + 5);
+  ui.display().wheel(ui.window(), 2);
   ui.run();
   EXPECT_EQ(xget(l, MUIA_List_First), 6u);
-  ui.d.key(ui.window(), RAWKEY_END);
+  ui.display().key(ui.window(), RAWKEY_END);
   ui.run();
   EXPECT_EQ(xget(l, MUIA_List_Active), 39u);
   EXPECT_EQ(xget(l, MUIA_List_First), IPTR(40 - shown));  // the active line is scrolled into view
-  ui.d.wheel(ui.window(), 50);
+  ui.display().wheel(ui.window(), 50);
   ui.run();
   EXPECT_EQ(xget(l, MUIA_List_First), IPTR(40 - shown));  // not past the end
   DoMethod(l, MUIM_List_Jump, 0);

@@ -1,9 +1,13 @@
 // Cycle gadgets and tick boxes: entries, the active index, clicks, keys and the drawn tick.
 #include <gtest/gtest.h>
 
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 
 namespace {
 
@@ -26,7 +30,7 @@ TEST(Cycle, ActiveStaysInRangeAndNotifiesOnlyChanges) {
 
 TEST(Cycle, NoEntriesIsSafe) {
   Object *c = MUI_NewObject(MUIC_Cycle, TAG_DONE);
-  Ui ui(c);
+  Screen ui(c, 320, 120);
   ui.click(c);
   ui.run();
   EXPECT_EQ(xget(c, MUIA_Cycle_Active), 0u);
@@ -35,7 +39,7 @@ TEST(Cycle, NoEntriesIsSafe) {
 TEST(Cycle, ClicksAndKeysStepWithWrapAround) {
   Object *c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, kLevels, TAG_DONE);
   Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
-  Ui ui(root);
+  Screen ui(root, 320, 120);
   Recorder r(c, MUIA_Cycle_Active);
   ui.click(c);
   ui.run();
@@ -44,14 +48,14 @@ TEST(Cycle, ClicksAndKeysStepWithWrapAround) {
   ui.click(c);  // past the last: the first
   ui.run();
   set(ui.win, MUIA_Window_ActiveObject, c);
-  ui.d.key(ui.window(), RAWKEY_CRSRUP);  // back to the last
+  ui.display().key(ui.window(), RAWKEY_CRSRUP);  // back to the last
   ui.run();
-  ui.d.key(ui.window(), RAWKEY_RETURN);
+  ui.display().key(ui.window(), RAWKEY_RETURN);
   ui.run();
   EXPECT_EQ(r.values, (std::vector<IPTR>{1, 2, 0, 2, 0}));
   // A press released outside changes nothing.
-  ui.d.press(ui.window(), _mleft(c) + 2, _mtop(c) + 2);
-  ui.d.release(ui.window(), _right(c) + 20, _bottom(c) + 20);
+  ui.display().press(ui.window(), _mleft(c) + 2, _mtop(c) + 2);
+  ui.display().release(ui.window(), _right(c) + 20, _bottom(c) + 20);
   ui.run();
   EXPECT_EQ(xget(c, MUIA_Cycle_Active), 0u);
 }
@@ -60,7 +64,7 @@ TEST(Cycle, ShowsTheActiveEntry) {
   const char *const entries[] = {"I", "WWWWWWWW", nullptr};
   Object *c = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, entries, TAG_DONE);
   Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, TAG_DONE);
-  Ui ui(root);
+  Screen ui(root, 320, 120);
   ui.run();
   const uint32_t back = ui.pixel(_mright(c) - 1, _mtop(c) + 1);
   const int narrow = ui.inkIn(c, back);
@@ -73,7 +77,7 @@ TEST(Checkmark, ClickAndKeyLetterToggleAndTheTickShows) {
   Object *box = MUI_MakeObject(MUIO_Checkmark, "_PostScript");
   ASSERT_NE(box, nullptr);
   Object *root = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, box, TAG_DONE);
-  Ui ui(root);
+  Screen ui(root, 320, 120);
   ui.run();
   Recorder r(box, MUIA_Selected);
   const uint32_t back = ui.pixel(_mleft(box) + 1, _mtop(box) + 1);
@@ -81,7 +85,7 @@ TEST(Checkmark, ClickAndKeyLetterToggleAndTheTickShows) {
   ui.click(box);
   ui.run();
   EXPECT_GT(ui.inkIn(box, back), empty + 5);
-  ui.d.type(ui.window(), "p");
+  ui.display().type(ui.window(), "p");
   ui.run();
   EXPECT_EQ(r.values, (std::vector<IPTR>{TRUE, FALSE}));
   EXPECT_EQ(ui.inkIn(box, back), empty);

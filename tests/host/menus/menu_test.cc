@@ -6,9 +6,13 @@
 
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/widgets/menustrip.h"
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/recorder.h"
+#include "tests/harness/screen.h"
 
-using namespace widgets_test;
+using harness::Recorder;
+using harness::Screen;
 using host::mui::MenuPopupView;
 
 namespace {
@@ -39,60 +43,41 @@ struct Menus {
   ~Menus() { host::mui::SetMenuPopupIdleHook(nullptr); }
 };
 
-// An application with one open window; the strip goes to the window or to the application.
-struct App {
-  qiro::display::HeadlessDisplay &d = qiro::display::HeadlessDisplay::get();
-  Object *app, *win;
-  App(Object *windowStrip, Object *appStrip) {
-    win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "Menus", MUIA_Window_Width, 200,
-                        MUIA_Window_Height, 200, MUIA_Window_Menustrip, windowStrip,
-                        MUIA_Window_RootObject, MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
-    app = MUI_NewObject(MUIC_Application, MUIA_Application_Menustrip, appStrip,
-                        MUIA_Application_Window, win, TAG_DONE);
-    set(win, MUIA_Window_Open, TRUE);
-  }
-  ~App() { MUI_DisposeObject(app); }
-  qiro::display::Window *window() const {
-    return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
-  }
-  void run() {
-    ULONG sigs = 0;
-    DoMethod(app, MUIM_Application_NewInput, &sigs);
-  }
-};
-
 TEST(WindowMenu, ShortcutsChooseItemsWithTheCommandKey) {
   Menus m;
-  App a(m.strip, nullptr);  // the window's own strip
+  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 200, Screen::open, m.strip,
+           nullptr);  // the window's own strip
   Recorder actions(a.app, MUIA_Application_MenuAction);
   Recorder trig(m.quit, MUIA_Menuitem_Trigger);
-  a.d.key(a.window(), 0x10, IEQUALIFIER_CONTROL);                       // q
-  a.d.key(a.window(), 0x3A, IEQUALIFIER_CONTROL | IEQUALIFIER_LSHIFT);  // ?
-  a.d.key(a.window(), 0x33, IEQUALIFIER_RCOMMAND);                      // c
-  a.d.key(a.window(), 0x34, IEQUALIFIER_CONTROL);                       // v: no item
-  a.d.key(a.window(), 0x10);                                            // q alone: not a shortcut
+  a.display().key(a.window(), 0x10, IEQUALIFIER_CONTROL);                       // q
+  a.display().key(a.window(), 0x3A, IEQUALIFIER_CONTROL | IEQUALIFIER_LSHIFT);  // ?
+  a.display().key(a.window(), 0x33, IEQUALIFIER_RCOMMAND);                      // c
+  a.display().key(a.window(), 0x34, IEQUALIFIER_CONTROL);                       // v: no item
+  a.display().key(a.window(), 0x10);  // q alone: not a shortcut
   a.run();
   EXPECT_EQ(actions.values, (std::vector<IPTR>{13, 2, 15}));
   EXPECT_EQ(trig.values, (std::vector<IPTR>{reinterpret_cast<IPTR>(m.quit)}));
   set(m.copy, MUIA_Menuitem_Enabled, FALSE);
-  a.d.key(a.window(), 0x33, IEQUALIFIER_CONTROL);
+  a.display().key(a.window(), 0x33, IEQUALIFIER_CONTROL);
   a.run();
   EXPECT_EQ(actions.values.size(), 3u);
 }
 
 TEST(WindowMenu, RightButtonShowsTheApplicationStripAndReleaseChooses) {
   Menus m;
-  App a(nullptr, m.strip);
+  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 200, Screen::open, nullptr,
+           m.strip);  // the application's strip
   Recorder actions(a.app, MUIA_Application_MenuAction);
   Recorder sub(host::mui::FamilyMember(m.recent, 0), MUIA_Menuitem_Trigger);
   // Rows: Project, Open Recent (a submenu title), /tmp/a.pdf, About, Quit, Edit, Copy.
   auto releaseOn = [&](LONG row) {
     host::mui::SetMenuPopupIdleHook([&, row, once = true](const MenuPopupView &v) mutable {
       if (once)
-        a.d.release(v.window, v.left + 4, v.rowTop(row) + v.rowHeight / 2, qiro::display::kMenuUp);
+        a.display().release(v.window, v.left + 4, v.rowTop(row) + v.rowHeight / 2,
+                            qiro::display::kMenuUp);
       once = false;
     });
-    a.d.press(a.window(), 10, 10, qiro::display::kMenuDown);
+    a.display().press(a.window(), 10, 10, qiro::display::kMenuDown);
     a.run();
   };
   releaseOn(4);

@@ -12,7 +12,9 @@
 #include "host/mui/data.h"
 #include "host/mui/requesters/aslrequest.h"
 #include "host/mui/requesters/modal.h"
-#include "ui.h"
+#include "host/graphics.h"
+#include "host/mui/widgets/widgets.h"
+#include "tests/harness/screen.h"
 
 namespace fs = std::filesystem;
 
