@@ -69,13 +69,10 @@ int main(int argc, char **argv) {
     fontcacheSeeds(dir / "fontcache");
     // The first byte picks the template: 0 the command line, 1 OPEN, 2 APPTOFRONT.
     writeSeeds(dir / "readargs",
-               {"\0a.pdf b.pdf NEWAPP"s, "\0\"with space.pdf\" APPTOFRONT"s,
-                "\1FILE=x.pdf NEWTAB"s, "\1FILE \"*\"q\" NEWTAB"s,
-                "\2APPTOFRONT"s, "\0FILE"s});
-    writeSeeds(dir / "pattern",
-               {"#?.(ttf|pfb)\0Font.ttf"s, "~(#?.info)\0a.info"s,
-                "[a-z]#[0-9]?\0b12x"s, "'#'?%\0#?"s,
-                "(a|b|(c|#d))\0cddd"s});
+               {"\0a.pdf b.pdf NEWAPP"s, "\0\"with space.pdf\" APPTOFRONT"s, "\1FILE=x.pdf NEWTAB"s,
+                "\1FILE \"*\"q\" NEWTAB"s, "\2APPTOFRONT"s, "\0FILE"s});
+    writeSeeds(dir / "pattern", {"#?.(ttf|pfb)\0Font.ttf"s, "~(#?.info)\0a.info"s,
+                                 "[a-z]#[0-9]?\0b12x"s, "'#'?%\0#?"s, "(a|b|(c|#d))\0cddd"s});
   } catch (const std::exception &e) {
     fprintf(stderr, "qiro-fuzz-seeds: %s\n", e.what());
     return 1;
