@@ -14,14 +14,13 @@ static int annots(const bench::Args &args) {
     fprintf(stderr, "usage: qiro-bench annots FILE PAGE\n");
     return 2;
   }
-  void *doc = bench::openDocument("annots", args.positional()[0]);
+  harness::Document doc = bench::openDocument("annots", args.positional()[0]);
   if (!doc)
     return 1;
-  if (!bench::checkPage("annots", doc, *page)) {
-    pdfDelete(doc);
+  if (!bench::checkPage("annots", doc.get(), *page)) {
     return 2;
   }
-  MinList *list = pdfGetAnnotations(doc, *page);
+  MinList *list = pdfGetAnnotations(doc.get(), *page);
   std::string json = "{\"annots\":[";
   for (MinNode *n = list ? GetHead(list) : nullptr; n; n = GetSucc(n)) {
     auto *a = reinterpret_cast<pdfAnnotation *>(n);
@@ -31,8 +30,7 @@ static int annots(const bench::Args &args) {
             ",\"contents\":" + bench::jsonString(a->contents) + "}";
   }
   printf("%s]}\n", json.c_str());
-  pdfFreeAnnotations(doc, list);
-  pdfDelete(doc);
+  pdfFreeAnnotations(doc.get(), list);
   return 0;
 }
 

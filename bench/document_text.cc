@@ -53,8 +53,8 @@ std::optional<double> realNumber(const std::string &word) {
   return value;
 }
 
-void *openDocument(const char *command, const std::string &file) {
-  void *doc = pdfNew(file.c_str());
+harness::Document openDocument(const char *command, const std::string &file) {
+  harness::Document doc(file);
   if (!doc)
     fprintf(stderr, "qiro-bench %s: cannot open %s\n", command, file.c_str());
   return doc;

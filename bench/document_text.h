@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/harness/document.h"
+
 namespace bench {
 
 // A JSON string literal of UTF-8 text (NULL gives ""), quotes included.
@@ -17,8 +19,8 @@ std::string jsonNumber(double value);
 std::optional<int> wholeNumber(const std::string &word);
 std::optional<double> realNumber(const std::string &word);
 
-// Opens the document, or says why not on stderr and gives NULL; the caller pdfDeletes it.
-void *openDocument(const char *command, const std::string &file);
+// Opens the document, or says why not on stderr and holds no handle.
+harness::Document openDocument(const char *command, const std::string &file);
 
 // Whether page lies in the document; otherwise says so on stderr.
 bool checkPage(const char *command, void *doc, int page);

@@ -22,6 +22,7 @@
 #include "engine/GlobalParamsSystemFonts.h"
 #include "engine/fontcache.h"
 #include "tests/harness/font_fixtures.h"
+#include "tests/harness/document.h"
 
 namespace fs = std::filesystem;
 
@@ -113,12 +114,10 @@ int fonts(const bench::Args &args) {
   }
 
   start = std::chrono::steady_clock::now();
-  void *doc = pdfNew(file.c_str());
-  bool rendered =
-      doc && pdfDisplayPageSlice(doc, 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr);
+  harness::Document doc(file);
+  bool rendered = doc.get() && pdfDisplayPageSlice(doc.get(), 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1,
+                                                   nullptr, nullptr);
   double renderMs = bench::elapsedMs(start);
-  if (doc)
-    pdfDelete(doc);
   if (!rendered) {
     fprintf(stderr, "qiro-bench fonts: cannot render the first page of %s\n", file.c_str());
     return 1;

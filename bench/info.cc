@@ -2,6 +2,7 @@
 // points (rotation applied), as one JSON object.
 #include "bench.h"
 #include "engine/poppler.h"
+#include "tests/harness/document.h"
 
 #include <cstdio>
 
@@ -17,24 +18,23 @@ static int info(const bench::Args &args) {
     return 2;
   }
   const std::string &file = args.positional()[0];
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   if (!doc) {
     fprintf(stderr, "qiro-bench info: cannot open %s\n", file.c_str());
     return 1;
   }
   float width, height;
-  pdfGetDocumentDimensions(doc, &width, &height);
-  int pages = pdfGetPagesNum(doc);
+  pdfGetDocumentDimensions(doc.get(), &width, &height);
+  int pages = pdfGetPagesNum(doc.get());
   std::string json = "{\"pages\":" + std::to_string(pages) + ",\"width\":" + points(width) +
                      ",\"height\":" + points(height) + ",\"sizes\":[";
   for (int page = 1; page <= pages; page++) {
     json += page > 1 ? "," : "";
-    json += "[" + points(pdfGetPageMediaWidth(doc, page)) + "," +
-            points(pdfGetPageMediaHeight(doc, page)) + "]";
+    json += "[" + points(pdfGetPageMediaWidth(doc.get(), page)) + "," +
+            points(pdfGetPageMediaHeight(doc.get(), page)) + "]";
   }
   json += "]}";
   printf("%s\n", json.c_str());
-  pdfDelete(doc);
   return 0;
 }
 

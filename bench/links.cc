@@ -53,27 +53,24 @@ static int links(const bench::Args &args) {
     return 2;
   }
   const int page = *pageArgument;
-  void *doc = bench::openDocument("links", args.positional()[0]);
+  harness::Document doc = bench::openDocument("links", args.positional()[0]);
   if (!doc)
     return 1;
-  if (!bench::checkPage("links", doc, page)) {
-    pdfDelete(doc);
+  if (!bench::checkPage("links", doc.get(), page)) {
     return 2;
   }
-  if (!pdfDisplayPageSlice(doc, page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
+  if (!pdfDisplayPageSlice(doc.get(), page, scale, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr)) {
     fprintf(stderr, "qiro-bench links: page %d could not be rendered\n", page);
-    pdfDelete(doc);
     return 1;
   }
   std::string json = "{\"links\":[";
-  for (const FoundLink &f : probeLinks(doc, page, scale)) {
+  for (const FoundLink &f : probeLinks(doc.get(), page, scale)) {
     json += json.back() == '[' ? "{" : ",{";
     json += "\"x1\":" + std::to_string(f.x1) + ",\"y1\":" + std::to_string(f.y1) +
             ",\"x2\":" + std::to_string(f.x2) + ",\"y2\":" + std::to_string(f.y2) +
-            ",\"page\":" + std::to_string(pdfGetActionPageFromLink(doc, f.link)) + "}";
+            ",\"page\":" + std::to_string(pdfGetActionPageFromLink(doc.get(), f.link)) + "}";
   }
   printf("%s]}\n", json.c_str());
-  pdfDelete(doc);
   return 0;
 }
 

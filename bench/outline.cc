@@ -23,13 +23,12 @@ static int outline(const bench::Args &args) {
     fprintf(stderr, "usage: qiro-bench outline FILE\n");
     return 2;
   }
-  void *doc = bench::openDocument("outline", args.positional()[0]);
+  harness::Document doc = bench::openDocument("outline", args.positional()[0]);
   if (!doc)
     return 1;
-  MinList *tree = pdfGetOutlines(doc);
+  MinList *tree = pdfGetOutlines(doc.get());
   printf("%s\n", entries(tree).c_str());
-  pdfFreeOutlines(doc, tree);
-  pdfDelete(doc);
+  pdfFreeOutlines(doc.get(), tree);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // same pages in the same run.
 #include "bench.h"
 #include "engine/poppler.h"
+#include "tests/harness/document.h"
 
 #include <cairo.h>
 
@@ -95,21 +96,19 @@ static int render(const bench::Args &args) {
   }
   RenderJob job{args.positional()[0], args.integer("first", 1), 0, args.number("scale", 1.0),
                 args.integer("rotate", 0)};
-  void *doc = pdfNew(job.file.c_str());
+  harness::Document doc(job.file);
   if (!doc) {
     fprintf(stderr, "qiro-bench render: cannot open %s\n", job.file.c_str());
     return 1;
   }
-  job.last = args.integer("last", pdfGetPagesNum(doc));
-  if (!args.error().empty() || job.first < 1 || job.last > pdfGetPagesNum(doc) ||
+  job.last = args.integer("last", pdfGetPagesNum(doc.get()));
+  if (!args.error().empty() || job.first < 1 || job.last > pdfGetPagesNum(doc.get()) ||
       job.first > job.last || !(job.scale > 0)) {
     fprintf(stderr, "qiro-bench render: %s\n",
             args.error().empty() ? "pages or scale out of range" : args.error().c_str());
-    pdfDelete(doc);
     return 2;
   }
-  std::optional<double> total = renderPages(doc, job, args.text("png", ""));
-  pdfDelete(doc);
+  std::optional<double> total = renderPages(doc.get(), job, args.text("png", ""));
   if (!total)
     return 1;
 

@@ -103,13 +103,12 @@ static int search(const bench::Args &args) {
   long hits = 0, peerHits = 0;
   double ours = 0, peer = 0;
   for (int round = 0; round < rounds; round++) {
-    void *doc = bench::openDocument("search", file);
+    harness::Document doc = bench::openDocument("search", file);
     if (!doc)
       return 1;
     auto start = std::chrono::steady_clock::now();
-    hits = walk(doc, phrase, round == 0 ? &lines : nullptr);
+    hits = walk(doc.get(), phrase, round == 0 ? &lines : nullptr);
     double took = bench::elapsedMs(start);
-    pdfDelete(doc);
     ours = round == 0 ? took : std::min(ours, took);
     if (!args.has("peer"))
       continue;

@@ -16,25 +16,23 @@ static int selectText(const bench::Args &args) {
     fprintf(stderr, "usage: qiro-bench select FILE PAGE X1 Y1 X2 Y2\n");
     return 2;
   }
-  void *doc = bench::openDocument("select", words[0]);
+  harness::Document doc = bench::openDocument("select", words[0]);
   if (!doc)
     return 1;
-  if (!bench::checkPage("select", doc, *page)) {
-    pdfDelete(doc);
+  if (!bench::checkPage("select", doc.get(), *page)) {
     return 2;
   }
-  pdfSelectionRegion *region =
-      pdfBuildRegionForSelection(doc, *page, *point[0], *point[1], *point[2], *point[3], nullptr);
+  pdfSelectionRegion *region = pdfBuildRegionForSelection(doc.get(), *page, *point[0], *point[1],
+                                                          *point[2], *point[3], nullptr);
   pdfSelectionText *text =
-      pdfBuildTextForSelection(doc, *page, *point[0], *point[1], *point[2], *point[3]);
+      pdfBuildTextForSelection(doc.get(), *page, *point[0], *point[1], *point[2], *point[3]);
   int status = region && text ? 0 : 1;
   if (status == 0)
     printf("{\"text\":%s,\"rects\":%d}\n", bench::jsonString(text->utf8).c_str(), region->numrects);
   else
     fprintf(stderr, "qiro-bench select: out of memory\n");
-  pdfDisposeRegionForSelection(doc, region);
-  pdfDisposeTextForSelection(doc, text);
-  pdfDelete(doc);
+  pdfDisposeRegionForSelection(doc.get(), region);
+  pdfDisposeTextForSelection(doc.get(), text);
   return status;
 }
 

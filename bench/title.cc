@@ -11,13 +11,12 @@ static int title(const bench::Args &args) {
     fprintf(stderr, "usage: qiro-bench title FILE\n");
     return 2;
   }
-  void *doc = bench::openDocument("title", args.positional()[0]);
+  harness::Document doc = bench::openDocument("title", args.positional()[0]);
   if (!doc)
     return 1;
-  pdfAttribute *attr = pdfGetAttr(doc, PDFATTR_TITLE);
+  pdfAttribute *attr = pdfGetAttr(doc.get(), PDFATTR_TITLE);
   printf("{\"title\":%s}\n", bench::jsonString(attr ? attr->value.s : nullptr).c_str());
-  pdfFreeAttr(doc, attr);
-  pdfDelete(doc);
+  pdfFreeAttr(doc.get(), attr);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
+#include "tests/harness/document.h"
 
 namespace {
 
@@ -55,17 +56,16 @@ struct Run {
 
 // A bare render of the page through a fresh handle, at the scale the render process uses.
 double bridgeRenderMs(const std::string &file, Object *pv) {
-  void *doc = pdfNew(file.c_str());
+  harness::Document doc(file);
   if (!doc)
     return 0;
-  float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
+  float w = pdfGetPageMediaWidth(doc.get(), 1), h = pdfGetPageMediaHeight(doc.get(), 1);
   float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w,
                       (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
   auto start = Clock::now();
-  pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
+  pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
                       NULL);
   double took = bench::elapsedMs(start);
-  pdfDelete(doc);
   return took;
 }
 
@@ -73,13 +73,7 @@ double bridgeRenderMs(const std::string &file, Object *pv) {
 // and the user interface's fonts. Kept out of the time to the first pixels.
 void warmUp(const std::string &file) {
   pdfDelete(pdfNew(file.c_str()));
-  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "warm-up", MUIA_Window_RootObject,
-                              MUI_NewObject(MUIC_Slider, TAG_DONE), TAG_DONE);
-  Object *app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "qiro-bench",
-                              MUIA_Application_Window, win, TAG_DONE);
-  set(win, MUIA_Window_Open, TRUE);
-  set(win, MUIA_Window_Open, FALSE);
-  MUI_DisposeObject(app);
+  harness::Screen(MUI_NewObject(MUIC_Slider, TAG_DONE), 200, 40);
 }
 
 int view(const bench::Args &args) {
@@ -102,8 +96,8 @@ int view(const bench::Args &args) {
   Run run;
   auto created = Clock::now();
   run.view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
-                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode, 1,
-                       MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
+                       MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode,
+                       LAYOUTMODE_CONTINUOUS, MUIA_DocumentLayout_Scaling, SCALING_FITWIDTH,
                        MUIA_DocumentView_OutlineVisible, FALSE, TAG_DONE);
   if (!run.view) {
     fprintf(stderr, "qiro-bench view: cannot open %s\n", file.c_str());

@@ -29,7 +29,7 @@ constexpr UWORD kDefaultDpi = 300;
 constexpr double kA4WidthInches = 210.0 / 25.4;
 
 struct Capture {
-  std::string dir;
+  std::string prefix;
   UWORD xdpi = kDefaultDpi, ydpi = kDefaultDpi;
   ULONG maxXDots = 0;
   int pages = 0;
@@ -127,7 +127,7 @@ class Printer : public host::DeviceDriver {
     if (opened)
       return IOERR_UNITBUSY;
     PrinterExtendedData &ped = segment.ps_PED;
-    if (!capture.dir.empty()) {
+    if (!capture.prefix.empty()) {
       destination.clear();
       ped.ped_XDotsInch = capture.xdpi;
       ped.ped_YDotsInch = capture.ydpi;
@@ -137,7 +137,6 @@ class Printer : public host::DeviceDriver {
       return IOERR_OPENFAIL;
     }
     ped.ped_PrinterName = destination.c_str();
-    data.pd_Preferences = Preferences{};
     opened = true;
     return 0;
   }
@@ -157,9 +156,9 @@ class Printer : public host::DeviceDriver {
     request->io_Error = dump(io);
   }
 
-  void setCapture(const std::string &dir, UWORD xdpi, UWORD ydpi, ULONG maxXDots) {
+  void setCapture(const std::string &prefix, UWORD xdpi, UWORD ydpi, ULONG maxXDots) {
     std::lock_guard g(lock);
-    capture = Capture{dir, xdpi, ydpi, maxXDots, 0};
+    capture = Capture{prefix, xdpi, ydpi, maxXDots, 0};
   }
 
  private:
@@ -215,7 +214,7 @@ class Printer : public host::DeviceDriver {
         ULONG(io->io_SrcY) + io->io_SrcHeight > bm->Rows)
       return PDERR_BADDIMENSION;
     std::lock_guard g(lock);
-    if (!capture.dir.empty())
+    if (!capture.prefix.empty())
       return captured(io);
     const char *tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qiro-page-XXXXXX.png";
@@ -235,7 +234,7 @@ class Printer : public host::DeviceDriver {
   }
 
   BYTE captured(IODRPReq *io) {
-    const std::string stem = capture.dir + "/page-" + std::to_string(++capture.pages);
+    const std::string stem = capture.prefix + "-" + std::to_string(++capture.pages);
     FILE *f = std::fopen((stem + ".png").c_str(), "wb");
     const bool written = f && writePng(f, io);
     if (!(f && std::fclose(f) == 0 && written))
@@ -243,7 +242,12 @@ class Printer : public host::DeviceDriver {
     std::ofstream out(stem + ".args");
     for (const std::string &a : lpArguments(io, stem + ".png"))
       out << a << '\n';
-    return out.flush() ? 0 : PDERR_INTERNALMEMORY;
+    std::ofstream request(stem + ".request");
+    request << "io_SrcWidth=" << io->io_SrcWidth << "\nio_SrcHeight=" << io->io_SrcHeight
+            << "\nio_DestCols=" << io->io_DestCols << "\nio_DestRows=" << io->io_DestRows
+            << "\nio_Special=" << io->io_Special
+            << "\nPrintAspect=" << data.pd_Preferences.PrintAspect << '\n';
+    return out.flush() && request.flush() ? 0 : PDERR_INTERNALMEMORY;
   }
 
   std::mutex lock;
@@ -278,8 +282,8 @@ DeviceDriver *PrinterDriver() {
   return &printer();
 }
 
-void SetPrinterCapture(const std::string &dir, UWORD xdpi, UWORD ydpi, ULONG maxXDots) {
-  printer().setCapture(dir, xdpi, ydpi, maxXDots);
+void SetPrinterCapture(const std::string &prefix, UWORD xdpi, UWORD ydpi, ULONG maxXDots) {
+  printer().setCapture(prefix, xdpi, ydpi, maxXDots);
 }
 
 }  // namespace host

@@ -4,7 +4,8 @@
 // as a PNG job through lp. Opening fails when no destination can be reached.
 //
 // One unit for the process, opened by one request at a time; the device's data (PrinterData)
-// is the request's io_Device and stays the device's. Calls come from the opening thread.
+// is the request's io_Device and stays the device's, its preferences kept from one opening to
+// the next. Calls come from the opening thread.
 #pragma once
 
 #include <string>
@@ -102,11 +103,12 @@ namespace host {
 
 DeviceDriver *PrinterDriver();
 
-// For tests: with a directory, the device opens without a print server as a destination of
-// the given resolution and media width (dots), and instead of submitting a page writes the
-// PNG as DIR/page-N.png and lp's arguments, one a line, as DIR/page-N.args (N from 1 for
-// each capture). An empty directory goes back to the print server.
-void SetPrinterCapture(const std::string &dir, UWORD xdpi = 300, UWORD ydpi = 300,
+// For tests and the benchmark: with a path prefix, the device opens without a print server
+// as a destination of the given resolution and media width (dots), and instead of submitting
+// a page writes the PNG as PREFIX-N.png, lp's arguments, one a line, as PREFIX-N.args, and
+// the request's sizes as PREFIX-N.request ("io_SrcWidth=...", one field a line; N from 1 for
+// each capture). An empty prefix goes back to the print server.
+void SetPrinterCapture(const std::string &prefix, UWORD xdpi = 300, UWORD ydpi = 300,
                        ULONG maxXDots = 2480);
 
 }  // namespace host

@@ -85,12 +85,6 @@ LONG Fault(LONG code, CONST_STRPTR header, STRPTR buffer, LONG len) {
   return n < len ? n : len - 1;
 }
 
-BOOL PrintFault(LONG code, CONST_STRPTR header) {
-  char line[128];
-  Fault(code, header, line, sizeof line);
-  return std::printf("%s\n", line) > 0;
-}
-
 namespace host {
 
 LONG DosErrorFromErrno(int err) {

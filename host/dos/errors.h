@@ -47,8 +47,6 @@ LONG IoErr(void);
 LONG SetIoErr(LONG result);
 // "header: text" (or the text alone for a NULL header) into buffer; returns its length.
 LONG Fault(LONG code, CONST_STRPTR header, STRPTR buffer, LONG len);
-// Writes the Fault text and a newline to the standard output.
-BOOL PrintFault(LONG code, CONST_STRPTR header);
 
 namespace host {
 // The DOS error for a Linux errno value.

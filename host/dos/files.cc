@@ -121,11 +121,6 @@ LONG Write(BPTR file, CONST_APTR buffer, LONG length) {
   return std::fflush(f) == 0 ? LONG(n) : (fail(), -1);  // unbuffered, as on the platform
 }
 
-ULONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number) {
-  FILE *f = stream(fh);
-  return f && blocklen ? ULONG(std::fread(block, blocklen, number, f)) : 0;
-}
-
 ULONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   FILE *f = stream(fh);
   if (!f || !blocklen)
@@ -161,16 +156,6 @@ LONG FPuts(BPTR fh, CONST_STRPTR str) {
   return f && std::fputs(str, f) >= 0 ? 0 : (fail(), -1);
 }
 
-LONG FPutC(BPTR fh, LONG ch) {
-  FILE *f = stream(fh);
-  return f && std::fputc(int(ch), f) != EOF ? ch : -1;
-}
-
-LONG FGetC(BPTR fh) {
-  FILE *f = stream(fh);
-  return f ? std::fgetc(f) : -1;
-}
-
 LONG VFPrintf(BPTR fh, CONST_STRPTR format, va_list args) {
   FILE *f = stream(fh);
   if (!f)
@@ -185,23 +170,6 @@ LONG FPrintf(BPTR fh, CONST_STRPTR format, ...) {
   LONG n = VFPrintf(fh, format, ap);
   va_end(ap);
   return n;
-}
-
-LONG Printf(CONST_STRPTR format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  LONG n = VFPrintf(Output(), format, ap);
-  va_end(ap);
-  return n;
-}
-
-LONG PutStr(CONST_STRPTR str) {
-  return FPuts(Output(), str);
-}
-
-BOOL Flush(BPTR fh) {
-  FILE *f = stream(fh);
-  return f && std::fflush(f) == 0;
 }
 
 LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size) {

@@ -32,7 +32,6 @@ BPTR Output(void);
 LONG Read(BPTR file, APTR buffer, LONG length);
 LONG Write(BPTR file, CONST_APTR buffer, LONG length);
 // Blocks moved.
-ULONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number);
 ULONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number);
 // The position before the move, or -1.
 LONG Seek(BPTR file, LONG position, LONG mode);
@@ -40,13 +39,8 @@ LONG Seek(BPTR file, LONG position, LONG mode);
 STRPTR FGets(BPTR fh, STRPTR buf, ULONG len);
 // 0 on success, -1 on error.
 LONG FPuts(BPTR fh, CONST_STRPTR str);
-LONG FPutC(BPTR fh, LONG ch);
-LONG FGetC(BPTR fh);
 // printf formats (the C library's, so arguments must match their conversions).
 LONG FPrintf(BPTR fh, CONST_STRPTR format, ...) __attribute__((format(printf, 2, 3)));
 LONG VFPrintf(BPTR fh, CONST_STRPTR format, va_list args);
-LONG Printf(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
-LONG PutStr(CONST_STRPTR str);
-BOOL Flush(BPTR fh);
 // Gives the stream a buffer (NULL: its own) of size bytes and a BUF_ type; 0 on success.
 LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size);

@@ -112,10 +112,6 @@ void UnLock(BPTR lock) {
   delete rec(lock);
 }
 
-BPTR DupLock(BPTR lock) {
-  return lockPath(lock ? rec(lock)->path : currentPath(), SHARED_LOCK);
-}
-
 BPTR CurrentDir(BPTR lock) {
   BPTR old = me()->pr_CurrentDir;
   me()->pr_CurrentDir = lock;

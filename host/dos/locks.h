@@ -42,7 +42,6 @@ struct FileInfoBlock {
 BPTR Lock(CONST_STRPTR name, LONG mode);
 void UnLock(BPTR lock);
 // A lock on the same object; 0 gives a lock on the current directory.
-BPTR DupLock(BPTR lock);
 // Sets the task's current directory (0: the working directory); returns the previous one.
 BPTR CurrentDir(BPTR lock);
 // The lock's full name (an absolute Linux path); FALSE when it does not fit.

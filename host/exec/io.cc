@@ -89,26 +89,6 @@ BYTE DoIO(IORequest *io) {
   return io->io_Error;
 }
 
-void SendIO(IORequest *io) {
-  DoIO(io);
-  if (io->io_Message.mn_ReplyPort)
-    ReplyMsg(&io->io_Message);
-}
-
-BYTE WaitIO(IORequest *io) {
-  // Requests complete at once; take a reply off the port if it is still there.
-  if (MsgPort *port = io->io_Message.mn_ReplyPort)
-    host::TakeMessage(port, &io->io_Message);
-  return io->io_Error;
-}
-
-IORequest *CheckIO(IORequest *io) {
-  return io;
-}
-LONG AbortIO(IORequest *) {
-  return 0;
-}
-
 IORequest *CreateIORequest(MsgPort *port, ULONG size) {
   if (!port || size < sizeof(IORequest))
     return nullptr;

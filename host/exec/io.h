@@ -63,11 +63,6 @@ struct IOStdReq {
 BYTE OpenDevice(CONST_STRPTR devName, ULONG unitNumber, struct IORequest *ioRequest, ULONG flags);
 void CloseDevice(struct IORequest *ioRequest);
 BYTE DoIO(struct IORequest *ioRequest);
-// Requests complete at once here: SendIO replies to the reply port straight away.
-void SendIO(struct IORequest *ioRequest);
-BYTE WaitIO(struct IORequest *ioRequest);
-struct IORequest *CheckIO(struct IORequest *ioRequest);
-LONG AbortIO(struct IORequest *ioRequest);
 
 struct IORequest *CreateIORequest(struct MsgPort *port, ULONG size);
 void DeleteIORequest(struct IORequest *ioRequest);

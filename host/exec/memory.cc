@@ -38,14 +38,6 @@ void FreeVec(APTR memoryBlock) {
     std::free(static_cast<unsigned char *>(memoryBlock) - kVecHeader);
 }
 
-APTR AllocMem(ULONG byteSize, ULONG attributes) {
-  return byteSize ? allocate(byteSize, attributes) : nullptr;
-}
-
-void FreeMem(APTR memoryBlock, ULONG) {
-  std::free(memoryBlock);
-}
-
 APTR CreatePool(ULONG requirements, ULONG, ULONG) {
   auto *pool = new Pool;
   pool->requirements = requirements;

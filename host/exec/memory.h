@@ -16,8 +16,6 @@
 
 APTR AllocVec(ULONG byteSize, ULONG attributes);
 void FreeVec(APTR memoryBlock);
-APTR AllocMem(ULONG byteSize, ULONG attributes);
-void FreeMem(APTR memoryBlock, ULONG byteSize);
 
 // Pools are safe to use from several tasks at once.
 APTR CreatePool(ULONG requirements, ULONG puddleSize, ULONG threshSize);

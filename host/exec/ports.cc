@@ -30,15 +30,6 @@ void put(MsgPort *port, Message *msg, UBYTE type) {
 
 }  // namespace
 
-void host::TakeMessage(MsgPort *port, Message *msg) {
-  std::lock_guard g(messagesLock);
-  for (Node *n = GetHead(&port->mp_MsgList); n; n = GetSucc(n))
-    if (n == &msg->mn_Node) {
-      Remove(n);
-      return;
-    }
-}
-
 MsgPort *CreateMsgPort(void) {
   BYTE bit = AllocSignal(-1);
   if (bit < 0)

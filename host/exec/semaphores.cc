@@ -62,10 +62,3 @@ void ReleaseSemaphore(SignalSemaphore *sem) {
     b.released.notify_all();
   }
 }
-
-void ObtainSemaphoreShared(SignalSemaphore *sem) {
-  ObtainSemaphore(sem);
-}
-ULONG AttemptSemaphoreShared(SignalSemaphore *sem) {
-  return AttemptSemaphore(sem);
-}

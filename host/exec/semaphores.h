@@ -17,6 +17,3 @@ void ObtainSemaphore(struct SignalSemaphore *sem);
 // TRUE when the semaphore was free or already held by the caller.
 ULONG AttemptSemaphore(struct SignalSemaphore *sem);
 void ReleaseSemaphore(struct SignalSemaphore *sem);
-// Shared access is taken exclusively here: the callers only need mutual exclusion.
-void ObtainSemaphoreShared(struct SignalSemaphore *sem);
-ULONG AttemptSemaphoreShared(struct SignalSemaphore *sem);

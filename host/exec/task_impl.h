@@ -25,7 +25,4 @@ inline TaskImpl *impl(Task *t) {
 // Clears the allocation of a bit in any live task (ports may be deleted by another thread).
 void FreeTaskSignal(Task *task, BYTE signalNum);
 
-// Removes msg from the port when it is queued there.
-void TakeMessage(MsgPort *port, Message *msg);
-
 }  // namespace host

@@ -188,12 +188,6 @@ ULONG SetSignal(ULONG newSignals, ULONG signalSet) {
   return old;
 }
 
-BYTE SetTaskPri(Task *task, LONG priority) {
-  BYTE old = task->tc_Node.ln_Pri;
-  task->tc_Node.ln_Pri = static_cast<BYTE>(priority);
-  return old;
-}
-
 namespace {
 std::recursive_mutex forbidLock;
 }

@@ -49,7 +49,6 @@ void Signal(struct Task *task, ULONG signals);
 ULONG Wait(ULONG signalSet);
 // Replaces the bits in mask with those of newSignals; returns the bits before.
 ULONG SetSignal(ULONG newSignals, ULONG signalSet);
-BYTE SetTaskPri(struct Task *task, LONG priority);
 
 // One process-wide recursive lock.
 void Forbid(void);

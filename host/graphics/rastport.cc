@@ -111,11 +111,6 @@ void SetAPen(RastPort *rp, int32_t pen) {
   rp->FgColor = PenColor(pen);
 }
 
-void SetBPen(RastPort *rp, int32_t pen) {
-  rp->BgPen = pen;
-  rp->BgColor = PenColor(pen);
-}
-
 void SetAPenColor(RastPort *rp, uint32_t argb) {
   rp->FgPen = -1;
   rp->FgColor = argb;

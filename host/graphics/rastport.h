@@ -42,7 +42,6 @@ struct RastPort {
 };
 
 void SetAPen(RastPort *rp, int32_t pen);
-void SetBPen(RastPort *rp, int32_t pen);
 void SetAPenColor(RastPort *rp, uint32_t argb);  // a colour of one's own instead of a palette pen
 void SetBPenColor(RastPort *rp, uint32_t argb);
 void SetDrMd(RastPort *rp, uint8_t mode);

@@ -19,6 +19,24 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return out;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned char c = bytes[i];
+    const size_t len = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 0;
+    if (!len || i + len > bytes.size())
+      return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+        return false;
+    i += len;
+  }
+  return true;
+}
+
 std::string Utf8ToLatin1(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

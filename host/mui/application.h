@@ -8,6 +8,10 @@
 #define MUIA_Application_Base 0x80470b02         // I
 #define MUIA_Application_Description 0x80470b03  // I
 #define MUIA_Application_Window 0x80470b04       // I: a window; repeatable
+#define MUIA_Application_Version 0x80470b07      // I: the "$VER: " string; accepted, not shown
+#define MUIA_Application_Author 0x80470b08       // I: accepted, not shown
+#define MUIA_Application_Copyright 0x80470b09    // I: accepted, not shown
+#define MUIA_Application_DiskObject 0x80470b0a   // I: the program's icon; accepted, not shown
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
 #define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
 #define MUIA_Application_Menustrip \

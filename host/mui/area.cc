@@ -688,15 +688,3 @@ void MUI_RemoveClipRegion(struct MUI_RenderInfo *mri, APTR handle) {
   PopClip(mri->mri_RastPort);
   DisposeRegion(static_cast<Region *>(handle));
 }
-
-APTR MUI_AddClipping(struct MUI_RenderInfo *mri, LONG left, LONG top, LONG width, LONG height) {
-  if (!mri || !mri->mri_RastPort)
-    return nullptr;
-  PushClipRect(mri->mri_RastPort, left, top, left + width - 1, top + height - 1);
-  return mri;
-}
-
-void MUI_RemoveClipping(struct MUI_RenderInfo *mri, APTR handle) {
-  if (mri && handle)
-    PopClip(mri->mri_RastPort);
-}

@@ -39,11 +39,6 @@ struct Region;
 #define MUIA_InnerTop 0x80470218
 #define MUIA_InnerBottom 0x80470219
 #define MUIA_ControlChar 0x8047021a  // I: typing this character (any case) presses the object
-// Platform attributes the system passes and nothing here relies on: taken and ignored.
-#define MUIA_Unnamed_851b0776 0x851b0776
-#define MUIA_Unnamed_8042c819 0x8042c819
-#define MUIA_Unnamed_80429753 0x80429753
-#define MUIA_Unnamed_851b0790 0x851b0790
 
 #define MUIV_Frame_None 0
 #define MUIV_Frame_Button 1
@@ -371,6 +366,3 @@ void MUI_Redraw(Object *obj, ULONG flags);
 // for MUI_RemoveClipRegion, which also disposes of the region. NULL when it cannot.
 APTR MUI_AddClipRegion(struct MUI_RenderInfo *mri, struct Region *region);
 void MUI_RemoveClipRegion(struct MUI_RenderInfo *mri, APTR handle);
-// Clip to a rectangle (MUI_RemoveClipping ends it).
-APTR MUI_AddClipping(struct MUI_RenderInfo *mri, LONG left, LONG top, LONG width, LONG height);
-void MUI_RemoveClipping(struct MUI_RenderInfo *mri, APTR handle);

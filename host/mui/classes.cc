@@ -26,8 +26,6 @@ struct IClass *MUI_GetClass(CONST_STRPTR classname) {
   return cl;
 }
 
-void MUI_FreeClass(struct IClass *) {}
-
 struct MUI_CustomClass *MUI_CreateCustomClass(struct Library *, CONST_STRPTR supername,
                                               struct MUI_CustomClass *supermcc, LONG datasize,
                                               DispatcherFunc dispatcher) {

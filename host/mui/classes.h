@@ -69,7 +69,6 @@ class CustomClassSlot {
 }  // namespace host::mui
 // The class of a built-in toolkit class or a public class, made on first use.
 struct IClass *MUI_GetClass(CONST_STRPTR classname);
-void MUI_FreeClass(struct IClass *cl);  // built-in classes live for the whole run: no-op
 
 Object *MUI_NewObjectA(CONST_STRPTR classname, struct TagItem *tags);
 template <class... A>

@@ -117,7 +117,7 @@ struct WindowData {
   LONG left, top;     // asked for at creation (-1: the desktop's choice)
   Object *refWindow;  // left and top count from it
   bool appWindow;
-  bool open, sleep, closeRequest;
+  bool open, sleep, closeRequest, activated;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
 WindowData *Window(Object *obj);

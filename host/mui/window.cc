@@ -288,6 +288,12 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
       case MUIA_Window_DefaultObject:
         w->defaultObject = reinterpret_cast<Object *>(v);
         break;
+      case MUIA_Window_ID:
+        w->id = static_cast<ULONG>(v);
+        break;
+      case MUIA_Window_Activate:
+        w->activated = v;
+        break;
     }
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
@@ -331,6 +337,9 @@ IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
       return TRUE;
     case MUIA_Window_ID:
       *s = w->id;
+      return TRUE;
+    case MUIA_Window_Activate:
+      *s = w->activated;
       return TRUE;
     case MUIA_Window_LeftEdge:
     case MUIA_Window_TopEdge: {
@@ -476,6 +485,10 @@ void HandleDisplayEvent(Object *win, const void *event) {
     case Kind::Resize:
       if (ev.width != w->width || ev.height != w->height)
         RelayoutWindow(win);
+      return;
+    case Kind::Activate:
+    case Kind::Deactivate:
+      set(win, MUIA_Window_Activate, ev.kind == Kind::Activate);
       return;
     default:
       if (!w->sleep)

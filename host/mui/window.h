@@ -16,7 +16,9 @@
 #define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
 #define MUIA_Window_Menustrip \
   0x80473221                       // IG: the window's own menus, owned; else the application's
-#define MUIA_Window_ID 0x804201bd  // IG: a number the program names the window by
+#define MUIA_Window_ID 0x804201bd  // ISG: a number the program names the window by
+#define MUIA_Window_Activate \
+  0x80428d2f  // G, notifies: TRUE when the desktop makes the window the active one, FALSE after
 #define MUIA_Window_LeftEdge 0x80426c65   // IG: on the screen (open: where the desktop has it)
 #define MUIA_Window_TopEdge 0x80427c66    // IG; without both, the desktop places the window
 #define MUIA_Window_RefWindow 0x804201f4  // I: LeftEdge and TopEdge count from this window

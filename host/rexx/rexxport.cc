@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -229,13 +230,18 @@ void RexxServer::Reply(uint64_t id, LONG rc, const std::string &result) {
 }
 
 bool SendCommands(const std::string &port, const std::vector<std::string> &commands,
-                  std::vector<std::pair<LONG, std::string>> *replies) {
+                  std::vector<std::pair<LONG, std::string>> *replies, int timeoutMs) {
   const std::string path = portPath(port);
   if (path.empty())
     return false;
   const int fd = connectTo(path);
   if (fd < 0)
     return false;
+  if (timeoutMs >= 0) {
+    const timeval tv{timeoutMs / 1000, timeoutMs % 1000 * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  }
   bool ok = true;
   for (const std::string &c : commands) {
     std::string reply;

@@ -59,9 +59,10 @@ class RexxServer {
 };
 
 // Sends each command to the port in turn on one connection, waiting for each reply (rc and
-// result text). FALSE when there is no such port or the connection broke.
+// result text), each wait at most timeoutMs when that is not negative. FALSE when there is no
+// such port, the connection broke or a reply did not come in time.
 bool SendCommands(const std::string &port, const std::vector<std::string> &commands,
-                  std::vector<std::pair<LONG, std::string>> *replies);
+                  std::vector<std::pair<LONG, std::string>> *replies, int timeoutMs = -1);
 // Whether a program has the port open.
 bool PortExists(const std::string &port);
 

@@ -2,7 +2,12 @@
 // beside these, so the order stays the one the program needs.
 #include "app/classes.h"
 
+#include "app/application.h"
+#include "app/logger_class.h"
 #include "app/settings_class.h"
+#include "app/title_class.h"
+#include "app/window.h"
+
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
@@ -26,6 +31,7 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(AnnotationClass),
     CLASS(LayClass),
     CLASS(SearchClass),
+    CLASS(TitleClass),
     CLASS(ToolbarClass),
     CLASS(ContinuousLayoutClass),
     CLASS(ContinuousDynamicLayoutClass),  // built on LayClass
@@ -35,9 +41,13 @@ struct classinitialization_function classinitialization_functions[] = {
     CLASS(DocumentViewClass),
     CLASS(ThumbnailListClass),
     CLASS(QIROSettingsClass),
+    CLASS(QIROWindowClass),
+    CLASS(QIROTitleButtonClass),
     CLASS(ArrowStringClass),
     CLASS(QIRONumberGeneratorClass),
     CLASS(QIROPrinterClass),
+    CLASS(QIROClass),
+    CLASS(LoggerClass),
     {nullptr, nullptr, 0},
 };
 

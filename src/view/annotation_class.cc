@@ -27,13 +27,12 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
       GetTagData(MUIA_Annotation_Contents, reinterpret_cast<IPTR>(""), tags));
   // The bridge's text is UTF-8, the string field shows ISO-8859-1.
   std::string latin1 = Utf8ToLatin1(contents ? contents : "");
-  Object *field = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Unnamed_851b0776,
-                                5, MUIA_String_Contents, latin1.c_str(), TAG_DONE);
+  Object *field = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Contents,
+                                latin1.c_str(), TAG_DONE);
   if (!field)
     return 0;
-  obj =
-      DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_Unnamed_8042c819, 50, MUIA_Unnamed_80429753,
-                 1, MUIA_ShowMe, FALSE, MUIA_Group_Child, field, TAG_MORE, tags);
+  obj = DoSuperNew(cl, obj, MUIA_Group_Horiz, FALSE, MUIA_ShowMe, FALSE, MUIA_Group_Child, field,
+                   TAG_MORE, tags);
   if (!obj)
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();

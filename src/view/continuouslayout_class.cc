@@ -26,8 +26,8 @@ struct Data {
   int quiet;
 };
 
-Object *viewFor(Data *data, LONG page) {
-  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : nullptr;
+Object *viewFor(const Data *data, LONG page) {
+  return documentlayoutView(data->views, data->pagesnum, page);
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
@@ -49,28 +49,11 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   if (!data->doc)
     return reinterpret_cast<IPTR>(obj);
 
-  IPTR information = GetTagData(MUIA_PageView_Information, 0, tags);
-  int n = pdfGetPagesNum(data->doc);
-  data->views =
-      n > 0 ? static_cast<Object **>(calloc(static_cast<size_t>(n), sizeof(Object *))) : nullptr;
-  if (n > 0 && !data->views) {
+  DocumentLayoutViewTags viewtags = {data->output, GetTagData(MUIA_PageView_Information, 0, tags),
+                                     static_cast<IPTR>(data->ispreview)};
+  if (!documentlayoutNewViews(obj, data->doc, viewtags, true, &data->views, &data->pagesnum)) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
-  }
-  for (int p = 1; p <= n; p++) {
-    Object *view = NewObject(
-        getPageViewClass(), nullptr, MUIA_PageView_Document, data->doc, MUIA_PageView_Output,
-        data->output, MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
-        static_cast<LONG>(pdfGetPageMediaWidth(data->doc, p)), MUIA_PageView_MediaHeight,
-        static_cast<LONG>(pdfGetPageMediaHeight(data->doc, p)), MUIA_PageView_Information,
-        information, MUIA_PageView_IsPreview, data->ispreview, TAG_DONE);
-    if (!view) {
-      CoerceMethod(cl, obj, OM_DISPOSE);
-      return 0;
-    }
-    DoMethod(obj, OM_ADDMEMBER, view);
-    data->views[p - 1] = view;
-    data->pagesnum = p;
   }
   if (!data->ispreview)
     DoMethod(obj, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, obj, 1,
@@ -132,7 +115,8 @@ IPTR setupPage(Object *obj, Data *data) {
   return 0;
 }
 
-void gotoPage(Object *obj, Data *data, LONG page) {
+// Answers the page that became current: scrolling into sight may have made another one current.
+LONG gotoPage(Object *obj, Data *data, LONG page) {
   Object *previous = viewFor(data, data->page);
   data->page = static_cast<int>(page);
   if (!data->quiet) {
@@ -145,6 +129,7 @@ void gotoPage(Object *obj, Data *data, LONG page) {
     MUI_Redraw(previous, MADF_DRAWOBJECT);
   if (Object *view = viewFor(data, page))
     MUI_Redraw(view, MADF_DRAWOBJECT);
+  return data->page;
 }
 
 // Box of one page view for the scaling mode; false when the mode leaves boxes alone.
@@ -206,39 +191,13 @@ IPTR relayout(Object *obj, Data *data) {
   return 0;
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  bool again = false;
-  struct TagItem *tstate = msg->ops_AttrList, *tag;
-  while ((tag = NextTagItem(&tstate))) {
-    switch (tag->ti_Tag) {
-      case MUIA_DocumentLayout_Page:
-        gotoPage(obj, data, static_cast<LONG>(tag->ti_Data));
-        // Scrolling may have made another page current: announce that one.
-        tag->ti_Data = static_cast<IPTR>(data->page);
-        break;
-      default:
-        again |= documentlayoutSetScale(&data->scale, tag);
-        break;
-    }
-  }
-  if (again)
-    DoMethod(obj, MUIM_ContinuousLayout_Relayout);
-  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+IPTR mSet(Class *cl, Object *obj, Data *data, struct opSet *msg) {
+  return documentlayoutSet(cl, obj, msg, &data->scale, MUIM_ContinuousLayout_Relayout,
+                           [&](LONG page) { return gotoPage(obj, data, page); });
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  IPTR *store = msg->opg_Storage;
-  switch (msg->opg_AttrID) {
-    case MUIA_DocumentLayout_Document:
-      *store = reinterpret_cast<IPTR>(data->doc);
-      return TRUE;
-    case MUIA_DocumentLayout_Page:
-      *store = data->page;
-      return TRUE;
-  }
-  if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
+  if (documentlayoutGet(data->doc, data->page, &data->scale, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
@@ -251,9 +210,9 @@ DISPATCHER(ContinuousLayoutDispatcher) {
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
+      return mSet(cl, obj, data, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
+      return mGet(cl, obj, data, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS);
     case MUIM_Cleanup:

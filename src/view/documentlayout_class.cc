@@ -2,7 +2,11 @@
 // width, the scaling attributes, the mouse handler and drag scrolling. Owns nothing.
 #include "view/documentlayout_class.h"
 
+#include <cstdlib>
+
+#include "engine/poppler.h"
 #include "view/documentview_class.h"
+#include "view/input.h"
 #include "view/pageview_class.h"
 
 int documentlayoutColumnWidth(int innerwidth, int columns) {
@@ -26,8 +30,15 @@ BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagI
   return FALSE;
 }
 
-BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store) {
+BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *scale, ULONG attr,
+                       IPTR *store) {
   switch (attr) {
+    case MUIA_DocumentLayout_Document:
+      *store = reinterpret_cast<IPTR>(doc);
+      return TRUE;
+    case MUIA_DocumentLayout_Page:
+      *store = static_cast<IPTR>(page);
+      return TRUE;
     case MUIA_DocumentLayout_Scaling:
       *store = scale->scaling;
       return TRUE;
@@ -41,6 +52,35 @@ BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr,
   return FALSE;
 }
 
+bool documentlayoutNewViews(Object *obj, APTR doc, const DocumentLayoutViewTags &tags, bool members,
+                            Object ***views, int *pagesnum) {
+  int n = pdfGetPagesNum(doc);
+  if (n <= 0)
+    return true;
+  *views = static_cast<Object **>(calloc(static_cast<size_t>(n), sizeof(Object *)));
+  if (!*views)
+    return false;
+  for (int p = 1; p <= n; p++) {
+    Object *view =
+        NewObject(getPageViewClass(), nullptr, MUIA_PageView_Document, doc, MUIA_PageView_Output,
+                  tags.output, MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
+                  static_cast<LONG>(pdfGetPageMediaWidth(doc, p)), MUIA_PageView_MediaHeight,
+                  static_cast<LONG>(pdfGetPageMediaHeight(doc, p)), MUIA_PageView_Information,
+                  tags.information, MUIA_PageView_IsPreview, tags.ispreview, TAG_DONE);
+    if (!view)
+      return false;
+    if (members)
+      DoMethod(obj, OM_ADDMEMBER, view);
+    (*views)[p - 1] = view;
+    *pagesnum = p;
+  }
+  return true;
+}
+
+Object *documentlayoutView(Object *const *views, int pagesnum, LONG page) {
+  return page >= 1 && page <= pagesnum ? views[page - 1] : nullptr;
+}
+
 void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout) {
   if (_mwidth(obj) == *prevwidth)
     return;
@@ -48,32 +88,17 @@ void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout) {
   DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, relayout);
 }
 
-void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag,
-                              ULONG events) {
-  drag->eh.ehn_Priority = 100;
-  drag->eh.ehn_Flags = MUI_EHF_GUIMODE;
-  drag->eh.ehn_Object = obj;
-  drag->eh.ehn_Class = cl;
-  drag->eh.ehn_Events = events;
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &drag->eh);
-  drag->added = TRUE;
-}
-
 IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag,
                          ULONG events) {
   if (!DoSuperMethodA(cl, obj, msg))
     return FALSE;
-  documentlayoutAddHandler(cl, obj, drag, events);
+  viewAddHandler(cl, obj, &drag->eh, &drag->added, events);
   return TRUE;
 }
 
 void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag) {
-  if (!drag->added)
-    return;
-  DoMethod(_win(obj), MUIM_Window_RemEventHandler, &drag->eh);
-  drag->added = FALSE;
+  host::mui::RemHandler(obj, &drag->eh, &drag->added);
   drag->tracking = FALSE;
-  drag->eh.ehn_Events &= ~IDCMP_MOUSEMOVE;
 }
 
 BOOL documentlayoutGetDragAction(Object *obj, LONG *action) {
@@ -91,12 +116,9 @@ BOOL documentlayoutGetDragAction(Object *obj, LONG *action) {
 static void setTracking(Object *obj, struct DocumentLayoutDrag *drag, BOOL on) {
   if (drag->tracking == on)
     return;
-  DoMethod(_win(obj), MUIM_Window_RemEventHandler, &drag->eh);
-  if (on)
-    drag->eh.ehn_Events |= IDCMP_MOUSEMOVE;
-  else
-    drag->eh.ehn_Events &= ~IDCMP_MOUSEMOVE;
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &drag->eh);
+  ULONG events = drag->eh.ehn_Events;
+  host::mui::ChangeHandlerEvents(obj, &drag->eh,
+                                 on ? events | IDCMP_MOUSEMOVE : events & ~IDCMP_MOUSEMOVE);
   drag->tracking = on;
 }
 
@@ -107,18 +129,12 @@ static LONG clampScroll(LONG v, LONG virt, LONG inner) {
   return v < 0 ? 0 : v;
 }
 
-BOOL documentlayoutInside(Object *obj, const struct IntuiMessage *imsg) {
-  LONG x = imsg->MouseX, y = imsg->MouseY;
-  return x >= _left(obj) && x <= _left(obj) + _width(obj) && y >= _top(obj) &&
-         y <= _top(obj) + _height(obj);
-}
-
 void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag,
                               struct IntuiMessage *imsg) {
   if (!imsg)
     return;
   LONG x = imsg->MouseX, y = imsg->MouseY;
-  BOOL inside = documentlayoutInside(obj, imsg);
+  bool inside = host::mui::Inside(obj, imsg);
   if (!inside && !drag->tracking)
     return;
 

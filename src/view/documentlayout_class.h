@@ -33,6 +33,7 @@ struct MUIP_DocumentLayout_IsPageVisible {
 enum {
   SCALING_FITPAGE = 0,
   SCALING_FITWIDTH = 1,
+  SCALING_ORIGINAL = 2,  // for a new document view only: the zoom mode at a zoom of 1.0
   SCALING_ZOOM = 3,
   SCALING_FIXEDWIDTH = 4,
 };
@@ -62,9 +63,46 @@ struct DocumentLayoutScale {
 // OM_SET: takes a Scaling, Zoom or Rotation tag into *scale; FALSE for any other tag.
 BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagItem *tag);
 
-// OM_GET: Scaling and Zoom from *scale, and the page views' notifications the layout
-// lets pass; FALSE for any other attribute.
-BOOL documentlayoutGetScale(const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store);
+// OM_SET of a layout: a page goes to gotoPage(page), which answers the page that became
+// current, announced in its place; a scale tag is kept in *scale and lays the pages out
+// again with the method `relayout` once all tags are read. Then the superclass's.
+template <class GotoPage>
+IPTR documentlayoutSet(Class *cl, Object *obj, struct opSet *msg, struct DocumentLayoutScale *scale,
+                       ULONG relayout, GotoPage gotoPage) {
+  bool again = false;
+  struct TagItem *tstate = msg->ops_AttrList, *tag;
+  while ((tag = NextTagItem(&tstate))) {
+    if (tag->ti_Tag == MUIA_DocumentLayout_Page)
+      tag->ti_Data = static_cast<IPTR>(gotoPage(static_cast<LONG>(tag->ti_Data)));
+    else
+      again |= documentlayoutSetScale(scale, tag) != FALSE;
+  }
+  if (again)
+    DoMethod(obj, relayout);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+}
+
+// OM_GET of a layout: its document, its current page, Scaling and Zoom from *scale, and the
+// page views' notifications the layout lets pass; FALSE for any other attribute.
+BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *scale, ULONG attr,
+                       IPTR *store);
+
+// What a layout gives every page view it makes besides the document and the page.
+struct DocumentLayoutViewTags {
+  APTR output;
+  IPTR information;
+  IPTR ispreview;
+};
+
+// OM_NEW of a layout: a page view for every page of doc, in a new array *views that the
+// layout frees; *pagesnum counts the views made. With members set each view joins obj's
+// group as it is made (the group then disposes of it), otherwise the layout does. FALSE when
+// memory or a view fails, with the views made so far in the array.
+bool documentlayoutNewViews(Object *obj, APTR doc, const DocumentLayoutViewTags &tags, bool members,
+                            Object ***views, int *pagesnum);
+
+// The view of a page (1 to pagesnum) in a layout's array of views; nullptr for other pages.
+Object *documentlayoutView(Object *const *views, int pagesnum, LONG page);
 
 // Drag scrolling state of one layout.
 struct DocumentLayoutDrag {
@@ -82,17 +120,11 @@ int documentlayoutColumnWidth(int innerwidth, int columns);
 // so that it runs after the current layout pass.
 void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout);
 
-// Setup/Cleanup: install and remove the layout's input handler (events as given).
-void documentlayoutAddHandler(Class *cl, Object *obj, struct DocumentLayoutDrag *drag,
-                              ULONG events);
-void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag);
-
-// MUIM_Setup of a layout: the superclass's, then the input handler.
+// MUIM_Setup of a layout: the superclass's, then the input handler (events as given).
 IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag,
                          ULONG events);
-
-// Whether the event's mouse position is on obj.
-BOOL documentlayoutInside(Object *obj, const struct IntuiMessage *imsg);
+// MUIM_Cleanup: the input handler leaves the window; drag scrolling stops.
+void documentlayoutRemHandler(Object *obj, struct DocumentLayoutDrag *drag);
 
 // Drag scrolling for one input event; never eats it.
 void documentlayoutHandleDrag(Object *obj, struct DocumentLayoutDrag *drag,

@@ -12,6 +12,7 @@
 #include "host/mui/widgets/widgets.h"
 #include "view/annotation_class.h"
 #include "view/continuouslayout_class.h"
+#include "view/input.h"
 #include "view/outlineview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
@@ -45,18 +46,18 @@ struct Data {
 
 MinList *const NO_ANNOTATIONS = reinterpret_cast<MinList *>(-1);
 
-// A mode outside 0 to 3 would leave the view without a layout group.
+// An unknown mode would leave the view without a layout group.
 LONG validMode(IPTR mode) {
-  return static_cast<SIPTR>(mode) >= 0 && static_cast<SIPTR>(mode) <= 3 ? static_cast<LONG>(mode)
-                                                                        : 0;
+  SIPTR m = static_cast<SIPTR>(mode);
+  return m >= 0 && m < LAYOUTMODE_COUNT ? static_cast<LONG>(m) : LAYOUTMODE_SINGLE;
 }
 
-// Modes 0 (single page) and 2 (facing) show one spread at a time, 1 (continuous) and 3
-// (continuous facing) all pages; modes 2 and 3 put two pages side by side.
 Object *buildLayoutObject(Data *data, LONG mode) {
-  Class *cl = mode == 0 || mode == 2 ? getSinglePageLayoutClass() : getContinuousLayoutClass();
+  bool spread = mode == LAYOUTMODE_SINGLE || mode == LAYOUTMODE_FACING;
+  bool facing = mode == LAYOUTMODE_FACING || mode == LAYOUTMODE_CONTINUOUSFACING;
+  Class *cl = spread ? getSinglePageLayoutClass() : getContinuousLayoutClass();
   return NewObject(cl, nullptr, MUIA_DocumentLayout_Document, data->doc,
-                   MUIA_DocumentLayout_Columns, mode >= 2 ? 2 : 1, MUIA_DocumentLayout_Rotation,
+                   MUIA_DocumentLayout_Columns, facing ? 2 : 1, MUIA_DocumentLayout_Rotation,
                    data->rotation, TAG_DONE);
 }
 
@@ -161,7 +162,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   data->filename = strdup(filename);
   data->renderer = reinterpret_cast<Object *>(GetTagData(MUIA_DocumentView_Renderer, 0, tags));
   data->doc = data->filename ? pdfNew(data->filename) : nullptr;
-  data->layoutmode = validMode(GetTagData(MUIA_DocumentView_LayoutMode, 0, tags));
+  data->layoutmode = validMode(GetTagData(MUIA_DocumentView_LayoutMode, LAYOUTMODE_SINGLE, tags));
   data->renderpriority = static_cast<LONG>(GetTagData(MUIA_DocumentView_RenderPriority, 0, tags));
   data->sldPage = sldPage;
   data->grpDisplay = grpDisplay;
@@ -185,10 +186,9 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
-  // "Original" (2) is the zoom mode at the layout's zoom of 1.0.
   ULONG scaling =
       static_cast<ULONG>(GetTagData(MUIA_DocumentLayout_Scaling, SCALING_FITPAGE, tags));
-  if (scaling == 2)
+  if (scaling == SCALING_ORIGINAL)
     scaling = SCALING_ZOOM;
   SetAttrs(layout, MUIA_DocumentLayout_Scaling, scaling, TAG_DONE);
   showLayout(data, layout);
@@ -431,23 +431,14 @@ IPTR mSetup(Class *cl, Object *obj, Msg msg) {
   if (!DoSuperMethodA(cl, obj, msg))
     return FALSE;
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  data->eh.ehn_Priority = 100;
-  data->eh.ehn_Flags = MUI_EHF_GUIMODE;
-  data->eh.ehn_Object = obj;
-  data->eh.ehn_Class = cl;
-  data->eh.ehn_Events = IDCMP_RAWKEY;
-  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &data->eh);
-  data->ehadded = TRUE;
+  viewAddHandler(cl, obj, &data->eh, &data->ehadded, IDCMP_RAWKEY);
   return TRUE;
 }
 
 IPTR mCleanup(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   DoMethod(data->renderer, MUIM_Renderer_Remove, -1, data->layoutgroup);
-  if (data->ehadded) {
-    DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
-    data->ehadded = FALSE;
-  }
+  host::mui::RemHandler(obj, &data->eh, &data->ehadded);
   return DoSuperMethodA(cl, obj, msg);
 }
 

@@ -24,6 +24,17 @@
 #define MUIM_DocumentView_ClearSelection QIRO_METHOD(kDocumentView, 0x09)
 #define MUIM_DocumentView_SelectionCopy QIRO_METHOD(kDocumentView, 0x0a)
 
+// Layout modes (MUIA_DocumentView_LayoutMode, MUIM_DocumentView_Layout). The single and the
+// facing modes show one spread at a time, the continuous ones all pages; the facing ones put
+// two pages side by side.
+enum {
+  LAYOUTMODE_SINGLE = 0,
+  LAYOUTMODE_CONTINUOUS = 1,
+  LAYOUTMODE_FACING = 2,
+  LAYOUTMODE_CONTINUOUSFACING = 3,
+  LAYOUTMODE_COUNT = 4,
+};
+
 struct MUIP_DocumentView_EnqueueRender {
   STACKED ULONG MethodID;
   SIPTR page;

@@ -16,6 +16,7 @@
 #include "view/annotation_class.h"
 #include "view/documentlayout_class.h"
 #include "view/documentview_class.h"
+#include "view/input.h"
 #include "engine/poppler.h"
 #include "support/system.h"
 
@@ -64,6 +65,7 @@ struct Data {
   ThbImage *image;
   Object *parent;
   struct MUI_EventHandlerNode eh;
+  BOOL ehadded;
   PageViewRegion region;
   int32_t offsetx, offsety;
   Rect32 refreshrect;
@@ -430,11 +432,6 @@ Object *getDocumentViewObject(Object *obj) {
   return nullptr;
 }
 
-bool insideArea(Object *obj, LONG x, LONG y) {
-  return x >= _mleft(obj) && x <= _mleft(obj) + _mwidth(obj) && y >= _mtop(obj) &&
-         y <= _mtop(obj) + _mheight(obj);
-}
-
 void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py) {
   if (mx < _mleft(obj) + data->offsetx || mx > _mright(obj) + 1 - data->offsetx ||
       my < _mtop(obj) + data->offsety || my > _mbottom(obj) + 1 - data->offsety)
@@ -527,7 +524,7 @@ void dragged(Object *obj, Data *data, LONG px, LONG py) {
 IPTR mHandleEvent(Class *cl, Object *obj, struct MUIP_HandleEvent *msg) {
   Data *d = instData(cl, obj);
   struct IntuiMessage *im = msg->imsg;
-  if (!im || !insideArea(obj, im->MouseX, im->MouseY))
+  if (!im || !host::mui::Inside(obj, im))
     return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   LONG px = im->MouseX - _left(obj) - d->offsetx, py = im->MouseY - _top(obj) - d->offsety;
   px = px < 0 ? 0 : px;
@@ -781,14 +778,7 @@ void unpushFlush(Object *obj, Data *data) {
 IPTR mShow(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   unpushFlush(obj, data);
-  if (!data->eh.ehn_Object) {
-    data->eh.ehn_Object = obj;
-    data->eh.ehn_Class = cl;
-    data->eh.ehn_Priority = 100;
-    data->eh.ehn_Flags = MUI_EHF_GUIMODE;
-    data->eh.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
-    DoMethod(_win(obj), MUIM_Window_AddEventHandler, &data->eh);
-  }
+  viewAddHandler(cl, obj, &data->eh, &data->ehadded, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
   return DoSuperMethodA(cl, obj, msg);
 }
 
@@ -812,10 +802,7 @@ IPTR mFlush(Class *cl, Object *obj) {
   ObtainSemaphore(&data->sema);
   releasePixels(data);
   data->requested = false;
-  if (data->eh.ehn_Object) {
-    DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->eh);
-    data->eh.ehn_Object = nullptr;
-  }
+  host::mui::RemHandler(obj, &data->eh, &data->ehadded);
   data->flushmethodid = 0;
   ReleaseSemaphore(&data->sema);
   return 0;

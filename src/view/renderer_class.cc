@@ -29,7 +29,7 @@ struct Data {
   int32_t aborted;
   struct List renderingqueue;
   struct SignalSemaphore listsema;
-  std::atomic<int32_t> quiting;  // written by the main process, read by the render process
+  std::atomic<int32_t> quitting;  // written by the main process, read by the render process
 };
 
 struct SignalSemaphore *processSemaphore(Data *data) {
@@ -66,7 +66,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  data->quiting = 1;
+  data->quitting = 1;
   ObtainSemaphore(&data->listsema);
   if (data->proc)
     ObtainSemaphore(processSemaphore(data));
@@ -186,7 +186,7 @@ void finishRequest(Data *data, const RenderingQueueNode &req) {
   if (!found)
     return;  // withdrawn during the render
   Remove(&found->n);
-  if (found->rerender && !data->quiting) {
+  if (found->rerender && !data->quitting) {
     found->rerender = 0;
     Enqueue(&data->renderingqueue, &found->n);
   } else {

@@ -43,8 +43,8 @@ void setInfo(Data *data, const char *text) {
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  Object *strPhrase = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Weight, 500,
-                                    MUIA_Unnamed_851b0790, TRUE, TAG_DONE);
+  Object *strPhrase =
+      MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_Weight, 500, TAG_DONE);
   Object *btnPrev = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_PREV_ID));
   Object *btnNext = MUI_MakeObject(MUIO_Button, locale_getstr(MSG_SEARCH_NEXT_ID));
   Object *txtInfo = MUI_NewObject(MUIC_Text, MUIA_FixWidthTxt, locale_getstr(MSG_SEARCH_END_ID),

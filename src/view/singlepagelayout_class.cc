@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "host/mui/handler.h"
 #include "view/pageview_class.h"
 #include "engine/poppler.h"
 #include "support/functions.h"
@@ -38,7 +39,7 @@ int spreadFirst(const Data *data, int page) {
 }
 
 Object *viewFor(const Data *data, LONG page) {
-  return page >= 1 && page <= data->pagesnum ? data->views[page - 1] : nullptr;
+  return documentlayoutView(data->views, data->pagesnum, page);
 }
 
 // Adds the views of page's spread to the group (OM_ADDMEMBER) or takes them out (OM_REMMEMBER).
@@ -65,25 +66,10 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   if (!data->doc)
     return reinterpret_cast<IPTR>(obj);
 
-  int n = pdfGetPagesNum(data->doc);
-  data->views =
-      n > 0 ? static_cast<Object **>(calloc(static_cast<size_t>(n), sizeof(Object *))) : nullptr;
-  if (n > 0 && !data->views) {
+  // The views of other spreads are no members: the layout disposes of them itself.
+  if (!documentlayoutNewViews(obj, data->doc, {}, false, &data->views, &data->pagesnum)) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
-  }
-  for (int p = 1; p <= n; p++) {
-    Object *view =
-        NewObject(getPageViewClass(), nullptr, MUIA_PageView_Document, data->doc,
-                  MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
-                  static_cast<LONG>(pdfGetPageMediaWidth(data->doc, p)), MUIA_PageView_MediaHeight,
-                  static_cast<LONG>(pdfGetPageMediaHeight(data->doc, p)), TAG_DONE);
-    if (!view) {
-      CoerceMethod(cl, obj, OM_DISPOSE);
-      return 0;
-    }
-    data->views[p - 1] = view;
-    data->pagesnum = p;
   }
   data->page = clampPage(data, static_cast<LONG>(GetTagData(MUIA_DocumentLayout_Page, 1, tags)));
   spreadMembers(obj, data, data->page, OM_ADDMEMBER);
@@ -224,8 +210,7 @@ bool wheelTurn(Object *obj, Data *data, UWORD code) {
 IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *msg) {
   struct IntuiMessage *imsg = msg->imsg;
   if (imsg && imsg->Class == IDCMP_RAWKEY) {
-    if ((documentlayoutInside(obj, imsg) || data->drag.tracking) &&
-        wheelTurn(obj, data, imsg->Code))
+    if ((host::mui::Inside(obj, imsg) || data->drag.tracking) && wheelTurn(obj, data, imsg->Code))
       return MUI_EventHandlerRC_Eat;
   } else {
     documentlayoutHandleDrag(obj, &data->drag, imsg);
@@ -233,37 +218,13 @@ IPTR mHandleEvent(Class *cl, Object *obj, Data *data, struct MUIP_HandleEvent *m
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
-IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
-  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  bool again = false;
-  struct TagItem *tstate = msg->ops_AttrList, *tag;
-  while ((tag = NextTagItem(&tstate))) {
-    switch (tag->ti_Tag) {
-      case MUIA_DocumentLayout_Page:
-        tag->ti_Data = static_cast<IPTR>(gotoPage(obj, data, static_cast<LONG>(tag->ti_Data)));
-        break;
-      default:
-        again |= documentlayoutSetScale(&data->scale, tag);
-        break;
-    }
-  }
-  if (again)
-    DoMethod(obj, MUIM_SinglePageLayout_Relayout);
-  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+IPTR mSet(Class *cl, Object *obj, Data *data, struct opSet *msg) {
+  return documentlayoutSet(cl, obj, msg, &data->scale, MUIM_SinglePageLayout_Relayout,
+                           [&](LONG page) { return gotoPage(obj, data, page); });
 }
 
-IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
-  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  IPTR *store = msg->opg_Storage;
-  switch (msg->opg_AttrID) {
-    case MUIA_DocumentLayout_Document:
-      *store = reinterpret_cast<IPTR>(data->doc);
-      return TRUE;
-    case MUIA_DocumentLayout_Page:
-      *store = static_cast<IPTR>(data->page.load());
-      return TRUE;
-  }
-  if (documentlayoutGetScale(&data->scale, msg->opg_AttrID, store))
+IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
+  if (documentlayoutGet(data->doc, data->page, &data->scale, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
@@ -282,9 +243,9 @@ DISPATCHER(SinglePageLayoutDispatcher) {
     case OM_DISPOSE:
       return mDispose(cl, obj, msg);
     case OM_SET:
-      return mSet(cl, obj, reinterpret_cast<struct opSet *>(msg));
+      return mSet(cl, obj, data, reinterpret_cast<struct opSet *>(msg));
     case OM_GET:
-      return mGet(cl, obj, reinterpret_cast<struct opGet *>(msg));
+      return mGet(cl, obj, data, reinterpret_cast<struct opGet *>(msg));
     case MUIM_Setup:
       return documentlayoutSetup(cl, obj, msg, &data->drag, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY);
     case MUIM_Cleanup:

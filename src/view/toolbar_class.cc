@@ -16,12 +16,10 @@
 
 namespace {
 
-enum { LAYOUTMODES = 4 };
-
 struct Data {
   Object *strZoom;
   Object *btnZoomPopup;
-  Object *btnLayouts[LAYOUTMODES];
+  Object *btnLayouts[LAYOUTMODE_COUNT];
   Object *btnDragScroll;
   Object *btnDragMark;
   Object *document;
@@ -34,16 +32,16 @@ struct LayoutMode {
 };
 
 // Shared by all toolbars; every creation fills it again from the catalog.
-LayoutMode layoutmodes[LAYOUTMODES];
+LayoutMode layoutmodes[LAYOUTMODE_COUNT];
 
 constexpr float presets[TOOLBAR_PRESETS] = {8.33f,  12.5f,  25.0f,  33.33f, 50.0f,  66.67f,
                                             75.0f,  100.0f, 125.0f, 150.0f, 200.0f, 300.0f,
                                             400.0f, 600.0f, 800.0f, 1000.0f};
 
 void fillLayoutModes(void) {
-  static const LONG names[LAYOUTMODES] = {MSG_TOOLBAR_SINGLE_ID, MSG_TOOLBAR_CONTINUOUS_ID,
-                                          MSG_TOOLBAR_FACING_ID, MSG_TOOLBAR_CONT_FACING_ID};
-  for (int i = 0; i < LAYOUTMODES; i++) {
+  static const LONG names[LAYOUTMODE_COUNT] = {MSG_TOOLBAR_SINGLE_ID, MSG_TOOLBAR_CONTINUOUS_ID,
+                                               MSG_TOOLBAR_FACING_ID, MSG_TOOLBAR_CONT_FACING_ID};
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++) {
     snprintf(layoutmodes[i].name, sizeof layoutmodes[i].name, "%s",
              static_cast<const char *>(locale_getstr(names[i])));
     layoutmodes[i].mode = i;
@@ -130,13 +128,14 @@ void installNotifications(Object *obj, Object *zoomIn, Object *zoomOut, Object *
            MUIM_Toolbar_DragAction, 1);
   DoMethod(data->btnDragScroll, MUIM_Notify, MUIA_Selected, MUIV_EveryTime, obj, 2,
            MUIM_Toolbar_DragAction, 0);
-  for (int i = 0; i < LAYOUTMODES; i++)
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++)
     DoMethod(data->btnLayouts[i], MUIM_Notify, MUIA_Selected, TRUE, obj, 2, MUIM_Toolbar_Layout, i);
 }
 
 IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
-  static const int layoutImages[LAYOUTMODES] = {TOOLBARIMAGE_SINGLE, TOOLBARIMAGE_CONTINUOUS,
-                                                TOOLBARIMAGE_FACING, TOOLBARIMAGE_CONTINUOUSFACING};
+  static const int layoutImages[LAYOUTMODE_COUNT] = {TOOLBARIMAGE_SINGLE, TOOLBARIMAGE_CONTINUOUS,
+                                                     TOOLBARIMAGE_FACING,
+                                                     TOOLBARIMAGE_CONTINUOUSFACING};
   fillLayoutModes();
   Object *strZoom = MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\33c", MUIA_Weight, 50, TAG_DONE);
   Object *btnZoomPopup =
@@ -152,8 +151,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
                   MUIV_InputMode_RelVerify);
   Object *rotateRight = imageButton(
       TOOLBARIMAGE_ROTATERIGHT, locale_getstr(MSG_TOOLBAR_CLOCKWISE_ID), MUIV_InputMode_RelVerify);
-  Object *layouts[LAYOUTMODES];
-  for (int i = 0; i < LAYOUTMODES; i++)
+  Object *layouts[LAYOUTMODE_COUNT];
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++)
     layouts[i] = imageButton(layoutImages[i], layoutmodes[i].name, MUIV_InputMode_Immediate);
   Object *mark = textButton(locale_getstr(MSG_TOOLBAR_MARK_ID));
   Object *scroll = textButton(locale_getstr(MSG_TOOLBAR_SCROLL_ID));
@@ -174,7 +173,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   *data = Data{};
   data->strZoom = strZoom;
   data->btnZoomPopup = btnZoomPopup;
-  for (int i = 0; i < LAYOUTMODES; i++)
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++)
     data->btnLayouts[i] = layouts[i];
   data->btnDragScroll = scroll;
   data->btnDragMark = mark;
@@ -192,7 +191,7 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
 void showDocumentView(Data *data, Object *document) {
   data->document = document;
   LONG mode = static_cast<LONG>(xget(document, MUIA_DocumentView_LayoutMode));
-  for (int i = 0; i < LAYOUTMODES; i++)
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++)
     SetAttrs(data->btnLayouts[i], MUIA_NoNotify, TRUE, MUIA_Selected, layoutmodes[i].mode == mode,
              TAG_DONE);
   ULONG scaling = static_cast<ULONG>(xget(document, MUIA_DocumentLayout_Scaling));
@@ -262,9 +261,9 @@ IPTR mZoomPopup(Data *data) {
 }
 
 IPTR mLayout(Data *data, LONG layout) {
-  if (layout < 0 || layout >= LAYOUTMODES)
+  if (layout < 0 || layout >= LAYOUTMODE_COUNT)
     return 0;
-  for (int i = 0; i < LAYOUTMODES; i++)
+  for (int i = 0; i < LAYOUTMODE_COUNT; i++)
     if (i != layout)
       SetAttrs(data->btnLayouts[i], MUIA_NoNotify, TRUE, MUIA_Selected, FALSE, TAG_DONE);
   return DoMethod(data->document, MUIM_DocumentView_Layout, layoutmodes[layout].mode);

@@ -135,7 +135,7 @@ TEST_F(PrinterDeviceServer, AQueueThatRefusesJobsFailsTheDump) {
 
 TEST(PrinterDevice, ACapturedPageIsThePngAndTheArgumentsItWouldSubmit) {
   fixtures::TempDir dir;
-  host::SetPrinterCapture(dir.path().string(), 150, 150, 1240);
+  host::SetPrinterCapture((dir / "page").string(), 150, 150, 1240);
   Image image(40, 30);
   {
     Printer p;

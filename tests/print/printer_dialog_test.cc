@@ -11,6 +11,7 @@
 #include "print/printer.h"
 #include "printing_test.h"
 #include "tests/harness/document.h"
+#include "tests/harness/screen.h"
 
 namespace {
 
@@ -99,6 +100,26 @@ TEST_F(Dialog, ADocumentSetsTheSlidersAndThePageListAndOpensTheWindow) {
   set(d->sldFirst, MUIA_Numeric_Value, 4);
   EXPECT_EQ(listText(), "4 - 12");
   EXPECT_EQ(page(), 0);
+}
+
+TEST_F(Dialog, BothPagesAreDrawnAndTheProgressPageShowsThePrinter) {
+  printDocument(open(3));
+  auto *window = reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(
+      qiro::display::HeadlessDisplay::savePng(window, harness::outputPath("print-options.png")));
+  set(d->grpPage, MUIA_Group_ActivePage, 1);
+  EXPECT_TRUE(
+      qiro::display::HeadlessDisplay::savePng(window, harness::outputPath("print-progress.png")));
+  // The printer's grey body, as drawn.
+  int body = 0;
+  for (int y = 0; y < value(win, MUIA_Window_Height); y++)
+    for (int x = 0; x < value(win, MUIA_Window_Width); x++) {
+      const uint32_t p = qiro::display::HeadlessDisplay::pixel(window, x, y);
+      auto near = [](uint32_t c, uint32_t want) { return c + 2 >= want && c <= want + 2; };
+      body += near(p >> 16 & 0xff, 184) && near(p >> 8 & 0xff, 189) && near(p & 0xff, 199);
+    }
+  EXPECT_GT(body, 2000);
 }
 
 TEST_F(Dialog, ASmallerDocumentLowersTheFirstPageAndResetTakesItsCount) {

@@ -68,6 +68,18 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
+  // Without a desktop SDL falls back to drivers that show nothing; only a caller that asks for
+  // one by name gets it.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+      (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy") || !strcmp(driver, "evdev"))) {
+    SDL_Quit();
+    const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    throw std::runtime_error(named ? "display: the desktop named by DISPLAY or WAYLAND_DISPLAY "
+                                     "cannot be reached"
+                                   : "display: no desktop to show windows on (DISPLAY and "
+                                     "WAYLAND_DISPLAY are unset)");
+  }
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

@@ -5,6 +5,7 @@
 
 #include "host/mui/widgets/listtree.h"
 #include "host/graphics.h"
+#include "tests/harness/objects.h"
 #include "tests/harness/screen.h"
 
 namespace {
@@ -40,12 +41,7 @@ MUI_CustomClass *subclass() {
 
 // The tree's children: the rows and the scroll bar.
 Object *child(Object *tree, int index) {
-  auto *children = reinterpret_cast<MinList *>(xget(tree, MUIA_Group_ChildList));
-  APTR state = children->mlh_Head;
-  Object *o = NextObject(&state);
-  while (index-- > 0)
-    o = NextObject(&state);
-  return o;
+  return harness::children(tree).at(index);
 }
 Object *view(Object *tree) {
   return child(tree, 0);

@@ -4,6 +4,7 @@
 #include "host/graphics.h"
 #include "host/mui/widgets/widgets.h"
 #include "tests/harness/recorder.h"
+#include "tests/harness/objects.h"
 #include "tests/harness/screen.h"
 
 using harness::Recorder;
@@ -24,10 +25,8 @@ TEST(Title, ClickingATitleShowsItsPage) {
                                 MUIA_Group_Child, tree, MUIA_Group_Child, thumbs, TAG_DONE);
   Screen ui(panel, 240, 120);
   Recorder pages(panel, MUIA_Group_ActivePage);
-  auto *list = reinterpret_cast<MinList *>(xget(title, MUIA_Group_ChildList));
-  APTR cstate = list->mlh_Head;
-  Object *first = NextObject(&cstate);
-  Object *second = NextObject(&cstate);
+  Object *first = harness::children(title).at(0);
+  Object *second = harness::children(title).at(1);
   EXPECT_TRUE(_flags(tree) & MADF_SHOWN);
   EXPECT_FALSE(_flags(thumbs) & MADF_SHOWN);
   EXPECT_LT(_bottom(title), _top(tree));  // the titles are above the pages
@@ -52,12 +51,7 @@ TEST(Title, ClickingATitleShowsItsPage) {
 namespace {
 
 Object *titleOf(Object *title, int i) {
-  auto *list = reinterpret_cast<MinList *>(xget(title, MUIA_Group_ChildList));
-  APTR cstate = list->mlh_Head;
-  Object *o = nullptr;
-  for (int k = 0; k <= i; ++k)
-    o = NextObject(&cstate);
-  return o;
+  return harness::children(title).at(i);
 }
 
 // Three titles with close boxes over three pages.

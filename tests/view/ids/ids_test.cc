@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/logger_class.h"
 #include "app/settings_class.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
@@ -168,6 +169,8 @@ const Id kIds[] = {
     ID(MUIM_QIROSettings_Cancel),
     ID(MUIM_QIROSettings_FromObjects),
     ID(MUIM_QIROSettings_ToObjects),
+    // Logger
+    ID(MUIM_Logger_LogMessage),
 };
 
 TEST(ClassIds, NoTwoIdsOfTheSystemsClassesAreEqual) {

@@ -9,13 +9,13 @@
 #include "view/annotation_class.h"
 #include "view/pageview_class.h"
 #include "engine/poppler.h"
+#include "tests/harness/objects.h"
 
 namespace view_test {
 namespace {
 
 Object *textField(Object *popup) {
-  Object *cstate = (Object *)((struct MinList *)xget(popup, MUIA_Group_ChildList))->mlh_Head;
-  return NextObject(&cstate);
+  return harness::children(popup).at(0);
 }
 
 class AnnotationTest : public ::testing::Test {

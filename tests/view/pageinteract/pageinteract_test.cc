@@ -15,6 +15,7 @@
 #include "view/renderer_class.h"
 #include "engine/poppler.h"
 #include "tests/harness/text_fixtures.h"
+#include "tests/harness/objects.h"
 
 namespace view_test {
 namespace {
@@ -278,10 +279,7 @@ TEST_F(DocumentTest, AClickOnALinkGoesToItsPage) {
 // The pop-ups among the children of page 1's layout group.
 std::vector<Object *> popups(Object *pageview) {
   std::vector<Object *> out;
-  Object *cstate = (Object *)((struct MinList *)xget((Object *)xget(pageview, MUIA_Parent),
-                                                     MUIA_Group_ChildList))
-                       ->mlh_Head;
-  while (Object *child = NextObject(&cstate))
+  for (Object *child : harness::children(reinterpret_cast<Object *>(xget(pageview, MUIA_Parent))))
     if (OCLASS(child) == getAnnotationClass())
       out.push_back(child);
   return out;

@@ -13,10 +13,13 @@
 #include "view/search_class.h"
 #include "engine/poppler.h"
 #include "tests/harness/text_fixtures.h"
-#include "tests/view/searchoutline/objects.h"
+#include "tests/harness/objects.h"
 
 namespace searchoutline {
 namespace {
+
+using harness::children;
+using harness::findObject;
 
 using qiro::display::HeadlessDisplay;
 using view_test::Screen;

@@ -19,6 +19,7 @@
 #include "view/thumbnaillist_class.h"
 #include "engine/poppler.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/objects.h"
 #include "tests/harness/text_fixtures.h"
 
 namespace thumbnails {
@@ -108,16 +109,7 @@ IPTR countCall(struct Hook *hook, APTR, APTR) {
 }
 
 Object *findThumbnailList(Object *obj) {
-  if (host::IsInstanceOf(obj, getThumbnailListClass()))
-    return obj;
-  struct MinList *children = NULL;
-  if (!GetAttr(MUIA_Group_ChildList, obj, (IPTR *)&children) || !children)
-    return NULL;
-  Object *cstate = (Object *)children->mlh_Head, *child;
-  while ((child = NextObject(&cstate)))
-    if (Object *found = findThumbnailList(child))
-      return found;
-  return NULL;
+  return harness::findObject(obj, getThumbnailListClass());
 }
 
 // Views of pages that hold pixels now; the render process hands them over unseen by the
@@ -200,18 +192,6 @@ class ThumbnailListTest : public ::testing::Test {
   Spy watch;
 };
 
-// The members of a group, in order.
-std::vector<Object *> members(Object *group) {
-  std::vector<Object *> out;
-  struct MinList *children = NULL;
-  if (!GetAttr(MUIA_Group_ChildList, group, (IPTR *)&children) || !children)
-    return out;
-  Object *cstate = (Object *)children->mlh_Head, *child;
-  while ((child = NextObject(&cstate)))
-    out.push_back(child);
-  return out;
-}
-
 // With an outline the side panel titles its two pages "Tree" and "Thumbnails"; without one it
 // holds the thumbnail list alone.
 TEST_F(ThumbnailListTest, TheSidePanelTitlesTreeAndThumbnails) {
@@ -224,14 +204,14 @@ TEST_F(ThumbnailListTest, TheSidePanelTitlesTreeAndThumbnails) {
     Object *list = findThumbnailList(view);
     ASSERT_TRUE(list);
     Object *panel = (Object *)xget(list, MUIA_Parent);
-    std::vector<Object *> pages = members(panel);
+    std::vector<Object *> pages = harness::children(panel);
     if (!outline) {
       EXPECT_EQ(pages, std::vector<Object *>{list});
     } else {
       ASSERT_EQ(pages.size(), 3u);
       EXPECT_EQ(pages[2], list);
       std::vector<std::string> titles;
-      for (Object *text : members(pages[0]))
+      for (Object *text : harness::children(pages[0]))
         titles.push_back((const char *)xget(text, MUIA_Text_Contents));
       EXPECT_EQ(titles, (std::vector<std::string>{"Tree", "Thumbnails"}));
     }

@@ -12,6 +12,7 @@
 #include "host/mui/widgets/menupopup.h"
 #include "host/mui/widgets/widgets.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/objects.h"
 #include "tests/harness/screen.h"
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
@@ -23,12 +24,7 @@ namespace {
 using qiro::display::HeadlessDisplay;
 
 Object *child(Object *group, int n) {
-  struct MinList *list = (struct MinList *)xget(group, MUIA_Group_ChildList);
-  APTR cstate = list->mlh_Head;
-  Object *o = nullptr;
-  for (int i = 0; i <= n; i++)
-    o = NextObject(&cstate);
-  return o;
+  return harness::children(group).at(n);
 }
 
 // The controls of the toolbar, by their place in it.

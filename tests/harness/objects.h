@@ -1,25 +1,25 @@
-// Finding objects inside a document view: the children of a group and the first object of
-// a class below it.
+// Finding objects inside a window's tree: the children of a group and the first object of
+// a class below an object. The objects stay their owners'.
 #pragma once
 
 #include <vector>
 
 #include "host/mui.h"
 
-namespace searchoutline {
+namespace harness {
 
 inline std::vector<Object *> children(Object *group) {
   std::vector<Object *> kids;
-  auto *list = (struct MinList *)xget(group, MUIA_Group_ChildList);
-  if (!list)
+  MinList *list = nullptr;
+  if (!GetAttr(MUIA_Group_ChildList, group, reinterpret_cast<IPTR *>(&list)) || !list)
     return kids;
-  Object *state = (Object *)list->mlh_Head, *child;
+  Object *state = reinterpret_cast<Object *>(list->mlh_Head), *child;
   while ((child = NextObject(&state)))
     kids.push_back(child);
   return kids;
 }
 
-// Depth first, in tree order; NULL when there is none.
+// Depth first, in tree order; nullptr when there is none.
 inline Object *findObject(Object *root, struct IClass *cl) {
   if (host::IsInstanceOf(root, cl))
     return root;
@@ -29,4 +29,4 @@ inline Object *findObject(Object *root, struct IClass *cl) {
   return nullptr;
 }
 
-}  // namespace searchoutline
+}  // namespace harness

@@ -1,0 +1,140 @@
+// TitleClass: the tab keys through an input handler that exists while the bar is shown, the drop
+// of a tab from another viewer window, and the close request after the last tab. The digits
+// are read by key position, so they work whatever the desktop's keyboard layout.
+#include "app/title_class.h"
+
+#include "app/window.h"
+
+namespace {
+
+struct Data {
+  MUI_EventHandlerNode ehnode;
+};
+
+struct MUI_CustomClass *titleClass;
+
+constexpr UWORD kQualShift = IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT;
+constexpr UWORD kQualAlt = IEQUALIFIER_LALT | IEQUALIFIER_RALT;
+constexpr UWORD kQualCommand = IEQUALIFIER_LCOMMAND | IEQUALIFIER_RCOMMAND;
+
+Object *parentOf(Object *obj) {
+  return reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
+}
+
+IPTR mShow(Class *cl, Object *obj, Msg msg) {
+  IPTR rc = DoSuperMethodA(cl, obj, msg);
+  if (!rc)
+    return rc;
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  data->ehnode = MUI_EventHandlerNode{};
+  data->ehnode.ehn_Priority = -10;
+  data->ehnode.ehn_Flags = MUI_EHF_GUIMODE;
+  data->ehnode.ehn_Object = obj;
+  data->ehnode.ehn_Class = cl;
+  data->ehnode.ehn_Events = IDCMP_RAWKEY;
+  DoMethod(_win(obj), MUIM_Window_AddEventHandler, &data->ehnode);
+  return rc;
+}
+
+IPTR mHide(Class *cl, Object *obj, Msg msg) {
+  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
+  DoMethod(_win(obj), MUIM_Window_RemEventHandler, &data->ehnode);
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+// The page to show for a key, or MUIV_Group_ActivePage_Advance when the key is not ours.
+LONG pageForKey(const IntuiMessage *im) {
+  if (im->Code == RAWKEY_PAGEUP || im->Code == RAWKEY_PAGEDOWN) {
+    if (!(im->Qualifier & (IEQUALIFIER_CONTROL | kQualCommand)))
+      return MUIV_Group_ActivePage_Advance;
+    return im->Code == RAWKEY_PAGEUP ? MUIV_Group_ActivePage_Prev : MUIV_Group_ActivePage_Next;
+  }
+  char c = qiroMapRawKey(im->Code);
+  if (c < '0' || c > '9')
+    return MUIV_Group_ActivePage_Advance;
+  LONG n = c == '0' ? 9 : c - '1';
+  if (im->Qualifier & kQualShift)
+    n += 10;
+  if (im->Qualifier & kQualAlt)
+    n += 10;
+  if (im->Qualifier & IEQUALIFIER_CONTROL)
+    n += 10;
+  return n;
+}
+
+IPTR mHandleEvent(Object *obj, MUIP_HandleEvent *msg) {
+  const IntuiMessage *im = msg->imsg;
+  if (!im || im->Class != IDCMP_RAWKEY || (im->Code & IECODE_UP_PREFIX))
+    return 0;
+  LONG page = pageForKey(im);
+  if (page == MUIV_Group_ActivePage_Advance)
+    return 0;
+  set(parentOf(obj), MUIA_Group_ActivePage, page);
+  return MUI_EventHandlerRC_Eat;
+}
+
+DISPATCHER(TitleDispatcher) {
+  switch (msg->MethodID) {
+    case MUIM_Show:
+      return mShow(cl, obj, msg);
+    case MUIM_Hide:
+      return mHide(cl, obj, msg);
+    case MUIM_HandleEvent:
+      return mHandleEvent(obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case OM_GET: {
+      auto *m = reinterpret_cast<opGet *>(msg);
+      if (m->opg_AttrID == MUIA_Title_IsDocumentTitle) {
+        *m->opg_Storage = TRUE;
+        return TRUE;
+      }
+      break;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+}  // namespace
+
+// The default keymap's digit row and keypad; the tab keys need nothing else.
+char qiroMapRawKey(UWORD code) {
+  if (code >= 0x01 && code <= 0x0a)
+    return code == 0x0a ? '0' : static_cast<char>('1' + code - 0x01);
+  switch (code) {
+    case 0x0f:
+      return '0';
+    case 0x1d:
+    case 0x1e:
+    case 0x1f:
+      return static_cast<char>('1' + code - 0x1d);
+    case 0x2d:
+    case 0x2e:
+    case 0x2f:
+      return static_cast<char>('4' + code - 0x2d);
+    case 0x3d:
+    case 0x3e:
+    case 0x3f:
+      return static_cast<char>('7' + code - 0x3d);
+  }
+  return 0;
+}
+
+ULONG create_TitleClass(void) {
+  titleClass = MUI_CreateCustomClass(NULL, MUIC_Title, NULL, sizeof(Data), ENTRY(TitleDispatcher));
+  if (!titleClass)
+    return FALSE;
+  titleClass->mcc_Class->cl_ID = "TitleClass";
+  return TRUE;
+}
+
+void delete_TitleClass(void) {
+  if (titleClass)
+    MUI_DeleteCustomClass(titleClass);
+  titleClass = NULL;
+}
+
+Class *getTitleClass(void) {
+  return titleClass->mcc_Class;
+}
+struct MUI_CustomClass *getTitleClassroot(void) {
+  return titleClass;
+}

@@ -1,0 +1,187 @@
+// The application object: windows by number, opening in the modes, the recent-file list and
+// its store, quitting with the last window, and the command port's OPEN.
+#include <atomic>
+#include <thread>
+
+#include "app/application.h"
+#include "app/qiro.h"
+#include "app/window.h"
+#include "app_test.h"
+#include "host/mui/arexx.h"
+
+namespace apptest {
+namespace {
+
+using Application = AppTest;
+
+Object *openFile(Object *app, LONG windowid, const std::string &file, LONG mode) {
+  DoMethod(app, MUIM_QIRO_OpenFile, windowid, file.c_str(), mode);
+  return (Object *)DoMethod(app, MUIM_QIRO_FindWindowByID, 0);
+}
+
+std::vector<std::string> recent(Object *app) {
+  std::vector<std::string> out;
+  for (int i = 0; i < QIRO_RECENT_COUNT && qiroRecentFile(app, i); i++)
+    out.push_back(qiroRecentFile(app, i));
+  return out;
+}
+
+TEST_F(Application, StartWithoutFilesShowsOneWindowWithThePlaceholder) {
+  qiroOpenFiles(app, {});
+  auto wins = viewerWindows();
+  ASSERT_EQ(wins.size(), 1u);
+  EXPECT_EQ(tabCount(wins[0]), 1);
+  EXPECT_EQ(tabText(wins[0], 0), "No file loaded.");
+  EXPECT_EQ(tabView(wins[0], 0), nullptr);
+  EXPECT_EQ(windowTitle(wins[0]), "QIRO");
+  EXPECT_EQ(xget(wins[0], MUIA_Window_Open), TRUE);
+}
+
+TEST_F(Application, ThreeFilesOpenInThreeTabsOfOneWindow) {
+  std::vector<std::string> files = {document("a.pdf"), document("b.pdf"), document("c.pdf")};
+  qiroOpenFiles(app, files);
+  auto wins = viewerWindows();
+  ASSERT_EQ(wins.size(), 1u);
+  ASSERT_EQ(tabCount(wins[0]), 3);
+  for (LONG t = 0; t < 3; t++) {
+    EXPECT_EQ(tabText(wins[0], t), files[t]);
+    ASSERT_TRUE(tabView(wins[0], t));
+  }
+  EXPECT_EQ(activeTab(wins[0]), 2);
+  EXPECT_EQ(windowTitle(wins[0]), "QIRO [c.pdf]");
+}
+
+TEST_F(Application, OpeningModesChooseTheTab) {
+  std::string a = document("a.pdf"), b = document("b.pdf");
+  Object *win = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  struct Case {
+    LONG mode;
+    LONG tabsAfter;
+  };
+  // From the placeholder: 2 fills it, then 2 adds, 1 adds, 0 replaces the active one.
+  for (Case c : {Case{2, 1}, Case{2, 2}, Case{1, 3}, Case{0, 3}}) {
+    Object *before = tabView(win, activeTab(win));
+    ASSERT_EQ(openFile(app, 1, c.mode == 0 ? b : a, c.mode), win);
+    EXPECT_EQ(tabCount(win), c.tabsAfter) << "mode " << c.mode;
+    EXPECT_EQ(activeTab(win), c.tabsAfter - 1) << "mode " << c.mode;
+    Object *now = tabView(win, activeTab(win));
+    ASSERT_TRUE(now);
+    if (c.mode == 0) {
+      EXPECT_NE(now, before);
+    }
+  }
+  EXPECT_EQ(tabText(win, 2), b);
+}
+
+TEST_F(Application, FailedOpenKeepsTheTabAndTheRecentList) {
+  std::string a = document("a.pdf");
+  fixtures::writeFile(dir / "text.pdf", "not a document");
+  Object *win = openFile(app, 0, a, 1);
+  ASSERT_TRUE(win);
+  Object *view = tabView(win, 0);
+  for (std::string bad : {(dir / "missing.pdf").string(), (dir / "text.pdf").string()}) {
+    for (LONG mode : {0, 1, 2}) {
+      EXPECT_EQ(DoMethod(app, MUIM_QIRO_OpenFile, 0, bad.c_str(), mode), 1u);
+      EXPECT_EQ(tabCount(win), 1);
+      EXPECT_EQ(tabView(win, 0), view);
+      EXPECT_EQ(tabText(win, 0), a);
+      EXPECT_EQ(windowTitle(win), "QIRO [a.pdf]");
+    }
+  }
+  EXPECT_EQ(recent(app), std::vector<std::string>{a});
+}
+
+TEST_F(Application, RecentListKeepsTenDistinctPathsNewestFirst) {
+  std::string a = document("a.pdf");
+  openFile(app, 0, a, 1);
+  std::string upper = (dir / "A.PDF").string();
+  fixtures::fs::copy(a, upper);
+  openFile(app, 0, upper, 1);
+  EXPECT_EQ(recent(app), std::vector<std::string>{a});
+  std::vector<std::string> files;
+  for (int i = 0; i < 10; i++)
+    files.push_back(document("f" + std::to_string(i) + ".pdf", 1));
+  for (auto &f : files)
+    openFile(app, 0, f, 0);
+  openFile(app, 0, files[3], 0);  // an old entry does not move
+  std::vector<std::string> want(files.rbegin(), files.rend());
+  EXPECT_EQ(recent(app), want);
+}
+
+TEST_F(Application, RecentListTravelsInTheApplicationDataAndDropsMissingFiles) {
+  std::string a = document("a.pdf"), b = document("b.pdf"), c = document("c.pdf");
+  for (auto &f : {a, b, c})
+    openFile(app, 0, f, 1);
+  std::string store = (dir / "store").string();
+  ASSERT_TRUE(DoMethod(app, MUIM_Application_Save, store.c_str()));
+  fixtures::fs::remove(b);
+  Object *again = qiroCreateApplication();
+  ASSERT_TRUE(DoMethod(again, MUIM_Application_Load, store.c_str()));
+  EXPECT_EQ(recent(again), (std::vector<std::string>{c, a}));
+  MUI_DisposeObject(again);
+}
+
+TEST_F(Application, WindowNumbersAreNeverGivenTwice) {
+  Object *w1 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  Object *w2 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  EXPECT_EQ(xget(w1, MUIA_QIROWindow_ID), 1u);
+  EXPECT_EQ(xget(w2, MUIA_QIROWindow_ID), 2u);
+  EXPECT_EQ(DoMethod(app, MUIM_QIRO_CloseWindow, 2), 1u);
+  EXPECT_EQ(DoMethod(app, MUIM_QIRO_CloseWindow, 2), 0u);
+  Object *w3 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  EXPECT_EQ(xget(w3, MUIA_QIROWindow_ID), 3u);
+  EXPECT_EQ(DoMethod(app, MUIM_QIRO_FindWindowByID, 1), (IPTR)w1);
+  EXPECT_EQ(DoMethod(app, MUIM_QIRO_FindWindowByID, -1), (IPTR)w1);
+}
+
+TEST_F(Application, TheActiveWindowIsTheOneActivatedLast) {
+  Object *w1 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  Object *w2 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  qiro::display::Event ev;
+  ev.kind = qiro::display::Event::Kind::Activate;
+  ev.window = displayWindow(w2);
+  qiro::display::HeadlessDisplay::get().inject(ev);
+  step();
+  EXPECT_EQ(DoMethod(app, MUIM_QIRO_FindActiveWindow), (IPTR)w2);
+  EXPECT_EQ(xget(w1, MUIA_Window_ID), 0u);
+  std::string a = document("a.pdf");
+  EXPECT_EQ(openFile(app, 0, a, 2), w2);
+  EXPECT_EQ(tabView(w1, 0), nullptr);
+}
+
+TEST_F(Application, ClosingTheLastWindowQuits) {
+  Object *w1 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  Object *w2 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  qiro::display::HeadlessDisplay::get().userClose(displayWindow(w2));
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(viewerWindows(), std::vector<Object *>{w1});
+  qiro::display::HeadlessDisplay::get().userClose(displayWindow(w1));
+  EXPECT_EQ(step(), MUIV_Application_ReturnID_Quit);
+  EXPECT_TRUE(viewerWindows().empty());
+}
+
+// OPEN through the real port, sent from another thread as a second start sends it.
+TEST_F(Application, OpenCommandOpensTheHandedOverPath) {
+  fixtures::fs::create_directories(dir / "My Docs");
+  std::string spaced = fixtures::writeMultiPage(dir / "My Docs" / "a b.pdf", 1).string();
+  std::string slashed = fixtures::writeMultiPage(dir / "back\\slash \"q\".pdf", 1).string();
+  qiroOpenFiles(app, {});
+  std::string port = (const char *)xget(app, MUIA_Application_RexxPort);
+  ASSERT_FALSE(port.empty());
+  std::atomic<HandOver> result = HandOver::NoCopy;
+  std::atomic<bool> sent = false;
+  std::thread sender([&] {
+    result = qiroHandOver(port, {spaced, slashed}, 10000);
+    sent = true;
+    DoMethod(app, MUIM_Application_PushMethod, app, 1, MUIM_QIRO_FindActiveWindow);  // a wake-up
+  });
+  runUntil([&] { return sent.load(); });
+  sender.join();
+  EXPECT_EQ(result, HandOver::Done);
+  Object *win = viewerWindows()[0];
+  EXPECT_EQ(tabText(win, 0), spaced);
+  EXPECT_EQ(tabText(win, 1), slashed);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,233 @@
+// The real program on a real X server (the suite runs under its own Xvfb): the window it shows,
+// the hand-over to a running copy through the per-user port, a second copy on request, and
+// the shut-down on SIGINT. Every copy started here is stopped with a bounded wait.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "app/classes.h"
+#include "app/qiro.h"
+#include "app/window.h"
+#include "host/display/headless/headless.h"
+#include "host/dos/assigns.h"
+#include "host/mui.h"
+#include "support/system.h"
+#include "tests/harness/fixtures.h"
+#include "view/documentview_class.h"
+#include "view/pageview_class.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A copy of the program with its own per-user directories.
+class Copy {
+ public:
+  Copy(const fs::path &home, const std::vector<std::string> &args) {
+    std::vector<std::string> env = {
+        "DISPLAY=" + std::string(getenv("DISPLAY")),
+        "HOME=" + home.string(),
+        "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "XDG_CACHE_HOME=" + (home / "cache").string(),
+        "PATH=/usr/bin:/bin",
+    };
+    if (const char *auth = getenv("XAUTHORITY"))
+      env.push_back(std::string("XAUTHORITY=") + auth);
+    std::vector<std::string> words = {QIRO_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv, envp;
+    for (auto &w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (auto &e : env)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, QIRO_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
+      pid_ = -1;
+  }
+  ~Copy() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when the copy still runs after ms.
+  int wait(int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (status_ < 0 && Clock::now() < end) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_)
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+  void signal(int sig) { kill(pid_, sig); }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+bool windowNamed(const std::string &name) {
+  std::string cmd = "/usr/bin/xwininfo -name '" + name + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+template <class F>
+bool within(int ms, F done) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY"))
+      GTEST_SKIP() << "no X server";
+    for (const char *d : {"runtime", "config", "cache"})
+      fs::create_directories(home.path() / d);
+    fs::permissions(home.path() / "runtime", fs::perms::owner_all);
+    first = fixtures::writeMultiPage(docs.path() / "first.pdf", 3).string();
+    other = fixtures::writeMultiPage(docs.path() / "other one.pdf", 2).string();
+  }
+  fs::path env() const { return home.path() / "runtime" / "qiro" / "env"; }
+  fs::path envarc() const { return home.path() / "config" / "qiro"; }
+  fs::path port(int n) const {
+    return home.path() / "runtime" / "qiro-rexx" / ("QIRO." + std::to_string(n));
+  }
+
+  fixtures::TempDir home, docs;
+  std::string first, other;
+};
+
+TEST_F(Program, HandsOverToTheRunningCopyAndQuitsOnSigint) {
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(running.started());
+  ASSERT_TRUE(
+      within(10000, [&] { return windowNamed("QIRO [first.pdf]") && fs::exists(port(1)); }));
+  Copy second(home.path(), {other});
+  EXPECT_EQ(second.wait(10000), 0);
+  EXPECT_TRUE(within(5000, [&] { return windowNamed("QIRO [other one.pdf]"); }));
+  Copy bare(home.path(), {});
+  EXPECT_EQ(bare.wait(10000), 0);
+  running.signal(SIGINT);
+  EXPECT_EQ(running.wait(10000), 0);
+  EXPECT_TRUE(fs::exists(env() / "QIRO.appdata"));
+  EXPECT_TRUE(fs::exists(envarc() / "QIRO.appdata"));
+  EXPECT_FALSE(fs::exists(port(1)));
+}
+
+TEST_F(Program, NewAppStartsASecondCopyOnTheNextPort) {
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(within(10000, [&] { return fs::exists(port(1)); }));
+  Copy fresh(home.path(), {"NEWAPP", other});
+  EXPECT_TRUE(within(10000, [&] { return fs::exists(port(2)); }));
+  EXPECT_TRUE(within(10000, [&] { return windowNamed("QIRO [other one.pdf]"); }));
+  fresh.signal(SIGTERM);
+  EXPECT_EQ(fresh.wait(10000), 0);
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
+TEST_F(Program, WithoutADisplayItSaysSoAndFails) {
+  fixtures::TempDir out;
+  std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + (home.path() / "runtime").string() +
+      " " + QIRO_PROGRAM + " '" + first + "' 2>" + (out.path() / "err").string();
+  int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0);
+  std::string err = fixtures::readFile(out.path() / "err");
+  EXPECT_NE(err.find("qiro: display:"), std::string::npos) << err;
+}
+
+// The window on the screen shows what the same classes draw in the headless display for the
+// same document in a window of the same size: page 1 as the bridge renders it, tab bar, toolbar.
+TEST_F(Program, ScreenshotMatchesTheHeadlessWindow) {
+  static char name[] = "qiro_xvfb_tests";
+  static char *argv[] = {name, nullptr};
+  InitSystem(1, argv);
+  auto &headless = qiro::display::HeadlessDisplay::get();
+  ASSERT_EQ(createClasses(), -1);
+  fs::create_directories(docs.path() / "rt");
+  fs::permissions(docs.path() / "rt", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (docs.path() / "rt").c_str(), 1);
+  host::SetAssign("ENV", (home.path() / "runtime").c_str());
+  host::SetAssign("ENVARC", (home.path() / "config").c_str());
+  Object *app = qiroCreateApplication();
+  ASSERT_TRUE(app);
+  qiroOpenFiles(app, {first});
+  Object *win = (Object *)DoMethod(app, MUIM_QIRO_FindWindowByID, 1);
+  Object *view = (Object *)xget(win, MUIA_QIROWindow_ActiveView);
+  Object *pv = (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
+  for (int i = 0; i < 500 && xget(pv, MUIA_PageView_ImageWidth) == 0; i++) {
+    ULONG signals = 0;
+    DoMethod(app, MUIM_Application_NewInput, &signals);
+    if (signals)
+      Wait(signals);
+  }
+  for (int i = 0; i < 3; i++) {
+    ULONG signals = 0;
+    DoMethod(app, MUIM_Application_NewInput, &signals);
+  }
+  auto *mem = (qiro::display::Window *)xget(win, MUIA_Window_Window);
+  ASSERT_TRUE(mem);
+  (void)headless;
+
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(within(10000, [&] { return windowNamed("QIRO [first.pdf]"); }));
+  const fs::path png = docs.path() / "shot.png";
+  int differ = -1;
+  within(10000, [&] {
+    for (int i = 0; i < 5; i++) {  // the thumbnails come after page 1, on both sides
+      ULONG signals = 0;
+      DoMethod(app, MUIM_Application_NewInput, &signals);
+    }
+    std::string cmd = "/usr/bin/import -window 'QIRO [first.pdf]' png32:" + png.string();
+    if (std::system(cmd.c_str()) != 0)
+      return false;
+    cairo_surface_t *shot = cairo_image_surface_create_from_png(png.c_str());
+    differ = -1;
+    if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(shot) == mem->width() &&
+        cairo_image_surface_get_height(shot) == mem->height()) {
+      const auto *data = cairo_image_surface_get_data(shot);
+      const int stride = cairo_image_surface_get_stride(shot);
+      differ = 0;
+      for (int y = 0; y < mem->height(); ++y)
+        for (int x = 0; x < mem->width(); ++x) {
+          uint32_t s = *reinterpret_cast<const uint32_t *>(data + y * stride + 4 * x) & 0xFFFFFF;
+          differ += s != (qiro::display::HeadlessDisplay::pixel(mem, x, y) & 0xFFFFFF);
+        }
+    }
+    cairo_surface_destroy(shot);
+    return differ == 0;
+  });
+  EXPECT_EQ(differ, 0) << "pixels that differ (-1: no screenshot of the window's size)";
+  running.signal(SIGINT);
+  EXPECT_EQ(running.wait(10000), 0);
+  MUI_DisposeObject(app);
+  deleteClasses();
+}
+
+}  // namespace
