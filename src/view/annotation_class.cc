@@ -1,6 +1,6 @@
-// AnnotationClass: a hidden group holding one string field with an annotation's text; a
-// toggle shows or hides it at the place its page view gives. The string field is a child
-// of the group and is disposed with it; the text is copied by the field.
+// AnnotationClass: a hidden group around one string field, which keeps its own copy of the
+// text (turned from the bridge's UTF-8 into the toolkit's ISO-8859-1). Toggle shows or hides
+// the group at the place its page view last gave, at most 200 x 50 pixels.
 #include "view/annotation_class.h"
 
 #include <atomic>

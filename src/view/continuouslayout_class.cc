@@ -1,6 +1,6 @@
-// ContinuousLayoutClass and ContinuousDynamicLayoutClass: size every page view for the
-// scaling mode, follow the scroll position with the current page, and scroll a page
-// into sight. The layout owns the array of its page views (freed at disposal).
+// ContinuousLayoutClass and ContinuousDynamicLayoutClass: every relayout gives each page
+// view its box for the scaling mode; as the group scrolls, the page whose view holds the
+// vertical centre becomes current, and going to a page scrolls its view into sight.
 #include "view/continuouslayout_class.h"
 
 #include <cstdlib>

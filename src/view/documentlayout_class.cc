@@ -1,5 +1,5 @@
-// What every page layout does alike: the column width, the relayout after a change of
-// width, the scaling attributes, the mouse handler and drag scrolling. Owns nothing.
+// What every page layout does alike, in the order of the header. Drag scrolling listens to
+// mouse moves only between a press and its release.
 #include "view/documentlayout_class.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
-// DocumentViewClass: shows one document. The view owns the document handle (closed at
-// disposal), its copy of the file name, the annotation lists fetched from the bridge (freed
-// at disposal), and through its group the layout group with its page views and annotation
-// pop-ups, the slider and the side panel; the render object is shared, not owned.
+// DocumentViewClass: a group of toolbar, search bar, side panel and a display group whose
+// one scroll group holds the layout group; a new layout mode replaces that scroll group and
+// keeps page, scaling, zoom and rotation. A page's annotations are fetched from the bridge
+// the first time it comes into sight; only the pages in sight carry pop-ups.
 #include "view/documentview_class.h"
 
 #include <cstdlib>

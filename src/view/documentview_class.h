@@ -1,5 +1,8 @@
 // The document view: one open document shown with its page layout, page slider and side
-// panel. The view owns the document handle, its layout group and that group's page views.
+// panel (outline and thumbnails), toolbar and search bar. The view owns the document handle
+// (closed at disposal), its copy of the file name, the annotation lists it fetched from the
+// bridge, and through its group the layout with its page views and annotation pop-ups; the
+// render object is shared and not owned. Main process only.
 #pragma once
 
 #include "host/mui.h"

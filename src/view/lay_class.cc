@@ -1,5 +1,6 @@
-// LayClass: equal cells in as many columns as fit the width, the grid centred, and a
-// background fill that leaves the cells alone. Owns the region of one fill while it runs.
+// LayClass: a layout hook puts the children in cells the size of the first shown child,
+// centred as a whole; the background fill is clipped to a region with the cells in sight
+// cut out, made and freed within one fill.
 #include "view/lay_class.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
-// OutlineViewClass: the outline tree. Each tree node carries its outline item as user data;
-// the items stay in the bridge's lists, which the view frees when it is disposed of.
+// OutlineViewClass: a Listtree filled from the bridge's outline lists at creation. Each tree
+// node carries its outline item as user data; choosing one sets MUIA_OutlineView_Page to the
+// item's page. The tree's nodes go before the items they show.
 #include "view/outlineview_class.h"
 
 #include "host/mui/widgets/listtree.h"

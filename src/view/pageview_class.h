@@ -1,5 +1,9 @@
-// The page view: one page of a document inside a page layout. Attribute and method ids
-// and the class functions. The view owns its pixel copy (from the guarded pool).
+// The page view: one rendered page of a document inside its page layout. The view owns its
+// copy of the pixels (guarded pool; dropped 150 ms after the view is hidden), its markers and
+// annotation hot spots (freed at disposal) and the selection region the bridge gave it; the
+// annotation pop-ups it places are the document view's, the document handle is its layout's.
+// Main process only, but for MUIA_PageView_Image and MUIA_PageView_RequestEnded, which the
+// render process sets.
 #pragma once
 
 #include "host/mui.h"

@@ -1,5 +1,6 @@
-// SearchClass: the search bar. It owns its gadgets (children of its group); the document
-// view and the page views it marks are the document view's.
+// SearchClass: from the current page the bridge searches page by page in the chosen
+// direction, round the document's ends, until a hit or every page was tried; the hit becomes
+// a marker on its page view, and the page before drops its marker.
 #include "view/search_class.h"
 
 #include <cstdio>

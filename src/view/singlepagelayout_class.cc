@@ -1,7 +1,6 @@
-// SinglePageLayoutClass: one spread of `columns` pages in a virtual group. Every page has
-// its view from creation on; going to a page of another spread exchanges the members. The
-// wheel turns the page at the top and bottom of a spread. The layout owns the array and
-// every view in it (disposed of here, members or not).
+// SinglePageLayoutClass: the views of the current spread are the group's members; a page of
+// another spread exchanges them, a page of the same spread only moves the frame. Fit page
+// refits on a new height too. Views outside the group are disposed of here.
 #include "view/singlepagelayout_class.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// ThumbnailListClass: a framed group holding a scroll group around a grid layout of page
-// previews. The layout, its previews and the scroll group are children of the list and go
-// with it; the document handle and the render object are borrowed from the document view.
+// ThumbnailListClass: a framed group holding a scroll group around a continuous dynamic layout
+// of previews at a fixed width. Their render requests reach the render object behind those of
+// the document's own pages; a chosen preview is reported as the list's page.
 #include "view/thumbnaillist_class.h"
 
 #include "view/continuouslayout_class.h"

@@ -1,6 +1,6 @@
-// ToolbarClass: a horizontal group of the document view's controls. Its children are the
-// group's (freed with it); the zoom menu strip lives only while it is shown; the document
-// view is the toolbar's parent and not owned.
+// ToolbarClass: a horizontal group of buttons whose notifications call the toolbar's methods,
+// which drive the document view; a document view given shows its layout mode and zoom on the
+// buttons. The zoom menu strip is made for each pop-up and goes when it closes.
 #include "view/toolbar_class.h"
 
 #include <cmath>

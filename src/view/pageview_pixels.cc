@@ -1,0 +1,87 @@
+// The page view's pixel copy: the render process lends its bitmap through MUIA_PageView_Image
+// and the view copies it under its semaphore, as grey bytes when every pixel is grey (a quarter
+// of the memory), else as native ARGB words.
+#include "view/pageview_data.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "support/system.h"
+
+namespace pageview {
+
+namespace {
+
+// A page is grey when every pixel has red = green = blue; cairo's words are native.
+bool isGrey(const pdfBitmap *bm) {
+  for (int y = 0; y < bm->height; y++) {
+    const uint32_t *row =
+        reinterpret_cast<const uint32_t *>(bm->data + static_cast<size_t>(y) * bm->stride);
+    for (int x = 0; x < bm->width; x++) {
+      uint32_t r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
+      if ((r | g | b) != (r & g & b))
+        return false;
+    }
+  }
+  return true;
+}
+
+void copyPixels(ThbImage *img, const pdfBitmap *bm) {
+  for (int y = 0; y < img->height; y++) {
+    const uint8_t *src = bm->data + static_cast<size_t>(y) * bm->stride;
+    uint8_t *dst = img->data + static_cast<size_t>(y) * img->width * img->bpp;
+    if (img->bpp == 4) {
+      memcpy(dst, src, static_cast<size_t>(img->width) * 4);
+    } else {
+      const uint32_t *words = reinterpret_cast<const uint32_t *>(src);
+      for (int x = 0; x < img->width; x++)
+        dst[x] = (words[x] >> 16) & 0xff;
+    }
+  }
+}
+
+}  // namespace
+
+void releasePixels(Data *data) {
+  if (data->image && data->image->data) {
+    mfree(data->image->data);
+    data->image->data = nullptr;
+  }
+}
+
+void setImage(Data *data, const pdfBitmap *bm) {
+  ObtainSemaphore(&data->sema);
+  if (!bm) {
+    releasePixels(data);
+    ReleaseSemaphore(&data->sema);
+    return;
+  }
+  if (!data->image) {
+    data->image = static_cast<ThbImage *>(calloc(1, sizeof(ThbImage)));
+    if (!data->image) {
+      ReleaseSemaphore(&data->sema);
+      return;
+    }
+    data->region = {0, bm->width - 1, 0, bm->height - 1};
+  }
+  releasePixels(data);  // a caller that did not set nullptr first must not leak
+  data->requested = false;
+  ThbImage *img = data->image;
+  img->width = bm->width;
+  img->height = bm->height;
+  img->bpp = !bm->data || isGrey(bm) ? 1 : 4;
+  if (bm->width > 0 && bm->height > 0 && bm->data) {
+    size_t bytes = static_cast<size_t>(bm->width) * static_cast<size_t>(bm->height) *
+                   static_cast<size_t>(img->bpp);
+    if (bytes / static_cast<size_t>(img->bpp) / static_cast<size_t>(bm->width) ==
+        static_cast<size_t>(bm->height))
+      img->data = static_cast<uint8_t *>(mmalloc(bytes));
+    if (img->data)
+      copyPixels(img, bm);
+  }
+  updateMarkers(data);
+  invertRegion(data, data->lasso.oldregion);  // the highlight survives the new render
+  ReleaseSemaphore(&data->sema);
+}
+
+}  // namespace pageview
