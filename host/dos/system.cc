@@ -39,14 +39,16 @@ bool onPath(const std::string &program) {
   return false;
 }
 
-// The program that stands for a platform editor; "" when the name is none, or when no
-// stand-in is installed.
+// The program that stands for a platform editor that is not installed; "" when the name is no
+// such editor, or when no stand-in is installed either.
 const char *standIn(const std::string &name, bool *isEditor) {
   *isEditor = false;
   for (const char *editor : kPrinterEditors)
     *isEditor = *isEditor || strcasecmp(name.c_str(), editor) == 0;
-  if (!*isEditor)
+  if (!*isEditor || access(host::ResolvePath(name.c_str()).c_str(), X_OK) == 0) {
+    *isEditor = false;  // an editor installed where the name points runs as any program
     return "";
+  }
   for (const char *setup : kPrinterSetups)
     if (onPath(setup))
       return setup;
