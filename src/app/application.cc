@@ -7,13 +7,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/commands.h"
 #include "app/handoffs.h"
+#include "app/logwindow.h"
 #include "app/menus.h"
 #include "app/requestfile.h"
 #include "app/settings_class.h"
@@ -212,15 +212,6 @@ IPTR mHandleAppMessage(Object *obj, MUIP_QIRO_HandleAppMessage *m) {
   return 0;
 }
 
-// ---- the log ----
-
-IPTR mLogMessage(MUIP_QIRO_LogMessage *m) {
-  if (m->message)
-    fprintf(stderr, "QIRO: %s\n", m->message);
-  free(m->message);
-  return 0;
-}
-
 // ---- the settings window's buttons ----
 
 // Use and Save store the values and apply them; Cancel takes the last used ones back. Each
@@ -351,8 +342,11 @@ DISPATCHER(QIRODispatcher) {
       return mFindActiveWindow(obj);
     case MUIM_QIRO_CloseWindow:
       return mCloseWindow(obj, reinterpret_cast<MUIP_QIRO_CloseWindow *>(msg)->windowid);
-    case MUIM_QIRO_LogMessage:
-      return mLogMessage(reinterpret_cast<MUIP_QIRO_LogMessage *>(msg));
+    case MUIM_QIRO_LogMessage: {
+      auto *m = reinterpret_cast<MUIP_QIRO_LogMessage *>(msg);
+      Data *d = data(cl, obj);
+      return LogMessage(obj, &d->logger, &d->loggerwin, m->severity, m->message);
+    }
     case MUIM_QIRO_NewActiveWindow:
       return mNewActiveWindow(obj, reinterpret_cast<MUIP_QIRO_NewActiveWindow *>(msg)->window);
     case MUIM_QIRO_SaveFile:
