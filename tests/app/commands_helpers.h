@@ -68,7 +68,8 @@ class Requesters {
 // A step that puts name into the requester's name field and presses its OK button.
 inline Requesters::Step confirm(const std::string &name) {
   return [name](Object *win) {
-    const auto &top = host::mui::Children(reinterpret_cast<Object *>(xget(win, MUIA_Window_RootObject)));
+    const auto &top =
+        host::mui::Children(reinterpret_cast<Object *>(xget(win, MUIA_Window_RootObject)));
     set(top[2], MUIA_String_Contents, name.c_str());
     Object *ok = host::mui::Children(top[3])[0];
     qiro::display::HeadlessDisplay::get().click(

@@ -121,7 +121,7 @@ TEST_F(Commands, AnotherUsersOpenIsRefused) {
     chmod(d.c_str(), 0700);
   chmod(socketPath.c_str(), 0600);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: no connection, 3: no other user";
   step();
   EXPECT_EQ(tabView(viewerWindows()[0], 0), nullptr);
 }

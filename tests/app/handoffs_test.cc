@@ -88,8 +88,7 @@ TEST_F(Handoffs, ThePrintValuesStartFromTheSettingsAndGoBackIntoThem) {
                reinterpret_cast<const char *>(xget(app, MUIA_QIROSettings_PSName)));
   set(printer, MUIA_QIROPrinter_PSName, "RAM:bound.ps");
   set(printer, MUIA_QIROPrinter_PSMode, 1);
-  EXPECT_STREQ(reinterpret_cast<const char *>(xget(app, MUIA_QIROSettings_PSName)),
-               "RAM:bound.ps");
+  EXPECT_STREQ(reinterpret_cast<const char *>(xget(app, MUIA_QIROSettings_PSName)), "RAM:bound.ps");
   EXPECT_EQ(xget(app, MUIA_QIROSettings_PSMode), 1u);
   MUI_DisposeObject(app);  // the settings are stored at the end
   app = qiroCreateApplication();
