@@ -47,8 +47,10 @@ class Copy {
         "XDG_CACHE_HOME=" + (home / "cache").string(),
         "PATH=/usr/bin:/bin",
     };
-    if (const char *auth = getenv("XAUTHORITY"))
-      env.push_back(std::string("XAUTHORITY=") + auth);
+    for (const char *name :
+         {"XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+      if (const char *value = getenv(name))
+        env.push_back(std::string(name) + "=" + value);
     std::vector<std::string> words = {QIRO_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv, envp;
