@@ -28,7 +28,8 @@ TEST_P(HostileView, EveryPageInSightSettles) {
   if (!view)
     return;  // a document the bridge cannot open makes no view
   Screen screen(view, 640, 480);
-  int pages = std::min(pdfGetPagesNum(reinterpret_cast<void *>(xget(view, MUIA_DocumentView_Document))), 8);
+  int pages =
+      std::min(pdfGetPagesNum(reinterpret_cast<void *>(xget(view, MUIA_DocumentView_Document))), 8);
   auto inSight = [&](int p) { return (_flags(pageView(view, p)) & MADF_SHOWN) != 0; };
   screen.runUntil([&] {
     for (int p = 1; p <= pages; p++)
