@@ -7,12 +7,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/logwindow.h"
 #include "app/settings_class.h"
+#include "app/settingswindow.h"
 #include "app/window.h"
 #include "host/dos/locks.h"
 #include "host/dos/paths.h"
@@ -238,56 +239,34 @@ IPTR mHandleAppMessage(Object *obj, MUIP_QIRO_HandleAppMessage *m) {
 
 // ---- the log ----
 
-IPTR mLogMessage(MUIP_QIRO_LogMessage *m) {
-  if (m->message)
-    fprintf(stderr, "QIRO: %s\n", m->message);
-  free(m->message);
-  return 0;
-}
-
 // ---- life ----
 
 bool isSetting(ULONG attr) {
   return attr >= MUIA_QIROSettings_Layout && attr <= MUIA_QIROSettings_PSMode;
 }
 
-// The settings group in its window; the window closes by its close gadget alone.
-Object *settingsWindow(Object **settings) {
-  *settings = NewObject(getQIROSettingsClass(), NULL, MUIA_Frame, MUIV_Frame_Group, TAG_DONE);
-  if (!*settings)
-    return nullptr;
-  Object *win =
-      MUI_NewObject(MUIC_Window, MUIA_Window_Title, "QIRO \xb7 Setttings", MUIA_Window_Width,
-                    MUIV_Window_Width_Screen(30), MUIA_Window_Height, MUIV_Window_Height_Screen(40),
-                    MUIA_Window_ID, MAKE_ID('Q', 'I', 'S', 'T'), MUIA_Window_RootObject,
-                    MUI_NewObject(MUIC_Group, MUIA_Group_Child, *settings, TAG_DONE), TAG_DONE);
-  if (win)
-    DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, MUIV_Notify_Self, 3, MUIM_Set,
-             MUIA_Window_Open, FALSE);
-  return win;
-}
-
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
-  Object *settings = nullptr;
-  Object *settingsWin = settingsWindow(&settings);
-  Object *printer = settingsWin ? NewObject(getQIROPrinterClass(), NULL, TAG_DONE) : nullptr;
+  SettingsWindow settings = CreateSettingsWindow();
+  Object *printer = settings.window ? NewObject(getQIROPrinterClass(), NULL, TAG_DONE) : nullptr;
   if (!printer) {
-    MUI_DisposeObject(settingsWin);
+    MUI_DisposeObject(settings.window);
     return 0;
   }
   obj = DoSuperNew(cl, obj, MUIA_Application_Commands, rexxcommands, MUIA_Application_Window,
-                   settingsWin, MUIA_Application_Window, printer, TAG_MORE, m->ops_AttrList);
+                   settings.window, MUIA_Application_Window, printer, TAG_MORE, m->ops_AttrList);
   if (!obj)
     return 0;
   Data *d = data(cl, obj);
   *d = Data{};
-  d->settings = settings;
+  d->settings = settings.settings;
   d->printer = printer;
   d->renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
   if (!d->renderer) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
+  BindSettingsWindow(settings, obj, MUIM_QIRO_SettingsUse, MUIM_QIRO_SettingsSave,
+                     MUIM_QIRO_SettingsCancel);
   return reinterpret_cast<IPTR>(obj);
 }
 
@@ -362,8 +341,11 @@ DISPATCHER(QIRODispatcher) {
       return mFindActiveWindow(obj);
     case MUIM_QIRO_CloseWindow:
       return mCloseWindow(obj, reinterpret_cast<MUIP_QIRO_CloseWindow *>(msg)->windowid);
-    case MUIM_QIRO_LogMessage:
-      return mLogMessage(reinterpret_cast<MUIP_QIRO_LogMessage *>(msg));
+    case MUIM_QIRO_LogMessage: {
+      auto *m = reinterpret_cast<MUIP_QIRO_LogMessage *>(msg);
+      Data *d = data(cl, obj);
+      return LogMessage(obj, &d->logger, &d->loggerwin, m->severity, m->message);
+    }
     case MUIM_QIRO_NewActiveWindow:
       return mNewActiveWindow(obj, reinterpret_cast<MUIP_QIRO_NewActiveWindow *>(msg)->window);
     case MUIM_QIRO_SaveFile:
