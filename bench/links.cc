@@ -1,12 +1,14 @@
 // qiro-bench links FILE PAGE [--scale S]: renders the page at that scale, probes every pixel
 // of the render for a link and prints each link found with the pixels it covers and its
 // target page (0: none): {"links":[{"x1":..,"y1":..,"x2":..,"y2":..,"page":N},...]}, in the
-// order of their first pixel, row by row.
+// order of their first pixel, row by row. A render of more than a million pixels is probed
+// on a grid of about a million, so the extents are those of the probes that hit.
 #include "bench.h"
 #include "document_text.h"
 #include "engine/poppler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -15,11 +17,16 @@ struct FoundLink {
   int x1, y1, x2, y2;
 };
 
+static constexpr double probesAtMost = 1 << 20;
+
 static std::vector<FoundLink> probeLinks(void *doc, int page, double scale) {
   std::vector<FoundLink> found;
   int width = pdfGetBitmapWidth(doc), height = pdfGetBitmapHeight(doc);
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
+  double pixels = static_cast<double>(width) * height;
+  int step =
+      pixels > probesAtMost ? static_cast<int>(std::ceil(std::sqrt(pixels / probesAtMost))) : 1;
+  for (int y = 0; y < height; y += step) {
+    for (int x = 0; x < width; x += step) {
       void *link = pdfFindLink(doc, page, x, y, scale, 0);
       if (!link)
         continue;

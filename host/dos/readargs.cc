@@ -104,7 +104,8 @@ std::optional<std::vector<TemplateItem>> parseTemplate(const std::string &tmpl) 
   return items;
 }
 
-// Splits a command line into tokens: blanks separate, "..." quotes with *" *n *e ** escapes.
+// Splits a command line into tokens: white space separates, "..." quotes with *" *n *e **
+// escapes; a newline ends the line.
 std::optional<std::vector<Token>> tokenize(const std::string &line) {
   std::vector<Token> out;
   size_t i = 0, n = line.size();
@@ -125,7 +126,7 @@ std::optional<std::vector<Token>> tokenize(const std::string &line) {
     return true;
   };
   for (;;) {
-    while (i < n && (line[i] == ' ' || line[i] == '\t'))
+    while (i < n && line[i] != '\n' && std::isspace(static_cast<unsigned char>(line[i])))
       ++i;
     if (i >= n || line[i] == '\n')
       break;

@@ -11,6 +11,9 @@
 // Runs the program named by the first word of command with the other words as its
 // arguments (quotes group words), directly and never through a shell, and waits for it.
 // The program's exit code, or -1 when it could not be started. Tags are accepted and ignored.
+// The platform's printer preferences editors ("SYS:Prefs/Printer", "SYS:Prefs/PrinterPS"),
+// when not installed there, start the desktop's printer set-up (system-config-printer) from
+// PATH, beside the program: 0 once it started; -1 when there is none.
 LONG SystemTagList(CONST_STRPTR command, const struct TagItem *tags);
 template <class... A>
 LONG SystemTags(CONST_STRPTR command, A... tags) {

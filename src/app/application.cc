@@ -3,16 +3,24 @@
 // settings, print and about windows will send are answered without effect until those exist.
 #include "app/application.h"
 
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/logwindow.h"
+#include "app/settings_class.h"
+#include "app/settingswindow.h"
 #include "app/window.h"
+#include "host/dos/locks.h"
+#include "host/dos/paths.h"
 #include "host/mui/arexx.h"
 #include "host/mui/data.h"
+#include "host/workbench.h"
+#include "print/printer.h"
 #include "support/functions.h"
 #include "view/renderer_class.h"
 
@@ -213,33 +221,58 @@ IPTR mImport(Class *cl, Object *obj, MUIP_Import *m) {
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
 
-// ---- the log ----
-
-IPTR mLogMessage(MUIP_QIRO_LogMessage *m) {
-  if (m->message)
-    fprintf(stderr, "QIRO: %s\n", m->message);
-  free(m->message);
+// Only the first file of a drop counts, and only a PDF by its name.
+IPTR mHandleAppMessage(Object *obj, MUIP_QIRO_HandleAppMessage *m) {
+  auto *msg = static_cast<AppMessage *>(m->appmessage);
+  if (!msg || msg->am_NumArgs < 1 || !msg->am_ArgList[0].wa_Lock || !msg->am_ArgList[0].wa_Name)
+    return 0;
+  std::string path(PATH_MAX, '\0');
+  if (!NameFromLock(msg->am_ArgList[0].wa_Lock, path.data(), static_cast<LONG>(path.size())) ||
+      !AddPart(path.data(), msg->am_ArgList[0].wa_Name, static_cast<ULONG>(path.size())))
+    return 0;
+  path.resize(strlen(path.c_str()));
+  if (path.size() < 4 || strcasecmp(path.c_str() + path.size() - 4, ".pdf") != 0)
+    return 0;
+  DoMethod(obj, MUIM_QIRO_OpenFile, m->windowid, path.c_str(), 2);
   return 0;
 }
 
+// ---- the log ----
+
 // ---- life ----
 
+bool isSetting(ULONG attr) {
+  return attr >= MUIA_QIROSettings_Layout && attr <= MUIA_QIROSettings_PSMode;
+}
+
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
-  obj = DoSuperNew(cl, obj, MUIA_Application_Commands, rexxcommands, TAG_MORE, m->ops_AttrList);
+  SettingsWindow settings = CreateSettingsWindow();
+  Object *printer = settings.window ? NewObject(getQIROPrinterClass(), NULL, TAG_DONE) : nullptr;
+  if (!printer) {
+    MUI_DisposeObject(settings.window);
+    return 0;
+  }
+  obj = DoSuperNew(cl, obj, MUIA_Application_Commands, rexxcommands, MUIA_Application_Window,
+                   settings.window, MUIA_Application_Window, printer, TAG_MORE, m->ops_AttrList);
   if (!obj)
     return 0;
   Data *d = data(cl, obj);
   *d = Data{};
+  d->settings = settings.settings;
+  d->printer = printer;
   d->renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
   if (!d->renderer) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
+  BindSettingsWindow(settings, obj, MUIM_QIRO_SettingsUse, MUIM_QIRO_SettingsSave,
+                     MUIM_QIRO_SettingsCancel);
   return reinterpret_cast<IPTR>(obj);
 }
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
   Data *d = data(cl, obj);
+  DoMethod(d->settings, MUIM_QIROSettings_Use);
   for (Object *win : host::mui::ApplicationWindows(obj)) {
     set(win, MUIA_Window_Open, FALSE);
     DoMethod(obj, OM_REMMEMBER, win);
@@ -254,9 +287,26 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg) {
 }
 
 IPTR mGet(Class *cl, Object *obj, opGet *m) {
+  Data *d = data(cl, obj);
   if (m->opg_AttrID == MUIA_QIRO_Renderer) {
-    *m->opg_Storage = reinterpret_cast<IPTR>(data(cl, obj)->renderer);
+    *m->opg_Storage = reinterpret_cast<IPTR>(d->renderer);
     return TRUE;
+  }
+  if (isSetting(m->opg_AttrID))
+    return GetAttr(m->opg_AttrID, d->settings, m->opg_Storage);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
+}
+
+IPTR mSet(Class *cl, Object *obj, opSet *m) {
+  Data *d = data(cl, obj);
+  TagItem *state = m->ops_AttrList;
+  while (TagItem *t = NextTagItem(&state)) {
+    if (isSetting(t->ti_Tag))
+      set(d->settings, t->ti_Tag, t->ti_Data);
+    if (t->ti_Tag == MUIA_QIRO_WindowsSleep)
+      for (Object *win : host::mui::ApplicationWindows(obj))
+        if (isViewerWindow(win))
+          set(win, MUIA_Window_Sleep, t->ti_Data);
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
@@ -269,6 +319,8 @@ DISPATCHER(QIRODispatcher) {
       return mDispose(cl, obj, msg);
     case OM_GET:
       return mGet(cl, obj, reinterpret_cast<opGet *>(msg));
+    case OM_SET:
+      return mSet(cl, obj, reinterpret_cast<opSet *>(msg));
     case MUIM_Import:
       return mImport(cl, obj, reinterpret_cast<MUIP_Import *>(msg));
     case MUIM_Export:
@@ -289,13 +341,17 @@ DISPATCHER(QIRODispatcher) {
       return mFindActiveWindow(obj);
     case MUIM_QIRO_CloseWindow:
       return mCloseWindow(obj, reinterpret_cast<MUIP_QIRO_CloseWindow *>(msg)->windowid);
-    case MUIM_QIRO_LogMessage:
-      return mLogMessage(reinterpret_cast<MUIP_QIRO_LogMessage *>(msg));
+    case MUIM_QIRO_LogMessage: {
+      auto *m = reinterpret_cast<MUIP_QIRO_LogMessage *>(msg);
+      Data *d = data(cl, obj);
+      return LogMessage(obj, &d->logger, &d->loggerwin, m->severity, m->message);
+    }
     case MUIM_QIRO_NewActiveWindow:
       return mNewActiveWindow(obj, reinterpret_cast<MUIP_QIRO_NewActiveWindow *>(msg)->window);
     case MUIM_QIRO_SaveFile:
       return mSaveFile(obj, reinterpret_cast<MUIP_QIRO_SaveFile *>(msg));
     case MUIM_QIRO_HandleAppMessage:
+      return mHandleAppMessage(obj, reinterpret_cast<MUIP_QIRO_HandleAppMessage *>(msg));
     case MUIM_QIRO_RequestFile:
     case MUIM_QIRO_SettingsUse:
     case MUIM_QIRO_SettingsSave:

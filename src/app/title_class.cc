@@ -62,6 +62,37 @@ LONG pageForKey(const IntuiMessage *im) {
   return n;
 }
 
+// Only a tab from another viewer window's bar is taken.
+IPTR mDragQuery(Object *obj, MUIP_DragQuery *msg) {
+  Object *from = msg->obj ? parentOf(msg->obj) : nullptr;
+  if (!from || from == obj)
+    return MUIV_DragQuery_Refuse;
+  IPTR isTitle = FALSE;
+  return GetAttr(MUIA_Title_IsDocumentTitle, from, &isTitle) && isTitle ? MUIV_DragQuery_Accept
+                                                                        : MUIV_DragQuery_Refuse;
+}
+
+IPTR mDragDrop(Class *cl, Object *obj, MUIP_DragDrop *msg) {
+  Object *source = reinterpret_cast<Object *>(xget(msg->obj, MUIA_WindowObject));
+  Object *page = nullptr, *title = nullptr;
+  if (DoMethod(source, MUIM_QIROWindow_DetachView, -1, &page, &title))
+    DoMethod(_win(obj), MUIM_QIROWindow_AttachView, -1, page, title);
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
+}
+
+// The window goes with its last tab; the request waits until the close box's event is over.
+IPTR mClose(Class *cl, Object *obj, Msg msg) {
+  Object *win = reinterpret_cast<Object *>(xget(obj, MUIA_WindowObject));
+  DoSuperMethodA(cl, obj, msg);
+  if (xget(obj, MUIA_Title_Count) == 0) {
+    Object *app = reinterpret_cast<Object *>(xget(win, MUIA_ApplicationObject));
+    DoMethod(app, MUIM_Application_PushMethod, win, 3, MUIM_Set, MUIA_Window_CloseRequest, TRUE);
+  } else {
+    DoMethod(win, MUIM_QIROWindow_UpdateActive, xget(parentOf(obj), MUIA_Group_ActivePage));
+  }
+  return 0;
+}
+
 IPTR mHandleEvent(Object *obj, MUIP_HandleEvent *msg) {
   const IntuiMessage *im = msg->imsg;
   if (!im || im->Class != IDCMP_RAWKEY || (im->Code & IECODE_UP_PREFIX))
@@ -81,6 +112,12 @@ DISPATCHER(TitleDispatcher) {
       return mHide(cl, obj, msg);
     case MUIM_HandleEvent:
       return mHandleEvent(obj, reinterpret_cast<MUIP_HandleEvent *>(msg));
+    case MUIM_DragQuery:
+      return mDragQuery(obj, reinterpret_cast<MUIP_DragQuery *>(msg));
+    case MUIM_DragDrop:
+      return mDragDrop(cl, obj, reinterpret_cast<MUIP_DragDrop *>(msg));
+    case MUIM_Title_Close:
+      return mClose(cl, obj, msg);
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Title_IsDocumentTitle) {

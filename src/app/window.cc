@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/settings_class.h"
 #include "app/title_class.h"
 #include "engine/poppler.h"
 #include "host/dos/paths.h"
@@ -37,9 +38,6 @@ struct MUI_CustomClass *windowClass;
 struct MUI_CustomClass *titleButtonClass;
 
 constexpr size_t kTitleBytes = sizeof(Data::title) - 1;
-// The toolkit does not know the screen's size: a size that shows a page readably on any
-// desktop of today.
-constexpr LONG kWidth = 800, kHeight = 900;
 
 Data *data(Class *cl, Object *obj) {
   return static_cast<Data *>(INST_DATA(cl, obj));
@@ -158,6 +156,9 @@ IPTR mOpenFile(Object *obj, Data *d, MUIP_QIROWindow_OpenFile *m) {
   Object *app = reinterpret_cast<Object *>(xget(obj, MUIA_ApplicationObject));
   IPTR renderer = 0, layout = 0, outline = TRUE, scaling = 0;
   GetAttr(MUIA_QIRO_Renderer, app, &renderer);
+  GetAttr(MUIA_QIROSettings_Layout, app, &layout);
+  GetAttr(MUIA_QIROSettings_Outline, app, &outline);
+  GetAttr(MUIA_QIROSettings_Scaling, app, &scaling);
   Object *view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_Renderer, renderer,
                            MUIA_DocumentView_FileName, m->filename, MUIA_DocumentView_LayoutMode,
                            layout, MUIA_DocumentView_OutlineVisible, outline,
@@ -274,16 +275,18 @@ IPTR mSaveFile(Object *obj, Data *d, MUIP_QIROWindow_SaveFile *m) {
 }
 
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
-  Object *titles = NewObject(getTitleClass(), NULL, TAG_DONE);
+  Object *titles = NewObject(getTitleClass(), NULL, MUIA_Title_Closable, TRUE, MUIA_Title_Draggable,
+                             TRUE, TAG_DONE);
   Object *root = titles
                      ? MUI_NewObject(MUIC_Group, MUIA_Background, MUII_RegisterBack,
                                      MUIA_Group_PageMode, TRUE, MUIA_Group_Child, titles, TAG_DONE)
                      : nullptr;
   if (!root)
     return 0;
-  obj =
-      DoSuperNew(cl, obj, MUIA_Window_Title, "QIRO", MUIA_Window_Width, kWidth, MUIA_Window_Height,
-                 kHeight, MUIA_Window_RootObject, root, TAG_MORE, m->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_Window_Title, "QIRO", MUIA_Window_Width,
+                   MUIV_Window_Width_Screen(50), MUIA_Window_Height, MUIV_Window_Height_Screen(50),
+                   MUIA_Window_AppWindow, TRUE, MUIA_Window_RootObject, root, TAG_MORE,
+                   m->ops_AttrList);
   if (!obj)
     return 0;
   Data *d = data(cl, obj);
@@ -291,6 +294,8 @@ IPTR mNew(Class *cl, Object *obj, opSet *m) {
   d->id = static_cast<ULONG>(GetTagData(MUIA_QIROWindow_ID, 0, m->ops_AttrList));
   d->grpRoot = root;
   d->grpTitles = titles;
+  DoMethod(obj, MUIM_Notify, MUIA_AppMessage, MUIV_EveryTime, MUIV_Notify_Application, 3,
+           MUIM_QIRO_HandleAppMessage, d->id, MUIV_TriggerValue);
   DoMethod(root, MUIM_Notify, MUIA_Group_ActivePage, MUIV_EveryTime, obj, 2,
            MUIM_QIROWindow_UpdateActive, MUIV_TriggerValue);
   if (static_cast<LONG>(DoMethod(obj, MUIM_QIROWindow_CreateTab)) < 0) {

@@ -1,6 +1,6 @@
 // The document handle: opening, closing, saving, sizes and the engine's set-up. pdfNew creates
-// a handle, pdfDelete frees it with everything it owns: the document (which owns its stream,
-// cached file and loader), the cairo output device, the page bitmap and the text device.
+// a handle, pdfDelete frees it with everything it owns: the document (which owns its stream and
+// the file's bytes), the cairo output device, the page bitmap and the text device.
 // Every call that touches the document or a device holds the handle's lock, since the main,
 // render and print threads share one handle.
 #include "engine/poppler.h"
@@ -16,6 +16,9 @@
 #include <Page.h>
 #include <Stream.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -53,10 +56,21 @@ void pdfbridge::poppler_page_get_size(Page *page, double *width, double *height)
   int rotate = page->getRotate();
   if (rotate == 90 || rotate == 270)
     std::swap(w, h);
+  if (!(std::abs(w) <= FLT_MAX && std::abs(h) <= FLT_MAX))
+    w = h = 0;
   if (width)
     *width = w;
   if (height)
     *height = h;
+}
+
+bool pdfbridge::nearPage(double *x1, double *y1, double *x2, double *y2) {
+  for (double *v : {x1, y1, x2, y2}) {
+    if (!std::isfinite(*v))
+      return false;
+    *v = std::clamp(*v, -1.0, 2.0);
+  }
+  return true;
 }
 
 // A page the library cannot fetch (a damaged page tree) measures 0 x 0.
@@ -84,16 +98,13 @@ static void measureDocument(devicecontext *ctx) {
   }
 }
 
+// NULL when the file cannot be read. The document reads the file's bytes from memory and
+// owns them through its stream.
 static PDFDoc *openDocument(const char *fname) {
-  auto *cachedFile = new CachedFile(new StdCacheLoader(fname));
-  BaseStream *stream;
-  try {
-    stream = new CachedFileStream(cachedFile, 0, true, cachedFile->getLength(), Object(objNull));
-  } catch (...) {
-    cachedFile->decRefCnt();
-    throw;
-  }
-  return new PDFDoc(stream);
+  StdCacheLoader loader(fname);
+  if (!loader.init())
+    return nullptr;
+  return new PDFDoc(loader.takeStream());
 }
 
 void *pdfNew(const char *fname) {
@@ -106,11 +117,11 @@ void *pdfNew(const char *fname) {
   try {
     initGlobalParams();
     ctx->doc = openDocument(fname);
-    ctx->stream = ctx->doc->getBaseStream();
-    if (!ctx->doc->isOk() || ctx->doc->getNumPages() <= 0) {
+    if (!ctx->doc || !ctx->doc->isOk() || ctx->doc->getNumPages() <= 0) {
       pdfDelete(ctx);
       return nullptr;
     }
+    ctx->stream = ctx->doc->getBaseStream();
     ctx->dev = new CairoOutputDev();
     ctx->dev->setPrinting(false);
     ctx->dev->startDoc(ctx->doc, nullptr);

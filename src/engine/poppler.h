@@ -77,6 +77,7 @@ unsigned char *pdfGetBitmapRowData(void *ctx, int row);
 int pdfGetBitmapWidth(void *ctx);
 int pdfGetBitmapHeight(void *ctx);
 void pdfConvertUserToDevice(void *ctx, double *x, double *y);
+// Stores nothing when the page cannot be fetched or the point has no whole-point coordinates.
 void pdfConvertDeviceToUser(void *ctx, int page, double x, double y, int *ix, int *iy);
 
 // Links and outline. A link is the library's link annotation, valid until pdfDelete. x and y
@@ -86,7 +87,8 @@ struct OutlineItemNode;
 void *pdfFindLink(void *ctx, int pagenum, int x, int y, double scale, int rotate);
 int pdfGetActionPageFromLink(void *ctx, void *link);
 // The top-level outline entries (an empty list when there is no outline; NULL only without
-// memory). The caller owns the tree and frees it with pdfFreeOutlines.
+// memory). The tree holds at most 256 levels and 100,000 entries, and an entry once only, however
+// the document loops. The caller owns the tree and frees it with pdfFreeOutlines.
 MinList *pdfGetOutlines(void *ctx);
 void pdfFreeOutlines(void *ctx, MinList *outlines);
 int outlineHasChildren(OutlineItemNode *node);
@@ -94,7 +96,8 @@ MinList *outlineGetChildren(OutlineItemNode *node);
 const char *outlineGetTitle(OutlineItemNode *node);  // UTF-8; NULL without memory
 int outlineGetPage(OutlineItemNode *node);
 
-// Annotations that carry text and the document title. Text is UTF-8.
+// Annotations that carry text and the document title. Text is UTF-8. Rectangles reach at most
+// a page beyond the page's edges; an annotation whose rectangle is not finite is left out.
 struct pdfAnnotation {
   MinNode n;
   int32_t type;           // always 0

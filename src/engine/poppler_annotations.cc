@@ -46,11 +46,8 @@ static bool carriesText(Annot *annot) {
   return type >= Annot::typeText && type <= Annot::type3D && contents && contents->getLength() > 0;
 }
 
+// NULL also for an annotation whose rectangle is not a number.
 static pdfAnnotation *newAnnotation(Page *page, Annot *annot) {
-  auto *record = static_cast<pdfAnnotation *>(calloc(1, sizeof(pdfAnnotation)));
-  if (!record)
-    return nullptr;
-  record->contents = utf8FromTextString(annot->getContents());
   double x1, y1, x2, y2, fx1, fy1, fx2, fy2;
   annot->getRect(&x1, &y1, &x2, &y2);
   const PDFRectangle *box = page->getMediaBox();
@@ -65,6 +62,12 @@ static pdfAnnotation *newAnnotation(Page *page, Annot *annot) {
     pageFraction(box, page->getRotate(), x1, y1, &fx1, &fy1);
     pageFraction(box, page->getRotate(), x2, y2, &fx2, &fy2);
   }
+  if (!nearPage(&fx1, &fy1, &fx2, &fy2))
+    return nullptr;
+  auto *record = static_cast<pdfAnnotation *>(calloc(1, sizeof(pdfAnnotation)));
+  if (!record)
+    return nullptr;
+  record->contents = utf8FromTextString(annot->getContents());
   record->x1 = std::min(fx1, fx2);
   record->x2 = std::max(fx1, fx2);
   record->y1 = std::max(fy1, fy2);

@@ -42,12 +42,18 @@ inline devicecontext *handle(void *ctx) {
   return static_cast<devicecontext *>(ctx);
 }
 
-// Media box size with the page's own rotation applied; the crop box plays no part.
+// Media box size with the page's own rotation applied; the crop box plays no part. A box
+// whose size a float cannot hold measures 0 x 0, as a page that cannot be fetched does.
 void poppler_page_get_size(Page *page, double *width, double *height);
 
 inline double fraction(double value, double whole) {
   return whole > 0 ? value / whole : 0;
 }
+
+// A rectangle in fractions of the page as the bridge hands it out. False when a corner is not
+// a finite number (a damaged document); otherwise each value is kept within a page of the page's
+// edges, since nothing further out can show, so that callers may scale it to pixels.
+bool nearPage(double *x1, double *y1, double *x2, double *y2);
 
 // Frees the hits and the phrase of the handle's last search.
 void freeSearchState(devicecontext *ctx);

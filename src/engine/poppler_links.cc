@@ -1,4 +1,5 @@
 // Links: the link annotation under a pixel of a page render, and the page a link goes to.
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
 
@@ -8,23 +9,22 @@
 #include <PDFDoc.h>
 #include <Page.h>
 
-#include <algorithm>
-#include <climits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace pdfbridge;
 
-// Rounded as the output devices round; a rectangle far off the page stays far off.
-static int pixel(double device) {
-  return static_cast<int>(
-      std::clamp(device + 0.5, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
-// The device pixel of a user-space point under ctm.
-static void userToPixel(const double *ctm, double ux, double uy, int *x, int *y) {
-  *x = pixel(ctm[0] * ux + ctm[2] * uy + ctm[4]);
-  *y = pixel(ctm[1] * ux + ctm[3] * uy + ctm[5]);
+// The device pixel of a user-space point under ctm, rounded as the output devices round;
+// false for a point that no pixel can stand for.
+static bool userToPixel(const double *ctm, double ux, double uy, int *x, int *y) {
+  std::optional<int> px = wholeCoordinate<int>(ctm[0] * ux + ctm[2] * uy + ctm[4] + 0.5);
+  std::optional<int> py = wholeCoordinate<int>(ctm[1] * ux + ctm[3] * uy + ctm[5] + 0.5);
+  if (!px || !py)
+    return false;
+  *x = *px;
+  *y = *py;
+  return true;
 }
 
 // libpoppler does not export AnnotLink's type information, which the sanitizer's vptr check
@@ -37,8 +37,8 @@ static bool linkContains(AnnotLink *link, const double *ctm, int x, int y) {
   double ux1, uy1, ux2, uy2;
   link->getRect(&ux1, &uy1, &ux2, &uy2);
   int x1, y1, x2, y2;
-  userToPixel(ctm, ux1, uy1, &x1, &y1);
-  userToPixel(ctm, ux2, uy2, &x2, &y2);
+  if (!userToPixel(ctm, ux1, uy1, &x1, &y1) || !userToPixel(ctm, ux2, uy2, &x2, &y2))
+    return false;
   if (x1 > x2)
     std::swap(x1, x2);
   if (y1 > y2)

@@ -7,6 +7,8 @@
 #include <XRef.h>
 
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 using namespace pdfbridge;
@@ -25,23 +27,59 @@ static bool declaresKids(PDFDoc *doc, OutlineItem *item) {
   return dict.isDict() && dict.dictLookupNF("First").isRef();
 }
 
+// Bounds no real outline comes near; a damaged or crafted one is cut there. The walk keeps
+// its own stack, so depth costs no call stack, and the library re-reads every ancestor of an
+// item that it opens, so depth also costs time.
+static constexpr size_t outlineDepthLimit = 256;
+static constexpr size_t outlineItemLimit = 100000;
+
+static OutlineItemNode *newOutlineNode(PDFDoc *doc, OutlineItem *item) {
+  auto *node = static_cast<OutlineItemNode *>(calloc(1, sizeof(OutlineItemNode)));
+  if (!node)
+    return nullptr;
+  node->item = item;
+  node->title = utf8FromUnicode(item->getTitle(), item->getTitleLength());
+  node->page = actionGetPage(doc, item->getAction());
+  return node;
+}
+
+// The items below items, level by level into lists of the caller's; an item met a second time
+// (a loop the library let through) is left out.
 static MinList *buildoutlineitemlist(PDFDoc *doc, const std::vector<OutlineItem *> *items) {
-  MinList *list = newMinList();
-  if (!list || !items)
-    return list;
-  for (OutlineItem *item : *items) {
-    auto *node = static_cast<OutlineItemNode *>(calloc(1, sizeof(OutlineItemNode)));
+  MinList *root = newMinList();
+  if (!root || !items)
+    return root;
+  struct Level {
+    const std::vector<OutlineItem *> *items;
+    size_t next;
+    MinList *list;
+  };
+  std::vector<Level> stack{{items, 0, root}};
+  std::set<std::pair<int, int>> seen;
+  size_t count = 0;
+  while (!stack.empty() && count < outlineItemLimit) {
+    Level &level = stack.back();
+    if (level.next == level.items->size()) {
+      stack.pop_back();
+      continue;
+    }
+    OutlineItem *item = (*level.items)[level.next++];
+    Ref ref = item->getRef();
+    if (!seen.insert({ref.num, ref.gen}).second)
+      continue;
+    OutlineItemNode *node = newOutlineNode(doc, item);
     if (!node)
       continue;
-    node->item = item;
-    item->open();
-    node->title = utf8FromUnicode(item->getTitle(), item->getTitleLength());
-    node->page = actionGetPage(doc, item->getAction());
-    if (declaresKids(doc, item))
-      node->children = buildoutlineitemlist(doc, item->getKids());
-    AddTail(list, &node->n);
+    AddTail(level.list, &node->n);
+    count++;
+    if (stack.size() < outlineDepthLimit && declaresKids(doc, item)) {
+      node->children = newMinList();
+      item->open();
+      if (node->children && item->getKids())
+        stack.push_back({item->getKids(), 0, node->children});  // level is not used again
+    }
   }
-  return list;
+  return root;
 }
 
 MinList *pdfGetOutlines(void *context) {
@@ -51,16 +89,22 @@ MinList *pdfGetOutlines(void *context) {
   return buildoutlineitemlist(ctx->doc, outline ? outline->getItems() : nullptr);
 }
 
-void pdfFreeOutlines(void *ctx, MinList *outlines) {
-  if (!outlines)
-    return;
-  while (MinNode *n = RemHead(outlines)) {
-    auto *node = reinterpret_cast<OutlineItemNode *>(n);
-    pdfFreeOutlines(ctx, node->children);
-    free(node->title);
-    free(node);
+void pdfFreeOutlines(void *, MinList *outlines) {
+  std::vector<MinList *> pending;
+  if (outlines)
+    pending.push_back(outlines);
+  while (!pending.empty()) {
+    MinList *list = pending.back();
+    pending.pop_back();
+    while (MinNode *n = RemHead(list)) {
+      auto *node = reinterpret_cast<OutlineItemNode *>(n);
+      if (node->children)
+        pending.push_back(node->children);
+      free(node->title);
+      free(node);
+    }
+    free(list);
   }
-  free(outlines);
 }
 
 int outlineHasChildren(OutlineItemNode *node) {

@@ -1,5 +1,6 @@
 // Page rendering into the handle's page bitmap, and conversion of points between page space
 // and the pixels of a render. The bitmap is the handle's, lent out until the next render.
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 using namespace pdfbridge;
@@ -173,6 +175,9 @@ void pdfConvertDeviceToUser(void *context, int page, double x, double y, int *ix
   ctx->dev->OutputDev::setDefaultCTM(ctm);
   double ux, uy;
   ctx->dev->cvtDevToUser(x, y, &ux, &uy);
-  *ix = static_cast<int>(ux);
-  *iy = static_cast<int>(uy);
+  std::optional<int> wholeX = wholeCoordinate<int>(ux), wholeY = wholeCoordinate<int>(uy);
+  if (!wholeX || !wholeY)
+    return;
+  *ix = *wholeX;
+  *iy = *wholeY;
 }

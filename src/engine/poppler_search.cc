@@ -77,11 +77,14 @@ static void collectHits(searchcontext *search, Page *page, const std::vector<Uni
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   while (dev->findText(query.data(), static_cast<int>(query.size()), false, true, true, false,
                        false, false, false, &xMin, &yMin, &xMax, &yMax)) {
-    auto *hit = static_cast<searchresult *>(calloc(1, sizeof(searchresult)));
+    double x1 = fraction(xMin, w), y1 = fraction(yMax, h);
+    double x2 = fraction(xMax, w), y2 = fraction(yMin, h);
+    auto *hit = nearPage(&x1, &y1, &x2, &y2)
+                    ? static_cast<searchresult *>(calloc(1, sizeof(searchresult)))
+                    : nullptr;
     if (!hit)
       continue;
-    *hit = searchresult{
-        {}, fraction(xMin, w), fraction(yMax, h), fraction(xMax, w), fraction(yMin, h)};
+    *hit = searchresult{{}, x1, y1, x2, y2};
     AddTail(&search->searchresultlist, &hit->n);
   }
 }

@@ -1,5 +1,6 @@
 // Text selection: the selected glyphs' area as a region of page fractions, and their text.
 // Regions are worked out on a grid of 4096 x 4096 cells over the page.
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
 
@@ -16,22 +17,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace pdfbridge;
 
 static const double selectionGrid = 4096;
 
-static WORD gridCell(double value) {
-  return static_cast<WORD>(std::clamp(std::trunc(value), -32768.0, 32767.0));
-}
-
+// A glyph box whose cells a region cannot hold (far off the page, or not a number at all
+// on a damaged page) adds nothing.
 static void addGridBox(Region *region, const PDFRectangle &box, double w, double h) {
-  Rectangle cells;
-  cells.MinX = gridCell(box.x1 * selectionGrid / w);
-  cells.MinY = gridCell(box.y1 * selectionGrid / h);
-  cells.MaxX = gridCell(cells.MinX + std::trunc((box.x2 - box.x1) * selectionGrid / w));
-  cells.MaxY = gridCell(cells.MinY + std::trunc((box.y2 - box.y1) * selectionGrid / h));
+  std::optional<WORD> minX = wholeCoordinate<WORD>(box.x1 * selectionGrid / w);
+  std::optional<WORD> minY = wholeCoordinate<WORD>(box.y1 * selectionGrid / h);
+  if (!minX || !minY)
+    return;
+  std::optional<WORD> maxX =
+      wholeCoordinate<WORD>(*minX + std::trunc((box.x2 - box.x1) * selectionGrid / w));
+  std::optional<WORD> maxY =
+      wholeCoordinate<WORD>(*minY + std::trunc((box.y2 - box.y1) * selectionGrid / h));
+  if (!maxX || !maxY)
+    return;
+  Rectangle cells{*minX, *minY, *maxX, *maxY};
   OrRectRegion(region, &cells);
 }
 

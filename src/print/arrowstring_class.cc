@@ -30,7 +30,7 @@ Object *arrowButton(ULONG image) {
 
 ULONG fieldValue(Data *d) {
   auto *text = reinterpret_cast<const char *>(xget(d->ST_Number, MUIA_String_Contents));
-  return text ? ULONG(std::strtoul(text, nullptr, 10)) : 0;
+  return text ? static_cast<ULONG>(std::strtoul(text, nullptr, 10)) : 0;
 }
 
 void writeField(Data *d, ULONG value) {
@@ -71,8 +71,8 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   d->ST_Number = str;
   d->BT_Increase = up;
   d->BT_Decrease = down;
-  d->Step = ULONG(GetTagData(MUIA_ArrowString_Step, 1, msg->ops_AttrList));
-  d->Min = ULONG(GetTagData(MUIA_ArrowString_Min, 1, msg->ops_AttrList));
+  d->Step = static_cast<ULONG>(GetTagData(MUIA_ArrowString_Step, 1, msg->ops_AttrList));
+  d->Min = static_cast<ULONG>(GetTagData(MUIA_ArrowString_Min, 1, msg->ops_AttrList));
   d->value = 1;
   // The platform repeats while a button is held; here each press steps once.
   DoMethod(up, MUIM_Notify, MUIA_Pressed, TRUE, obj, 1, MUIM_ArrowString_Increase);
@@ -81,7 +81,7 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
            MUIA_ArrowString_Changed, TRUE);
   DoMethod(str, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, obj, 3, MUIM_Set,
            MUIA_ArrowString_Text, MUIV_TriggerValue);
-  if (ULONG v = ULONG(GetTagData(MUIA_String_Integer, 0, msg->ops_AttrList)))
+  if (ULONG v = static_cast<ULONG>(GetTagData(MUIA_String_Integer, 0, msg->ops_AttrList)))
     writeField(d, v);
   return reinterpret_cast<IPTR>(obj);
 }
@@ -98,7 +98,7 @@ IPTR mSet(IClass *cl, Object *obj, opSet *msg) {
           set(obj, MUIA_String_Integer, fieldValue(d));
         break;
       case MUIA_String_Integer:
-        d->value = ULONG(t->ti_Data);
+        d->value = static_cast<ULONG>(t->ti_Data);
         if (fieldValue(d) != d->value)
           writeField(d, d->value);
         break;

@@ -50,7 +50,7 @@ State &state(IClass *cl, Object *obj) {
 // The number the field's leading blanks and digits (and an optional minus) form; 0 without digits.
 int32_t number(const char *p) {
   long long v = std::strtoll(p, nullptr, 10);
-  return v > 999999999 ? 999999999 : v < -999999999 ? -999999999 : int32_t(v);
+  return v > 999999999 ? 999999999 : v < -999999999 ? -999999999 : static_cast<int32_t>(v);
 }
 
 // One field of the list, cut to pages 1 to max; FALSE when nothing of it lies in that span.
@@ -93,15 +93,15 @@ LONG first(State &s, LONG reverse) {
   }
   s.sub_pos = -1;
   s.reverse = reverse == 1;
-  s.pos = s.reverse ? int32_t(s.items.size()) - 1 : 0;
+  s.pos = s.reverse ? static_cast<int32_t>(s.items.size()) - 1 : 0;
   return count;
 }
 
 LONG next(State &s) {
   std::lock_guard<std::mutex> g(s.lock);
-  if (s.pos < 0 || s.pos >= int32_t(s.items.size()))
+  if (s.pos < 0 || s.pos >= static_cast<int32_t>(s.items.size()))
     return -1;
-  const PageNumberItem &it = s.items[size_t(s.pos)];
+  const PageNumberItem &it = s.items[static_cast<size_t>(s.pos)];
   const int32_t dir = s.reverse ? -1 : 1;
   if (it.type == ITEM_PAGE) {
     s.pos += dir;
@@ -122,7 +122,8 @@ LONG next(State &s) {
 
 void writeRange(Data *d) {
   char text[32];
-  std::snprintf(text, sizeof text, "%d - %d", int(d->s->min), int(d->s->end));
+  std::snprintf(text, sizeof text, "%d - %d", static_cast<int>(d->s->min),
+                static_cast<int>(d->s->end));
   SetAttrs(d->str_pages, MUIA_String_Contents, text, TAG_DONE);
 }
 
@@ -136,12 +137,14 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   auto *d = static_cast<Data *>(INST_DATA(cl, obj));
   d->str_pages = str;
   d->s = new State;
-  d->s->min = int32_t(GetTagData(MUIA_QIRONumberGenerator_First, 1, msg->ops_AttrList));
-  d->s->max = int32_t(GetTagData(MUIA_QIRONumberGenerator_Last, 999999999, msg->ops_AttrList));
+  d->s->min =
+      static_cast<int32_t>(GetTagData(MUIA_QIRONumberGenerator_First, 1, msg->ops_AttrList));
+  d->s->max =
+      static_cast<int32_t>(GetTagData(MUIA_QIRONumberGenerator_Last, 999999999, msg->ops_AttrList));
   DoMethod(str, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, obj, 3, MUIM_Set,
            MUIA_QIRONumberGenerator_Text, MUIV_TriggerValue);
   char text[32];
-  std::snprintf(text, sizeof text, "1 - %d", int(d->s->end));
+  std::snprintf(text, sizeof text, "1 - %d", static_cast<int>(d->s->end));
   SetAttrs(str, MUIA_String_Contents, text, TAG_DONE);
   return reinterpret_cast<IPTR>(obj);
 }
@@ -152,16 +155,16 @@ IPTR mSet(IClass *cl, Object *obj, opSet *msg) {
   while (TagItem *t = NextTagItem(&tags)) {
     switch (t->ti_Tag) {
       case MUIA_QIRONumberGenerator_First:
-        d->s->min = int32_t(t->ti_Data);
+        d->s->min = static_cast<int32_t>(t->ti_Data);
         writeRange(d);
         break;
       case MUIA_QIRONumberGenerator_Last:
-        d->s->end = int32_t(t->ti_Data);
+        d->s->end = static_cast<int32_t>(t->ti_Data);
         writeRange(d);
         break;
       case MUIA_QIRONumberGenerator_Max: {
         std::lock_guard<std::mutex> g(d->s->lock);
-        d->s->max = int32_t(t->ti_Data);
+        d->s->max = static_cast<int32_t>(t->ti_Data);
         break;
       }
       case MUIA_QIRONumberGenerator_Text: {
@@ -184,10 +187,10 @@ DISPATCHER(NumberGeneratorDispatcher) {
     case OM_SET:
       return mSet(cl, obj, reinterpret_cast<opSet *>(msg));
     case MUIM_QIRONumberGeneratorFirst:
-      return IPTR(
+      return static_cast<IPTR>(
           first(state(cl, obj), reinterpret_cast<MUIP_QIRONumberGeneratorFirst *>(msg)->reverse));
     case MUIM_QIRONumberGeneratorNext:
-      return IPTR(next(state(cl, obj)));
+      return static_cast<IPTR>(next(state(cl, obj)));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

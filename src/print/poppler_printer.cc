@@ -59,7 +59,7 @@ namespace {
 
 void outputstreamfunc(void *stream, const char *data, size_t len) {
   auto *ctx = static_cast<printercontext *>(stream);
-  if (len && FWrite(ctx->file, data, ULONG(len), 1) != 1)
+  if (len && FWrite(ctx->file, data, static_cast<ULONG>(len), 1) != 1)
     ctx->failed = true;
 }
 
@@ -76,7 +76,8 @@ class DocumentLock {
 };
 
 ULONG be32(const UBYTE *p) {
-  return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+  return static_cast<ULONG>(p[0]) << 24 | static_cast<ULONG>(p[1]) << 16 |
+         static_cast<ULONG>(p[2]) << 8 | p[3];
 }
 
 // The paper size code of the printer preferences: the big-endian word at byte 50 of the last
@@ -93,7 +94,7 @@ int get_pagesize() {
   int size = kDefaultPaperSize;
   if (bytes.size() < 12 || std::memcmp(&bytes[0], "FORM", 4) || std::memcmp(&bytes[8], "PREF", 4))
     return size;
-  const size_t end = std::min<size_t>(bytes.size(), 8 + size_t(be32(&bytes[4])));
+  const size_t end = std::min<size_t>(bytes.size(), 8 + static_cast<size_t>(be32(&bytes[4])));
   for (size_t pos = 12; pos + 8 <= end;) {
     const size_t length = be32(&bytes[pos + 4]);
     if (length > end - pos - 8)
@@ -127,7 +128,7 @@ bool init_turboprint(printercontext *ctx) {
       ctx->aspect = ctx->PD->pd_Preferences.PrintAspect;
       ctx->page_size = get_pagesize();
       kprintf("QIRO: raster printing on %s, paper size %d\n",
-              ctx->PD->pd_SegmentData->ps_PED.ped_PrinterName, int(ctx->page_size));
+              ctx->PD->pd_SegmentData->ps_PED.ped_PrinterName, static_cast<int>(ctx->page_size));
       return true;
     }
     CloseDevice(reinterpret_cast<IORequest *>(ctx->PIO));
@@ -197,12 +198,12 @@ void packRGB(cairo_surface_t *surface, int width, int height) {
   const int stride = cairo_image_surface_get_stride(surface);
   UBYTE *out = data;
   for (int y = 0; y < height; y++) {
-    const auto *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+    const auto *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
     for (int x = 0; x < width; x++) {
       const uint32_t p = row[x];
-      *out++ = UBYTE(p >> 16);
-      *out++ = UBYTE(p >> 8);
-      *out++ = UBYTE(p);
+      *out++ = static_cast<UBYTE>(p >> 16);
+      *out++ = static_cast<UBYTE>(p >> 8);
+      *out++ = static_cast<UBYTE>(p);
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -266,8 +267,8 @@ int rasterPage(printercontext *ctx, int *pages, int center, int pages_per_sheet)
   }
   packRGB(ctx->surface, width, height);
   BitMap bm;
-  InitBitMap(&bm, 1, UWORD(width), UWORD(height));
-  bm.BytesPerRow = UWORD(width * 3);
+  InitBitMap(&bm, 1, static_cast<UWORD>(width), static_cast<UWORD>(height));
+  bm.BytesPerRow = static_cast<UWORD>(width * 3);
   bm.Planes[0] = cairo_image_surface_get_data(ctx->surface);
   DumpRastPort rp;
   InitRastPort(&rp);
@@ -278,14 +279,15 @@ int rasterPage(printercontext *ctx, int *pages, int center, int pages_per_sheet)
   aspect = landscape && center ? ASPECT_VERT : ctx->aspect;
   IODRPReq *io = ctx->PIO;
   io->io_RastPort = &rp;
-  io->io_SrcWidth = UWORD(width);
-  io->io_SrcHeight = UWORD(height);
-  io->io_DestCols = LONG(mm.width / 25.4 * 1000);
-  io->io_DestRows = LONG(mm.height / 25.4 * 1000);
+  io->io_SrcWidth = static_cast<UWORD>(width);
+  io->io_SrcHeight = static_cast<UWORD>(height);
+  io->io_DestCols = static_cast<LONG>(mm.width / 25.4 * 1000);
+  io->io_DestRows = static_cast<LONG>(mm.height / 25.4 * 1000);
   io->io_Special = SPECIAL_CENTER;
-  if (ULONG(io->io_DestCols) > ped.ped_MaxXDots && aspect != ASPECT_VERT) {
-    io->io_DestCols = LONG(ped.ped_MaxXDots);
-    io->io_DestRows = LONG(double(io->io_DestCols) * mm.height / mm.width);
+  if (static_cast<ULONG>(io->io_DestCols) > ped.ped_MaxXDots && aspect != ASPECT_VERT) {
+    io->io_DestCols = static_cast<LONG>(ped.ped_MaxXDots);
+    io->io_DestRows =
+        static_cast<LONG>(static_cast<double>(io->io_DestCols) * mm.height / mm.width);
   }
   ctx->ExtIoDrp.Mode = TPFMT_RGB24;
   io->io_ColorMap = nullptr;

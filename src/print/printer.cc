@@ -51,7 +51,7 @@ QIROPrinterData *data(Object *obj) {
 // A group of the children in order; extra tags come first.
 Object *group(bool horiz, std::initializer_list<Object *> kids,
               std::initializer_list<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, static_cast<IPTR>(horiz)}};
   tags.insert(tags.end(), extra);
   for (Object *k : kids)
     tags.push_back({MUIA_Group_Child, reinterpret_cast<IPTR>(k)});
@@ -317,7 +317,7 @@ IPTR mPrintDocument(Object *obj, MUIP_QIROPrinter_PrintDocument *msg) {
 }
 
 LONG active(Object *o) {
-  return LONG(xget(o, MUIA_Cycle_Active));
+  return static_cast<LONG>(xget(o, MUIA_Cycle_Active));
 }
 
 IPTR mStart(Object *obj) {
@@ -329,7 +329,7 @@ IPTR mStart(Object *obj) {
   c.reverse = xget(d->chkReverse, MUIA_Selected) != 0;
   c.step = active(d->cycOddEven);
   c.collate = xget(d->chkCollate, MUIA_Selected) != 0;
-  c.copies = LONG(xget(d->strCopies, MUIA_String_Integer));
+  c.copies = static_cast<LONG>(xget(d->strCopies, MUIA_String_Integer));
   c.scaling = active(d->cycPageScaling);
   c.perSheet = active(d->cycPagesPerSheet);
   c.order = active(d->cycPagesOrder);

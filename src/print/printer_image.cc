@@ -55,18 +55,18 @@ void draw(cairo_t *cr) {
 }
 
 std::vector<UBYTE> makeRecord() {
-  const int w = int(kPrinterImageWidth), h = int(kPrinterImageHeight);
+  const int w = static_cast<int>(kPrinterImageWidth), h = static_cast<int>(kPrinterImageHeight);
   cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t *cr = cairo_create(s);
   draw(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  std::vector<UBYTE> record(16 + size_t(w) * h * 4);
+  std::vector<UBYTE> record(16 + static_cast<size_t>(w) * h * 4);
   auto put = [](UBYTE *p, ULONG v) {
-    p[0] = UBYTE(v >> 24);
-    p[1] = UBYTE(v >> 16);
-    p[2] = UBYTE(v >> 8);
-    p[3] = UBYTE(v);
+    p[0] = static_cast<UBYTE>(v >> 24);
+    p[1] = static_cast<UBYTE>(v >> 16);
+    p[2] = static_cast<UBYTE>(v >> 8);
+    p[3] = static_cast<UBYTE>(v);
   };
   put(&record[0], kPrinterImageWidth);
   put(&record[4], kPrinterImageHeight);

@@ -38,7 +38,7 @@ void printerComposeOutput(printerjob *pj, const char *outputText) {
   if (pj->page_scaling == PRINTSCALING_BEST)
     std::snprintf(args, sizeof args, "fit-to-page ");
   else if (pj->page_scaling == PRINTSCALING_MULTIPLE)
-    std::snprintf(args, sizeof args, "number-up=%d ", int(pj->pages_per_sheet));
+    std::snprintf(args, sizeof args, "number-up=%d ", static_cast<int>(pj->pages_per_sheet));
   // The page stream itself repeats the pages for the copies (collated or not), so the
   // handler is asked for one copy of it.
   const size_t used = std::strlen(pj->output);
@@ -77,16 +77,17 @@ bool printerStart(printershared *s, printerchoices *c) {
   pj.autorotatescale = c->autorotate;
   pj.reverse = c->reverse;
   pj.step = c->step;
-  pj.total_pages = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse));
+  pj.total_pages =
+      static_cast<int32_t>(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse));
   pj.collate = c->collate;
   if (c->copies <= 0)
     c->copies = 1;
   pj.copies = c->copies;
   if (pj.collate)
     pj.total_pages *= pj.copies;
-  pj.page_scaling = uint8_t(c->scaling);
+  pj.page_scaling = static_cast<uint8_t>(c->scaling);
   pj.pages_per_sheet = pages_per_sheet_table[clampIndex(c->perSheet, 5)];
-  pj.pages_order = uint8_t(c->order);
+  pj.pages_order = static_cast<uint8_t>(c->order);
   printerComposeOutput(&pj, c->output);
   s->jobdoc = snapshot(s->doc);
   // From here Stop and Close act on this job, even before the process has woken.
@@ -139,7 +140,8 @@ void runJob(printershared *s) {
     int32_t done = 0;
     bool stopped = false;
     for (int32_t pass = 0; !stopped;) {
-      const int32_t page = int32_t(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
+      const int32_t page =
+          static_cast<int32_t>(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
       if (page == -1) {
         if (s->quit)
           break;

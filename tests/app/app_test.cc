@@ -50,7 +50,7 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
-  MUI_DisposeObject(app);
+  qiroShutdown(app);
 }
 
 IPTR AppTest::step() {

@@ -7,7 +7,9 @@
 #include "app/qiro.h"
 #include "app/window.h"
 #include "app_test.h"
+#include "engine/poppler.h"
 #include "host/mui/arexx.h"
+#include "host/mui/data.h"
 
 namespace apptest {
 namespace {
@@ -118,7 +120,7 @@ TEST_F(Application, RecentListTravelsInTheApplicationDataAndDropsMissingFiles) {
   Object *again = qiroCreateApplication();
   ASSERT_TRUE(DoMethod(again, MUIM_Application_Load, store.c_str()));
   EXPECT_EQ(recent(again), (std::vector<std::string>{c, a}));
-  MUI_DisposeObject(again);
+  qiroShutdown(again);
 }
 
 TEST_F(Application, WindowNumbersAreNeverGivenTwice) {
@@ -181,6 +183,53 @@ TEST_F(Application, OpenCommandOpensTheHandedOverPath) {
   Object *win = viewerWindows()[0];
   EXPECT_EQ(tabText(win, 0), spaced);
   EXPECT_EQ(tabText(win, 1), slashed);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The lines of the log window's list, and whether the window is open.
+std::vector<std::string> logLines(Object *app, bool *open) {
+  std::vector<std::string> out;
+  *open = false;
+  for (Object *w : host::mui::ApplicationWindows(app)) {
+    const char *title = (const char *)xget(w, MUIA_Window_Title);
+    if (!title || std::string(title) != "QIRO \xb7 Log")
+      continue;
+    *open = xget(w, MUIA_Window_Open);
+    Object *list = childAt((Object *)xget(w, MUIA_Window_RootObject), 0);
+    for (LONG i = 0;; i++) {
+      STRPTR line = nullptr;
+      DoMethod(list, MUIM_List_GetEntry, i, &line);
+      if (!line)
+        break;
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+using Log = AppTest;
+
+TEST_F(Log, LibraryMessagesAndFailedOpensReachTheLog) {
+  bool open = true;
+  EXPECT_TRUE(logLines(app, &open).empty());
+  qiroErrorFunction(0, nullptr);
+  qiroErrorFunction(7, "Bad xref");
+  std::thread([] { qiroErrorFunction(8, "From the render thread"); }).join();
+  step();
+  std::string missing = (dir / "gone.pdf").string();
+  DoMethod(app, MUIM_QIRO_OpenFile, 0, missing.c_str(), 1);
+  EXPECT_EQ(logLines(app, &open),
+            (std::vector<std::string>{"Bad xref", "From the render thread",
+                                      "Cannot open " + missing + ": no such file"}));
+  EXPECT_FALSE(open);  // the setting is off by default
+  DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);
+  logLines(app, &open);
+  EXPECT_TRUE(open);
 }
 
 }  // namespace

@@ -108,8 +108,11 @@ class Program : public ::testing::Test {
     for (const char *d : {"runtime", "config", "cache"})
       fs::create_directories(home.path() / d);
     fs::permissions(home.path() / "runtime", fs::perms::owner_all);
-    first = fixtures::writeMultiPage(docs.path() / "first.pdf", 3).string();
-    other = fixtures::writeMultiPage(docs.path() / "other one.pdf", 2).string();
+    // Names of this run alone: another suite's X server may be shared by mistake.
+    const std::string run = std::to_string(getpid());
+    firstName = "first " + run + ".pdf", otherName = "other one " + run + ".pdf";
+    first = fixtures::writeMultiPage(docs.path() / firstName, 3).string();
+    other = fixtures::writeMultiPage(docs.path() / otherName, 2).string();
   }
   fs::path env() const { return home.path() / "runtime" / "qiro" / "env"; }
   fs::path envarc() const { return home.path() / "config" / "qiro"; }
@@ -118,22 +121,23 @@ class Program : public ::testing::Test {
   }
 
   fixtures::TempDir home, docs;
-  std::string first, other;
+  std::string firstName, otherName, first, other;
 };
 
 TEST_F(Program, HandsOverToTheRunningCopyAndQuitsOnSigint) {
   Copy running(home.path(), {first});
   ASSERT_TRUE(running.started());
-  ASSERT_TRUE(
-      within(10000, [&] { return windowNamed("QIRO [first.pdf]") && fs::exists(port(1)); }));
+  ASSERT_TRUE(within(
+      10000, [&] { return windowNamed("QIRO [" + firstName + "]") && fs::exists(port(1)); }));
   Copy second(home.path(), {other});
   EXPECT_EQ(second.wait(10000), 0);
-  EXPECT_TRUE(within(5000, [&] { return windowNamed("QIRO [other one.pdf]"); }));
+  EXPECT_TRUE(within(5000, [&] { return windowNamed("QIRO [" + otherName + "]"); }));
   Copy bare(home.path(), {});
   EXPECT_EQ(bare.wait(10000), 0);
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
   EXPECT_TRUE(fs::exists(env() / "QIRO.appdata"));
+  EXPECT_TRUE(fs::exists(env() / "QIRO.config"));
   EXPECT_TRUE(fs::exists(envarc() / "QIRO.appdata"));
   EXPECT_FALSE(fs::exists(port(1)));
 }
@@ -143,7 +147,7 @@ TEST_F(Program, NewAppStartsASecondCopyOnTheNextPort) {
   ASSERT_TRUE(within(10000, [&] { return fs::exists(port(1)); }));
   Copy fresh(home.path(), {"NEWAPP", other});
   EXPECT_TRUE(within(10000, [&] { return fs::exists(port(2)); }));
-  EXPECT_TRUE(within(10000, [&] { return windowNamed("QIRO [other one.pdf]"); }));
+  EXPECT_TRUE(within(10000, [&] { return windowNamed("QIRO [" + otherName + "]"); }));
   fresh.signal(SIGTERM);
   EXPECT_EQ(fresh.wait(10000), 0);
   running.signal(SIGTERM);
@@ -195,7 +199,7 @@ TEST_F(Program, ScreenshotMatchesTheHeadlessWindow) {
   (void)headless;
 
   Copy running(home.path(), {first});
-  ASSERT_TRUE(within(10000, [&] { return windowNamed("QIRO [first.pdf]"); }));
+  ASSERT_TRUE(within(10000, [&] { return windowNamed("QIRO [" + firstName + "]"); }));
   const fs::path png = docs.path() / "shot.png";
   int differ = -1;
   within(10000, [&] {
@@ -203,7 +207,7 @@ TEST_F(Program, ScreenshotMatchesTheHeadlessWindow) {
       ULONG signals = 0;
       DoMethod(app, MUIM_Application_NewInput, &signals);
     }
-    std::string cmd = "/usr/bin/import -window 'QIRO [first.pdf]' png32:" + png.string();
+    std::string cmd = "/usr/bin/import -window 'QIRO [" + firstName + "]' png32:" + png.string();
     if (std::system(cmd.c_str()) != 0)
       return false;
     cairo_surface_t *shot = cairo_image_surface_create_from_png(png.c_str());
@@ -223,7 +227,8 @@ TEST_F(Program, ScreenshotMatchesTheHeadlessWindow) {
     cairo_surface_destroy(shot);
     return differ == 0;
   });
-  EXPECT_EQ(differ, 0) << "pixels that differ (-1: no screenshot of the window's size)";
+  EXPECT_EQ(differ, 0) << "pixels that differ (-1: no screenshot of the window's size, "
+                       << mem->width() << "x" << mem->height() << ")";
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
   MUI_DisposeObject(app);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/settingswindow.h"
+#include "host/display/headless/headless.h"
 #include "host/dos/assigns.h"
 
 namespace fs = std::filesystem;
@@ -260,3 +262,59 @@ TEST_F(Settings, AFailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<ULONG> g_methods;
+constexpr ULONG kUse = 0x7001, kSave = 0x7002, kCancel = 0x7003;
+
+DISPATCHER(recordingApp) {
+  if (msg->MethodID == kUse || msg->MethodID == kSave || msg->MethodID == kCancel) {
+    g_methods.push_back(msg->MethodID);
+    return 0;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+}  // namespace
+
+TEST_F(Settings, TheWindowSendsItsButtonsToTheApplicationAndItsCloseGadgetOnlyCloses) {
+  using qiro::display::HeadlessDisplay;
+  HeadlessDisplay &d = HeadlessDisplay::get();
+  MUI_CustomClass *appClass =
+      MUI_CreateCustomClass(nullptr, MUIC_Application, nullptr, 0, recordingApp);
+  SettingsWindow w = CreateSettingsWindow();
+  ASSERT_TRUE(w.window);
+  Object *app =
+      NewObject(appClass->mcc_Class, nullptr, MUIA_Application_Window, w.window, TAG_DONE);
+  BindSettingsWindow(w, app, kUse, kSave, kCancel);
+  set(w.window, MUIA_Window_Open, TRUE);
+  auto *shown = dynamic_cast<qiro::display::HeadlessWindow *>(
+      reinterpret_cast<qiro::display::Window *>(xget(w.window, MUIA_Window_Window)));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->title(), "QIRO \xc2\xb7 Setttings");
+  EXPECT_EQ(shown->width(), HeadlessDisplay::kScreenWidth * 30 / 100);
+  EXPECT_EQ(shown->height(), HeadlessDisplay::kScreenHeight * 40 / 100);
+  EXPECT_EQ(xget(w.window, MUIA_Window_ID), MAKE_ID('Q', 'I', 'S', 'T'));
+  auto run = [&] {
+    for (int i = 0; i < 8 && d.pending(); ++i) {
+      ULONG sigs = 0;
+      DoMethod(app, MUIM_Application_NewInput, &sigs);
+    }
+  };
+  g_methods.clear();
+  for (Object *b : {w.save, w.use, w.cancel})
+    d.click(shown, _mleft(b) + _mwidth(b) / 2, _mtop(b) + _mheight(b) / 2);
+  run();
+  EXPECT_EQ(g_methods, (std::vector<ULONG>{kSave, kUse, kCancel}));
+  // The close gadget closes the window and keeps the edits in the gadgets.
+  group = w.settings;
+  set(gadget(MUIC_Cycle, 0), MUIA_Cycle_Active, 2);
+  d.userClose(shown);
+  run();
+  EXPECT_FALSE(xget(w.window, MUIA_Window_Open));
+  EXPECT_EQ(xget(gadget(MUIC_Cycle, 0), MUIA_Cycle_Active), 2u);
+  group = nullptr;
+  MUI_DisposeObject(app);
+  MUI_DeleteCustomClass(appClass);
+}

@@ -2,6 +2,8 @@
 // Control with Page Up and Page Down.
 #include "app/application.h"
 #include "app/title_class.h"
+#include "app/window.h"
+#include "view/documentview_class.h"
 #include "app_test.h"
 
 namespace apptest {
@@ -37,6 +39,88 @@ TEST_F(TabKeys, DigitsAndPageKeysSwitchTabs) {
     step();
     EXPECT_EQ(activeTab(win), c.want) << std::hex << c.code << " " << c.qualifier;
   }
+}
+
+void drag(Object *win, Object *title, LONG x, LONG y) {
+  auto &d = qiro::display::HeadlessDisplay::get();
+  auto *from = displayWindow(win);
+  const LONG px = _mleft(title) + 3, py = _mtop(title) + _mheight(title) / 2;
+  d.press(from, px, py);
+  d.move(from, px + 10, py);
+  d.move(from, x, y);
+  d.release(from, x, y);
+}
+
+// Two windows side by side, a.pdf and b.pdf in the first, c.pdf in the second.
+struct TwoWindows {
+  Object *source, *target;
+  TwoWindows(Object *app, const std::string &a, const std::string &b, const std::string &c) {
+    source = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+    target = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+    DoMethod(source, MUIM_QIROWindow_OpenFile, a.c_str(), 2);
+    DoMethod(source, MUIM_QIROWindow_OpenFile, b.c_str(), 1);
+    DoMethod(target, MUIM_QIROWindow_OpenFile, c.c_str(), 2);
+  }
+};
+
+using TabBar = AppTest;
+
+TEST_F(TabBar, ATabDraggedOntoAnotherWindowsBarMovesThere) {
+  std::string a = document("a.pdf"), b = document("b.pdf");
+  TwoWindows w(app, a, b, document("c.pdf"));
+  LONG sx = (LONG)xget(w.source, MUIA_Window_LeftEdge),
+       tx = (LONG)xget(w.target, MUIA_Window_LeftEdge);
+  LONG sy = (LONG)xget(w.source, MUIA_Window_TopEdge),
+       ty = (LONG)xget(w.target, MUIA_Window_TopEdge);
+  Object *first = childAt(titleBar(w.source), 0), *onto = childAt(titleBar(w.target), 0);
+  // Onto its own bar: refused, nothing moves.
+  drag(w.source, first, _mleft(childAt(titleBar(w.source), 1)) + 2, _mtop(first) + 2);
+  step();
+  EXPECT_EQ(tabCount(w.source), 2);
+  // Onto the other window's bar: the dragged tab is shown first, then moves over.
+  drag(w.source, first, tx - sx + _mleft(onto) + 2, ty - sy + _mtop(onto) + 2);
+  step();
+  ASSERT_EQ(tabCount(w.source), 1);
+  EXPECT_EQ(tabText(w.source, 0), b);
+  ASSERT_EQ(tabCount(w.target), 2);
+  EXPECT_TRUE(tabView(w.target, 0) && tabView(w.target, 1));
+  EXPECT_EQ(tabText(w.target, 1), a);
+  EXPECT_EQ(windowTitle(w.target), "QIRO [a.pdf]");
+  EXPECT_EQ(windowTitle(w.source), "QIRO [b.pdf]");
+}
+
+TEST_F(TabBar, ClosingATabClosesItsDocumentAndTheLastClosesTheWindow) {
+  DoMethod(app, MUIM_QIRO_OpenFile, 0, document("a.pdf").c_str(), 1);
+  DoMethod(app, MUIM_QIRO_OpenFile, 0, document("b.pdf").c_str(), 1);
+  Object *win = viewerWindows()[0];
+  const ULONG views = getDocumentViewClass()->cl_ObjectCount;
+  Object *bar = titleBar(win);
+  DoMethod(bar, MUIM_Title_Close, childAt(bar, 1));
+  EXPECT_EQ(getDocumentViewClass()->cl_ObjectCount, views - 1);
+  EXPECT_EQ(tabCount(win), 1);
+  EXPECT_EQ(windowTitle(win), "QIRO [a.pdf]");
+  EXPECT_EQ(step(), 0u);
+  DoMethod(bar, MUIM_Title_Close, childAt(bar, 0));
+  EXPECT_EQ(getDocumentViewClass()->cl_ObjectCount, views - 2);
+  EXPECT_EQ(step(), MUIV_Application_ReturnID_Quit);
+  EXPECT_TRUE(viewerWindows().empty());
+}
+
+TEST_F(TabBar, ADroppedPdfOpensAndOtherFilesAreIgnored) {
+  Object *win = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  auto &d = qiro::display::HeadlessDisplay::get();
+  fixtures::writeFile(dir / "notes.txt", "text");
+  fixtures::fs::copy(document("paper.pdf"), dir / "paper.PDF");
+  std::string notes = (dir / "notes.txt").string(), paper = (dir / "paper.PDF").string();
+  std::string other = document("other.pdf");
+  d.drop(displayWindow(win), {notes, paper});  // only the first file of a drop counts
+  step();
+  EXPECT_EQ(tabView(win, 0), nullptr);
+  d.drop(displayWindow(win), {paper, other});
+  step();
+  ASSERT_TRUE(tabView(win, 0));
+  EXPECT_EQ(tabCount(win), 1);
+  EXPECT_EQ(tabText(win, 0), paper);
 }
 
 TEST(MapRawKey, DigitsByPosition) {

@@ -145,6 +145,10 @@ PrintServer::PrintServer() {
   saveAndSet(&savedEnv, "CUPS_SERVERROOT", (root / "client").c_str());
   saveAndSet(&savedEnv, "PRINTER", nullptr);
   saveAndSet(&savedEnv, "LPDEST", nullptr);
+  // cupsd, lpadmin and cupsreject live in /usr/sbin, which a user's PATH may lack.
+  const char *path = std::getenv("PATH");
+  const std::string withSbin = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin";
+  saveAndSet(&savedEnv, "PATH", withSbin.c_str());
   if (start() && addQueue())
     cupsSetServer(nullptr);  // this thread's library connection follows the environment
 }

@@ -4,9 +4,12 @@
 #include "engine/poppler_io.h"
 
 #include <GlobalParams.h>
+#include <Object.h>
+#include <Stream.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -41,25 +44,28 @@ TEST(Open, ValidDocumentCountsPages) {
 TEST(Open, LoaderReadsAFileOfWholeChunks) {
   const std::string &path = documents().blocks;
   ASSERT_EQ(fs::file_size(path), 2u * 8192);
-  auto *cachedFile = new CachedFile(new StdCacheLoader(path));
-  EXPECT_EQ(cachedFile->getLength(), 2u * 8192);
-  cachedFile->decRefCnt();
+  StdCacheLoader loader(path);
+  EXPECT_EQ(loader.init(), 2u * 8192);
+  std::unique_ptr<BaseStream> stream(loader.takeStream());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getLength(), 2 * 8192);
+  EXPECT_EQ(loader.takeStream(), nullptr);  // the bytes went with the stream
 
   Document doc = openDocument(path);
   EXPECT_EQ(pdfGetPagesNum(doc.get()), 1);
 }
 
 TEST(Open, LoaderOfMissingFileGivesNothing) {
-  auto *cachedFile = new CachedFile(new StdCacheLoader(documents().missing));
-  EXPECT_EQ(cachedFile->getLength(), 0u);
-  cachedFile->decRefCnt();
+  StdCacheLoader loader(documents().missing);
+  EXPECT_EQ(loader.init(), 0u);
+  EXPECT_EQ(loader.takeStream(), nullptr);
 }
 
-// The cached file's length cannot carry 4 GiB: such a file is refused before it is read.
+// A memory stream cannot address 2 GiB or more: such a file is refused before it is read.
 TEST(Open, FileTooLargeForTheCacheGivesNull) {
   fs::path huge = documents().dir / "huge.pdf";
   fixtures::writeFile(huge, fixtures::readFile(documents().a4));
-  fs::resize_file(huge, (1ull << 32) + 8192);  // sparse: takes no disk space
+  fs::resize_file(huge, (1ull << 31) + 8192);  // sparse: takes no disk space
   EXPECT_EQ(pdfNew(huge.c_str()), nullptr);
   fs::remove(huge);
 }

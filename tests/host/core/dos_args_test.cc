@@ -51,6 +51,7 @@ TEST(ReadArgs, CommandLineTemplate) {
       {"\"NEWAPP\"", {"NEWAPP"}, false, false},  // quoted: never a keyword
       {"\"a *\"quote*\"\"", {"a \"quote\""}, false, false},
       {"", {}, false, false},
+      {"a.pdf\fb.pdf\r\v NEWAPP\n", {"a.pdf", "b.pdf"}, true, false},  // any white space separates
   };
   for (const Case &c : cases) {
     Parsed p = parseLine(tmpl, c.line);

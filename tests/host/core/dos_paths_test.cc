@@ -234,4 +234,28 @@ TEST(System, StartsAProgramWithoutAShell) {
   EXPECT_EQ(SystemTags("/nonexistent/program", TAG_DONE), -1);
 }
 
+// The printer preferences editors start the desktop's printer set-up from PATH, and the
+// program goes on meanwhile; without one installed they fail.
+TEST(System, PrinterEditorsStartTheDesktopsPrinterSetUp) {
+  const fs::path bin = fs::temp_directory_path() / ("qiro-path-" + std::to_string(getpid()));
+  fs::create_directories(bin);
+  const fs::path started = bin / "started";
+  {
+    std::ofstream script(bin / "system-config-printer");
+    script << "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\n: > " << started.string()
+           << "\nexec /bin/sleep 3\n";
+  }
+  fs::permissions(bin / "system-config-printer", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  EXPECT_EQ(SystemTagList("SYS:Prefs/PrinterPS", nullptr), 0);  // at once, not after 3 s
+  for (int i = 0; i < 500 && !fs::exists(started); ++i)
+    usleep(10000);
+  EXPECT_TRUE(fs::exists(started));
+  fs::remove(bin / "system-config-printer");
+  EXPECT_EQ(SystemTagList("sys:prefs/printer", nullptr), -1);
+  setenv("PATH", path.c_str(), 1);
+  fs::remove_all(bin);
+}
+
 }  // namespace

@@ -78,6 +78,7 @@ TEST(Title, ACloseBoxDisposesOfItsTitleAndPageAndTheShownPageStays) {
   const ULONG texts = MUI_GetClass(MUIC_Text)->cl_ObjectCount;
   Object *second = titleOf(t.title, 1);
   EXPECT_GT(ui.inkIn(second, ui.pixel(_left(second) + 1, _top(second) + 1)), 0);
+  EXPECT_TRUE(ui.savePng("title_close_boxes.png"));
   // The box is right of the title's text.
   ui.display().click(ui.window(), _right(second) + 6, _top(second) + _height(second) / 2);
   ui.run();

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/application.h"
 #include "app/logger_class.h"
 #include "app/settings_class.h"
+#include "app/title_class.h"
+#include "app/window.h"
 #include "print/arrowstring_class.h"
 #include "print/pagenumberclass.h"
 #include "print/printer.h"
@@ -156,6 +159,41 @@ const Id kIds[] = {
     ID(MUIM_QIROPrinter_PrinterPrefs),
     ID(MUIM_QIROPrinter_HideCollate),
     ID(MUIM_QIROPrinter_Error),
+    // QIRO, the application
+    ID(MUIM_QIRO_OpenFile),
+    ID(MUIM_QIRO_CreateTab),
+    ID(MUIM_QIRO_CreateWindow),
+    ID(MUIM_QIRO_HandleAppMessage),
+    ID(MUIM_QIRO_RequestFile),
+    ID(MUIM_QIRO_OpenRecentFile),
+    ID(MUIM_QIRO_FindWindowByID),
+    ID(MUIM_QIRO_FindActiveWindow),
+    ID(MUIM_QIRO_CloseWindow),
+    ID(MUIM_QIRO_LogMessage),
+    ID(MUIM_QIRO_NewActiveWindow),
+    ID(MUIM_QIRO_SettingsUse),
+    ID(MUIM_QIRO_SettingsSave),
+    ID(MUIM_QIRO_SettingsCancel),
+    ID(MUIM_QIRO_SettingsApply),
+    ID(MUIM_QIRO_About),
+    ID(MUIM_QIRO_PrintDocument),
+    ID(MUIM_QIRO_SelectionCopy),
+    ID(MUIM_QIRO_SaveFile),
+    ID(MUIM_QIRO_ExportDocument),
+    ID(MUIA_QIRO_Renderer),
+    ID(MUIA_QIRO_WindowsSleep),
+    // QIROWindow
+    ID(MUIM_QIROWindow_OpenFile),
+    ID(MUIM_QIROWindow_CreateTab),
+    ID(MUIM_QIROWindow_UpdateActive),
+    ID(MUIM_QIROWindow_DetachView),
+    ID(MUIM_QIROWindow_AttachView),
+    ID(MUIM_QIROWindow_SaveFile),
+    ID(MUIA_QIROWindow_ID),
+    ID(MUIA_QIROWindow_PDFDocument),
+    ID(MUIA_QIROWindow_ActiveView),
+    // Title
+    ID(MUIA_Title_IsDocumentTitle),
     // QIROSettings
     ID(MUIA_QIROSettings_Layout),
     ID(MUIA_QIROSettings_Scaling),
