@@ -44,6 +44,8 @@ struct Run {
     return reinterpret_cast<Object *>(DoMethod(view, MUIM_DocumentView_FindViewForPage, p));
   }
   bool hasPixels(int p) { return xget(pageView(p), MUIA_PageView_ImageWidth) > 0; }
+  // Pixels, or the render process's refusal: a page that can never be rendered ends the wait.
+  bool settled(int p) { return hasPixels(p) || xget(pageView(p), MUIA_PageView_Refused); }
   // The pages the window shows now.
   std::set<int> inSight() {
     std::set<int> seen;
@@ -109,7 +111,7 @@ int view(const bench::Args &args) {
   memoryResetPeak();
   MemoryStats start = memoryStats();
   auto screen = std::make_unique<harness::Screen>(run.view, kWidth, kHeight);
-  screen->runUntil([&] { return run.hasPixels(1); });
+  screen->runUntil([&] { return run.settled(1); });
   screen->round();  // Ready and Refresh: the pixels reach the window
   double firstPixelsMs = bench::elapsedMs(created);
   double bridgeMs = bridgeRenderMs(file, run.pageView(1));
@@ -123,7 +125,7 @@ int view(const bench::Args &args) {
     std::set<int> now = run.inSight();
     screen->runUntil([&] {
       for (int p : now)
-        if (!run.hasPixels(p))
+        if (!run.settled(p))
           return false;
       return true;
     });

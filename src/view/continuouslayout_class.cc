@@ -7,6 +7,7 @@
 
 #include "view/lay_class.h"
 #include "view/pageview_class.h"
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "support/functions.h"
 
@@ -132,6 +133,11 @@ LONG gotoPage(Object *obj, Data *data, LONG page) {
   return data->page;
 }
 
+// A box side in pixels; one that a LONG cannot hold (a page of impossible size) is empty.
+LONG boxSide(float pixels) {
+  return wholeCoordinate<LONG>(pixels).value_or(0);
+}
+
 // Box of one page view for the scaling mode; false when the mode leaves boxes alone.
 bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG *lw, LONG *lh) {
   switch (scalingMode(data->scale.scaling)) {
@@ -141,19 +147,18 @@ bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG
       return true;
     case SCALING_FITWIDTH:
       *lw = width;
-      *lh = static_cast<LONG>(static_cast<float>(width) * static_cast<float>(fitH) /
-                              static_cast<float>(fitW));
+      *lh =
+          boxSide(static_cast<float>(width) * static_cast<float>(fitH) / static_cast<float>(fitW));
       return true;
     case SCALING_FIXEDWIDTH: {
       int W = scalingFixedWidth(data->scale.scaling);
       *lw = W;
-      *lh = static_cast<LONG>(static_cast<float>(W) * static_cast<float>(fitH) /
-                              static_cast<float>(fitW));
+      *lh = boxSide(static_cast<float>(W) * static_cast<float>(fitH) / static_cast<float>(fitW));
       return true;
     }
     case SCALING_ZOOM:
-      *lw = static_cast<LONG>(data->scale.zoom * dw);
-      *lh = static_cast<LONG>(data->scale.zoom * dh);
+      *lw = boxSide(data->scale.zoom * dw);
+      *lh = boxSide(data->scale.zoom * dh);
       return true;
   }
   return false;
@@ -172,7 +177,8 @@ IPTR relayout(Object *obj, Data *data) {
     dh = t;
   }
   int fitW = 1, fitH = 1;
-  scaleCoordsWithAspect(static_cast<int>(dw), static_cast<int>(dh), width, height, &fitW, &fitH);
+  scaleCoordsWithAspect(wholeCoordinate<int>(dw).value_or(0), wholeCoordinate<int>(dh).value_or(0),
+                        width, height, &fitW, &fitH);
   DoMethod(obj, MUIM_Group_InitChange);
   for (int i = 0; i < data->pagesnum; i++) {
     Object *view = data->views[i];
@@ -197,7 +203,11 @@ IPTR mSet(Class *cl, Object *obj, Data *data, struct opSet *msg) {
 }
 
 IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
-  if (documentlayoutGet(data->doc, data->page, &data->scale, msg->opg_AttrID, msg->opg_Storage))
+  if (msg->opg_AttrID == MUIA_DocumentLayout_Page) {
+    *msg->opg_Storage = static_cast<IPTR>(data->page);
+    return TRUE;
+  }
+  if (documentlayoutGet(data->doc, &data->scale, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }

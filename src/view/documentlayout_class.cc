@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "view/documentview_class.h"
 #include "view/input.h"
@@ -30,14 +31,10 @@ BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagI
   return FALSE;
 }
 
-BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *scale, ULONG attr,
-                       IPTR *store) {
+BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store) {
   switch (attr) {
     case MUIA_DocumentLayout_Document:
       *store = reinterpret_cast<IPTR>(doc);
-      return TRUE;
-    case MUIA_DocumentLayout_Page:
-      *store = static_cast<IPTR>(page);
       return TRUE;
     case MUIA_DocumentLayout_Scaling:
       *store = scale->scaling;
@@ -52,6 +49,11 @@ BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *sc
   return FALSE;
 }
 
+// A page side in whole points; one that a LONG cannot hold measures 0, as a damaged page does.
+static LONG mediaSide(float points) {
+  return wholeCoordinate<LONG>(points).value_or(0);
+}
+
 bool documentlayoutNewViews(Object *obj, APTR doc, const DocumentLayoutViewTags &tags, bool members,
                             Object ***views, int *pagesnum) {
   int n = pdfGetPagesNum(doc);
@@ -64,8 +66,8 @@ bool documentlayoutNewViews(Object *obj, APTR doc, const DocumentLayoutViewTags 
     Object *view =
         NewObject(getPageViewClass(), nullptr, MUIA_PageView_Document, doc, MUIA_PageView_Output,
                   tags.output, MUIA_PageView_Page, p, MUIA_PageView_MediaWidth,
-                  static_cast<LONG>(pdfGetPageMediaWidth(doc, p)), MUIA_PageView_MediaHeight,
-                  static_cast<LONG>(pdfGetPageMediaHeight(doc, p)), MUIA_PageView_Information,
+                  mediaSide(pdfGetPageMediaWidth(doc, p)), MUIA_PageView_MediaHeight,
+                  mediaSide(pdfGetPageMediaHeight(doc, p)), MUIA_PageView_Information,
                   tags.information, MUIA_PageView_IsPreview, tags.ispreview, TAG_DONE);
     if (!view)
       return false;

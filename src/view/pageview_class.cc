@@ -85,7 +85,11 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
         setImage(data, reinterpret_cast<const pdfBitmap *>(tag->ti_Data));
         break;
       case MUIA_PageView_RequestEnded:
-        data->requested = false;
+        // A refused page stays requested, so that no draw asks for it again.
+        if (tag->ti_Data == PAGEVIEW_REFUSED)
+          data->refused = true;
+        else
+          data->requested = false;
         break;
       case MUIA_PageView_Quiet:
         data->quiet = static_cast<int32_t>(tag->ti_Data);
@@ -131,6 +135,9 @@ IPTR mGet(Class *cl, Object *obj, struct opGet *msg) {
       return TRUE;
     case MUIA_PageView_MediaHeight:
       *store = data->mediaheight;
+      return TRUE;
+    case MUIA_PageView_Refused:
+      *store = data->refused;
       return TRUE;
     case MUIA_PageView_AreaWidth:
       *store = _width(obj);

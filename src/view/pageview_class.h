@@ -29,9 +29,14 @@
 #define MUIA_PageView_Rotation QIRO_ATTR(kPageView, 0x19)
 #define MUIA_PageView_Image QIRO_ATTR(kPageView, 0x1a)
 #define MUIA_PageView_Quiet QIRO_ATTR(kPageView, 0x1b)
-// S, from the render process: the view's request left the queue without pixels (dropped
-// as out of sight, or failed); the next draw without pixels asks again.
+// S, from the render process: the view's request left the queue without pixels. TRUE: dropped
+// as out of sight or aborted, the next draw without pixels asks again. PAGEVIEW_REFUSED: the
+// page cannot be rendered at the view's size (a damaged or impossible page); the view stays
+// blank and asks again only when its box or rotation changes.
 #define MUIA_PageView_RequestEnded QIRO_ATTR(kPageView, 0x1c)
+#define PAGEVIEW_REFUSED 2
+// G: TRUE while the render process refuses the page at the view's size.
+#define MUIA_PageView_Refused QIRO_ATTR(kPageView, 0x1d)
 
 #define MUIM_PageView_Update QIRO_METHOD(kPageView, 0x01)
 #define MUIM_PageView_AddMarker QIRO_METHOD(kPageView, 0x02)

@@ -70,6 +70,8 @@ struct Data {
   // A request of this view waits in the render queue: waiting views redrawn meanwhile do
   // not ask again (each repeat would cost one more render).
   std::atomic<bool> requested;
+  // The render process refused the page at this size: drawn blank, asked for no more.
+  std::atomic<bool> refused;
   IPTR flushmethodid;
   int32_t information;
   int32_t ispreview;

@@ -118,6 +118,7 @@ IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg) {
   if (data->invalid || (!pixels && !data->requested)) {
     data->invalid = 0;
     data->requested = true;
+    data->refused = false;
     SetAttrs(reinterpret_cast<Object *>(xget(obj, MUIA_Parent)), MUIA_Group_Forward, FALSE,
              MUIA_PageView_RenderRequest, data->page, TAG_DONE);
   }

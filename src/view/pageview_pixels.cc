@@ -66,6 +66,7 @@ void setImage(Data *data, const pdfBitmap *bm) {
   }
   releasePixels(data);  // a caller that did not set nullptr first must not leak
   data->requested = false;
+  data->refused = false;
   ThbImage *img = data->image;
   img->width = bm->width;
   img->height = bm->height;

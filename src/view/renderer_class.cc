@@ -127,15 +127,18 @@ IPTR mRemove(Data *data, struct MUIP_Renderer_Remove *msg) {
   return 0;
 }
 
+enum class Rendered { yes, no, refused };
+
 // Renders the request's page at the size its view has from the layout and hands the
-// bitmap over; true when it did. Runs in the render process holding the process semaphore.
-bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
+// bitmap over. Refused: the page cannot be rendered at that size, however often it is asked.
+// Runs in the render process holding the process semaphore.
+Rendered renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
   Object *layout = req.grpLayout;
   if (!DoMethod(layout, MUIM_DocumentLayout_IsPageVisible, req.page))
-    return false;
+    return Rendered::no;
   APTR doc = reinterpret_cast<APTR>(xget(layout, MUIA_DocumentLayout_Document));
   if (!doc)
-    return false;
+    return Rendered::no;
   float h = pdfGetPageMediaHeight(doc, req.page);
   float w = pdfGetPageMediaWidth(doc, req.page);
   LONG rotation = static_cast<LONG>(xget(view, MUIA_PageView_Rotation));
@@ -149,11 +152,12 @@ bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
   float scale = fminf(lw / w, lh / h);
   // A zero media size or an empty layout box gives no usable scale.
   if (!std::isfinite(scale) || scale <= 0.0f)
-    return false;
+    return Rendered::refused;
   if (pdfDisplayPageSlice(doc, req.page, scale, rotation * 90, 0, 0, 0, -1, -1, -1, -1,
-                          documentviewCheckRenderAbort, req.userdata) != 1 ||
-      data->aborted)
-    return false;
+                          documentviewCheckRenderAbort, req.userdata) != 1)
+    return data->aborted ? Rendered::no : Rendered::refused;
+  if (data->aborted)
+    return Rendered::no;
   pdfBitmap bm;
   pdfGetBitmap(doc, &bm);
   SetAttrs(view, MUIA_PageView_Image, nullptr, TAG_DONE);
@@ -161,18 +165,27 @@ bool renderRequest(Data *data, const RenderingQueueNode &req, Object *view) {
   Object *app = muiRenderInfo(view) ? _app(view) : nullptr;
   DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
   DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
-  return true;
+  return Rendered::yes;
 }
 
 // One request: pages below 1 are dropped unseen; a view whose request ends without pixels
-// is told, so that it asks again when it is drawn.
+// is told, so that it asks again when it is drawn, or not at all when its page was refused.
 void serveRequest(Data *data, const RenderingQueueNode &req) {
   if (req.page <= 0)
     return;
   Object *view = reinterpret_cast<Object *>(
       DoMethod(req.grpLayout, MUIM_DocumentLayout_FindViewForPage, req.page));
-  if (view && !renderRequest(data, req, view))
+  if (!view)
+    return;
+  Rendered rendered = renderRequest(data, req, view);
+  if (rendered == Rendered::no)
     SetAttrs(view, MUIA_PageView_RequestEnded, TRUE, TAG_DONE);
+  if (rendered != Rendered::refused)
+    return;
+  SetAttrs(view, MUIA_PageView_RequestEnded, PAGEVIEW_REFUSED, TAG_DONE);
+  // The main process learns of it as of pixels, by a refresh of the layout.
+  Object *app = muiRenderInfo(view) ? _app(view) : nullptr;
+  DoMethod(app, MUIM_Application_PushMethod, req.grpLayout, 1, MUIM_DocumentLayout_Refresh);
 }
 
 // After a pass: the request leaves the queue, or goes back once when it was asked

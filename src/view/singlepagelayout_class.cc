@@ -11,6 +11,7 @@
 
 #include "host/mui/handler.h"
 #include "view/pageview_class.h"
+#include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "support/functions.h"
 
@@ -155,8 +156,8 @@ IPTR relayout(Object *obj, Data *data) {
   // Turned pages are fitted by their turned size, like every single page.
   if (turned)
     std::swap(dw, dh);
-  scaleCoordsWithAspect(static_cast<int>(dw), static_cast<int>(dh), room.width, room.limit,
-                        &room.spreadW, &room.spreadH);
+  scaleCoordsWithAspect(wholeCoordinate<int>(dw).value_or(0), wholeCoordinate<int>(dh).value_or(0),
+                        room.width, room.limit, &room.spreadW, &room.spreadH);
 
   DoMethod(obj, MUIM_Group_InitChange);
   for (int i = 0; i < data->pagesnum; i++) {
@@ -223,7 +224,11 @@ IPTR mSet(Class *cl, Object *obj, Data *data, struct opSet *msg) {
 }
 
 IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
-  if (documentlayoutGet(data->doc, data->page, &data->scale, msg->opg_AttrID, msg->opg_Storage))
+  if (msg->opg_AttrID == MUIA_DocumentLayout_Page) {
+    *msg->opg_Storage = static_cast<IPTR>(data->page.load());
+    return TRUE;
+  }
+  if (documentlayoutGet(data->doc, &data->scale, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
