@@ -51,6 +51,8 @@ class Copy {
          {"XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
       if (const char *value = getenv(name))
         env.push_back(std::string(name) + "=" + value);
+    if (!getenv("TSAN_OPTIONS"))
+      env.push_back("TSAN_OPTIONS=suppressions=" QIRO_TSAN_SUPPRESSIONS);
     std::vector<std::string> words = {QIRO_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv, envp;
