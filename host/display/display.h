@@ -84,7 +84,8 @@ class Window {
   void presentAll() { present(0, 0, width(), height()); }
   // Where the window's top left corner is on the screen (0, 0 when the desktop does not say).
   virtual void position(int32_t &left, int32_t &top) const = 0;
-  void *user = nullptr;  // the toolkit's window object
+  virtual void raise() = 0;  // to the front of the desktop, with the input focus
+  void *user = nullptr;      // the toolkit's window object
 };
 
 class Display {

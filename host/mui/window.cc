@@ -583,6 +583,10 @@ IPTR WindowDispatcher(IClass *cl, Object *obj, Msg msg) {
       return windowGet(cl, obj, w(), reinterpret_cast<opGet *>(msg));
     case MUIM_Window_AddEventHandler:
       return addHandler(w(), reinterpret_cast<MUIP_Window_AddEventHandler *>(msg)->ehnode);
+    case MUIM_Window_ToFront:
+      if (w()->window)
+        w()->window->raise();
+      return 0;
     case MUIM_Window_RemEventHandler: {
       auto *h = reinterpret_cast<MUIP_Window_AddEventHandler *>(msg)->ehnode;
       std::erase(w()->handlers, h);

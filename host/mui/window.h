@@ -33,6 +33,7 @@
 
 #define MUIM_Window_AddEventHandler 0x804203b7  // MUI_EventHandlerNode *
 #define MUIM_Window_RemEventHandler 0x8042679e  // MUI_EventHandlerNode *
+#define MUIM_Window_ToFront 0x8042554f          // an open window to the front, with the focus
 
 struct MUI_EventHandlerNode {
   struct MinNode ehn_Node;

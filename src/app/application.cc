@@ -1,6 +1,6 @@
 // QIROClass: viewer windows by number, opening with the recent-file list, the list in the
-// application data, dropped files and the command port's commands. Methods the menus and the
-// settings, print and about windows will send are answered without effect until those exist.
+// application data, dropped files; the menus, commands, requesters and hand-offs come from
+// their own modules and are wired here.
 #include "app/application.h"
 
 #include <limits.h>
@@ -11,7 +11,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/commands.h"
+#include "app/handoffs.h"
 #include "app/logwindow.h"
+#include "app/menus.h"
+#include "app/requestfile.h"
 #include "app/settings_class.h"
 #include "app/settingswindow.h"
 #include "app/window.h"
@@ -37,6 +41,8 @@ struct Data {
   Object *reggae_export;
   char *recent[QIRO_RECENT_COUNT];
   Object *aboutbox;
+  Object *settingswin;
+  QIRORequesters requesters;
 };
 
 struct MUI_CustomClass *qiroClass;
@@ -53,51 +59,6 @@ bool isViewerWindow(Object *win) {
 LONG windowNumber(Object *win) {
   return static_cast<LONG>(xget(win, MUIA_QIROWindow_ID));
 }
-
-// ---- the command port ----
-
-enum { REXX_ABOUT, REXX_SAVE, REXX_OPEN, REXX_APPTOFRONT };
-
-// A sender writes each space of a path as a backslash; a path with a backslash of its own
-// comes quoted, with its spaces as they are. So a name that exists as given, or that holds a
-// space, is taken as it is.
-void decodeFileName(char *file) {
-  struct stat st;
-  if (std::strchr(file, ' ') || stat(file, &st) == 0)
-    return;
-  for (char *p = file; *p; p++)
-    if (*p == '\\')
-      *p = ' ';
-}
-
-IPTR Rexx(struct Hook *h, APTR obj, APTR params) {
-  auto *args = static_cast<IPTR *>(params);
-  if (reinterpret_cast<IPTR>(h->h_Data) == REXX_OPEN) {
-    char *file = reinterpret_cast<char *>(args[0]);
-    if (file)
-      decodeFileName(file);
-    DoMethod(static_cast<Object *>(obj), MUIM_QIRO_OpenFile, 0, file, args[1] ? 0 : 2);
-  }
-  return 0;
-}
-
-struct Hook rexxHooks[] = {
-    {{}, Rexx, nullptr, reinterpret_cast<APTR>(REXX_ABOUT)},
-    {{}, Rexx, nullptr, reinterpret_cast<APTR>(REXX_SAVE)},
-    {{}, Rexx, nullptr, reinterpret_cast<APTR>(REXX_OPEN)},
-    {{}, Rexx, nullptr, reinterpret_cast<APTR>(REXX_APPTOFRONT)},
-};
-
-char kAbout[] = "ABOUT", kSave[] = "SAVE", kOpen[] = "OPEN", kOpenTemplate[] = "FILE/K,NEWTAB/S",
-     kToFront[] = "APPTOFRONT", kToFrontTemplate[] = "APPTOFRONT/S";
-
-struct MUI_Command rexxcommands[] = {
-    {kAbout, nullptr, 0, &rexxHooks[REXX_ABOUT], {}},
-    {kSave, nullptr, 0, &rexxHooks[REXX_SAVE], {}},
-    {kOpen, kOpenTemplate, 2, &rexxHooks[REXX_OPEN], {}},
-    {kToFront, kToFrontTemplate, 1, &rexxHooks[REXX_APPTOFRONT], {}},
-    {nullptr, nullptr, 0, nullptr, {}},
-};
 
 // ---- windows ----
 
@@ -136,6 +97,7 @@ IPTR mCreateWindow(Object *obj, Data *d) {
                 MAKE_ID('Q', 'I', 'W', 'O'), MUIA_Window_RefWindow, ref, TAG_DONE);
   if (!win)
     return 0;
+  set(win, MUIA_Window_Sleep, xget(d->printer, MUIA_Window_Open));  // as the others, while printing
   DoMethod(obj, OM_ADDMEMBER, win);
   DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, obj, 2, MUIM_QIRO_CloseWindow,
            d->windowid);
@@ -158,13 +120,23 @@ IPTR mCloseWindow(Object *obj, LONG windowid) {
 
 // ---- opening and the recent files ----
 
-void addRecent(Data *d, const char *filename) {
+void setupRecent(Object *obj, Data *d) {
+  qiroSetupRecent(reinterpret_cast<Object *>(xget(obj, MUIA_Application_Menustrip)), obj, d->recent,
+                  QIRO_RECENT_COUNT);
+}
+
+void addRecent(Object *obj, Data *d, const char *filename) {
   for (int i = 0; i < QIRO_RECENT_COUNT && d->recent[i] && *d->recent[i]; i++)
     if (strcasecmp(d->recent[i], filename) == 0)
       return;
   free(d->recent[QIRO_RECENT_COUNT - 1]);
   memmove(&d->recent[1], &d->recent[0], sizeof(char *) * (QIRO_RECENT_COUNT - 1));
   d->recent[0] = strduplicate(filename);
+  setupRecent(obj, d);
+}
+
+STRPTR requestFile(Object *obj, LONG mode) {
+  return reinterpret_cast<STRPTR>(DoMethod(obj, MUIM_QIRO_RequestFile, mode, 0, 0, 0));
 }
 
 IPTR mOpenFile(Object *obj, Data *d, MUIP_QIRO_OpenFile *m) {
@@ -174,13 +146,14 @@ IPTR mOpenFile(Object *obj, Data *d, MUIP_QIRO_OpenFile *m) {
     win = reinterpret_cast<Object *>(DoMethod(obj, MUIM_QIRO_CreateWindow));
     mode = 2;
   }
-  if (!m->filename)
-    return 0;  // the open requester comes with the menus
-  if (!win)
+  STRPTR filename = m->filename ? m->filename : requestFile(obj, QIRO_REQUEST_OPEN);
+  if (!filename)
     return 0;
-  if (!DoMethod(win, MUIM_QIROWindow_OpenFile, m->filename, mode))
+  if (!win)
     return 1;
-  addRecent(d, m->filename);
+  if (!DoMethod(win, MUIM_QIROWindow_OpenFile, filename, mode))
+    return 1;
+  addRecent(obj, d, filename);
   return 1;
 }
 
@@ -192,9 +165,10 @@ IPTR mOpenRecentFile(Object *obj, Data *d, MUIP_QIRO_OpenRecentFile *m) {
 
 IPTR mSaveFile(Object *obj, MUIP_QIRO_SaveFile *m) {
   Object *win = findWindow(obj, m->windowid);
-  if (!m->filename)
-    return 0;  // the save requester comes with the menus
-  DoMethod(win, MUIM_QIROWindow_SaveFile, m->filename, m->mode);
+  STRPTR filename = m->filename ? m->filename : requestFile(obj, QIRO_REQUEST_SAVE);
+  if (!filename)
+    return 0;
+  DoMethod(win, MUIM_QIROWindow_SaveFile, filename, m->mode);
   return 1;
 }
 
@@ -218,6 +192,7 @@ IPTR mImport(Class *cl, Object *obj, MUIP_Import *m) {
     free(d->recent[next]);
     d->recent[next++] = strduplicate(path);
   }
+  setupRecent(obj, d);
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
 
@@ -237,7 +212,25 @@ IPTR mHandleAppMessage(Object *obj, MUIP_QIRO_HandleAppMessage *m) {
   return 0;
 }
 
-// ---- the log ----
+// ---- the settings window's buttons ----
+
+// Use and Save store the values and apply them; Cancel takes the last used ones back. Each
+// closes the window. Open documents keep their state: new views read the settings.
+IPTR mSettings(Object *obj, Data *d, ULONG method) {
+  switch (method) {
+    case MUIM_QIRO_SettingsUse:
+    case MUIM_QIRO_SettingsSave:
+      DoMethod(obj, MUIM_QIRO_SettingsApply,
+               DoMethod(d->settings, method == MUIM_QIRO_SettingsUse ? MUIM_QIROSettings_Use
+                                                                     : MUIM_QIROSettings_Save));
+      return 0;
+    case MUIM_QIRO_SettingsCancel:
+      DoMethod(d->settings, MUIM_QIROSettings_Cancel);
+      break;
+  }
+  set(d->settingswin, MUIA_Window_Open, FALSE);
+  return 0;
+}
 
 // ---- life ----
 
@@ -246,27 +239,34 @@ bool isSetting(ULONG attr) {
 }
 
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
-  SettingsWindow settings = CreateSettingsWindow();
-  Object *printer = settings.window ? NewObject(getQIROPrinterClass(), NULL, TAG_DONE) : nullptr;
+  Object *strip = qiroCreateMenustrip();
+  SettingsWindow sw = strip ? CreateSettingsWindow() : SettingsWindow{};
+  Object *printer = sw.window ? NewObject(getQIROPrinterClass(), NULL, TAG_DONE) : nullptr;
   if (!printer) {
-    MUI_DisposeObject(settings.window);
+    MUI_DisposeObject(sw.window);
+    MUI_DisposeObject(strip);
     return 0;
   }
-  obj = DoSuperNew(cl, obj, MUIA_Application_Commands, rexxcommands, MUIA_Application_Window,
-                   settings.window, MUIA_Application_Window, printer, TAG_MORE, m->ops_AttrList);
+  obj = DoSuperNew(cl, obj, MUIA_Application_Menustrip, strip, MUIA_Application_Commands,
+                   rexxcommands, MUIA_Application_Window, sw.window, MUIA_Application_Window,
+                   printer, TAG_MORE, m->ops_AttrList);
   if (!obj)
     return 0;
   Data *d = data(cl, obj);
   *d = Data{};
-  d->settings = settings.settings;
+  d->settings = sw.settings;
+  d->settingswin = sw.window;
   d->printer = printer;
   d->renderer = NewObject(getRendererClass(), NULL, TAG_DONE);
   if (!d->renderer) {
     CoerceMethod(cl, obj, OM_DISPOSE);
     return 0;
   }
-  BindSettingsWindow(settings, obj, MUIM_QIRO_SettingsUse, MUIM_QIRO_SettingsSave,
+  qiroCreateRequesters(&d->requesters);
+  qiroBindMenus(strip, obj, sw.window, sw.settings);
+  BindSettingsWindow(sw, obj, MUIM_QIRO_SettingsUse, MUIM_QIRO_SettingsSave,
                      MUIM_QIRO_SettingsCancel);
+  qiroBindPrinter(obj, printer);
   return reinterpret_cast<IPTR>(obj);
 }
 
@@ -279,6 +279,7 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg) {
     MUI_DisposeObject(win);
   }
   MUI_DisposeObject(d->renderer);
+  qiroFreeRequesters(&d->requesters);
   for (char *&entry : d->recent) {
     free(entry);
     entry = nullptr;
@@ -353,20 +354,39 @@ DISPATCHER(QIRODispatcher) {
     case MUIM_QIRO_HandleAppMessage:
       return mHandleAppMessage(obj, reinterpret_cast<MUIP_QIRO_HandleAppMessage *>(msg));
     case MUIM_QIRO_RequestFile:
+      return reinterpret_cast<IPTR>(qiroRequestFile(
+          obj, &data(cl, obj)->requesters, reinterpret_cast<MUIP_QIRO_RequestFile *>(msg)));
     case MUIM_QIRO_SettingsUse:
     case MUIM_QIRO_SettingsSave:
     case MUIM_QIRO_SettingsCancel:
     case MUIM_QIRO_SettingsApply:
+      return mSettings(obj, data(cl, obj), msg->MethodID);
     case MUIM_QIRO_About:
+      return qiroAbout(obj, &data(cl, obj)->aboutbox);
     case MUIM_QIRO_PrintDocument:
+      return qiroPrintDocument(obj, data(cl, obj)->printer);
     case MUIM_QIRO_SelectionCopy:
+      return qiroSelectionCopy(obj);
     case MUIM_QIRO_ExportDocument:
-      return 0;
+      return qiroExportDocument(obj, data(cl, obj)->reggae_export);
+    case MUIM_DragDrop: {
+      auto *m = reinterpret_cast<MUIP_DragDrop *>(msg);
+      qiroTearOff(obj, m->obj, m->x, m->y);
+      break;
+    }
+    case MUIM_Application_OpenConfigWindow:  // the toolkit has no settings editor of its own
+      DoMethod(obj, MUIM_QIRO_LogMessage, 0,
+               strduplicate("The toolkit has no settings editor; QIRO's own are under Settings."));
+      break;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
 }  // namespace
+
+Object *qiroSettingsGroup(Object *app) {
+  return data(getQIROClass(), app)->settings;
+}
 
 const char *qiroRecentFile(Object *app, int idx) {
   if (idx < 0 || idx >= QIRO_RECENT_COUNT)

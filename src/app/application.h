@@ -92,5 +92,7 @@ void delete_QIROClass(void);
 Class *getQIROClass(void);
 struct MUI_CustomClass *getQIROClassroot(void);
 
+// The application's settings group (QIROSettingsClass), which lives as long as the application.
+Object *qiroSettingsGroup(Object *app);
 // The recent-file list of an application object, newest first (tests and the benchmark).
 const char *qiroRecentFile(Object *app, int idx);

@@ -150,10 +150,13 @@ void qiroRun(Object *app) {
 }
 
 void qiroShutdown(Object *app) {
+  // Messages queued for the log are shown (and freed) before the application goes.
+  _app.store(nullptr, std::memory_order_release);
+  ULONG signals = 0;
+  DoMethod(app, MUIM_Application_NewInput, &signals);
   DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENV);
   DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENVARC);
   MUI_DisposeObject(app);
-  _app.store(nullptr, std::memory_order_release);
 }
 
 int qiroMain(int argc, char **argv, struct classinitialization_function *table) {

@@ -31,14 +31,10 @@ BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagI
   return FALSE;
 }
 
-BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *scale, ULONG attr,
-                       IPTR *store) {
+BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store) {
   switch (attr) {
     case MUIA_DocumentLayout_Document:
       *store = reinterpret_cast<IPTR>(doc);
-      return TRUE;
-    case MUIA_DocumentLayout_Page:
-      *store = static_cast<IPTR>(page);
       return TRUE;
     case MUIA_DocumentLayout_Scaling:
       *store = scale->scaling;

@@ -82,10 +82,10 @@ IPTR documentlayoutSet(Class *cl, Object *obj, struct opSet *msg, struct Documen
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
-// OM_GET of a layout: its document, its current page, Scaling and Zoom from *scale, and the
-// page views' notifications the layout lets pass; FALSE for any other attribute.
-BOOL documentlayoutGet(APTR doc, LONG page, const struct DocumentLayoutScale *scale, ULONG attr,
-                       IPTR *store);
+// OM_GET of a layout: its document, Scaling and Zoom from *scale, and the page views'
+// notifications the layout lets pass; FALSE for any other attribute. The page is each
+// layout's own: the render process reads the document while the main process sets pages.
+BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store);
 
 // What a layout gives every page view it makes besides the document and the page.
 struct DocumentLayoutViewTags {

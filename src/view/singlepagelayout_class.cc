@@ -224,7 +224,11 @@ IPTR mSet(Class *cl, Object *obj, Data *data, struct opSet *msg) {
 }
 
 IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
-  if (documentlayoutGet(data->doc, data->page, &data->scale, msg->opg_AttrID, msg->opg_Storage))
+  if (msg->opg_AttrID == MUIA_DocumentLayout_Page) {
+    *msg->opg_Storage = static_cast<IPTR>(data->page.load());
+    return TRUE;
+  }
+  if (documentlayoutGet(data->doc, &data->scale, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }

@@ -1,5 +1,9 @@
 // The application object: windows by number, opening in the modes, the recent-file list and
 // its store, quitting with the last window, and the command port's OPEN.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -230,6 +234,75 @@ TEST_F(Log, LibraryMessagesAndFailedOpensReachTheLog) {
   DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);
   logLines(app, &open);
   EXPECT_TRUE(open);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Raw bytes to a port, as a peer that does not follow the protocol sends them.
+void sendRaw(const std::string &path, const std::string &bytes) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+  if (connect(fd, (sockaddr *)&a, sizeof a) == 0) {
+    for (size_t at = 0; at < bytes.size();) {
+      ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0)
+        break;
+      at += (size_t)n;
+    }
+    shutdown(fd, SHUT_WR);
+  }
+  close(fd);
+}
+
+using CommandPort = AppTest;
+
+TEST_F(CommandPort, GarbageChangesNothingAndThePortStillServes) {
+  qiroOpenFiles(app, {});
+  std::string port = (const char *)xget(app, MUIA_Application_RexxPort);
+  std::string path = (runDir() / "runtime" / "qiro-rexx" / port).string();
+  const std::string lines[] = {
+      "",
+      "OPEN",
+      "OPEN FILE=",
+      "OPEN FILE=\"unterminated",
+      "OPEN FILE=/no/such.pdf NEWTAB",
+      "OPEN NEWTAB=3",
+      "NOSUCHCOMMAND x y",
+      std::string("OPEN FILE=a\0b.pdf", 17),
+      "OPEN FILE=" + std::string(100000, '9'),
+      "APPTOFRONT APPTOFRONT APPTOFRONT",
+  };
+  std::atomic<bool> sent = false;
+  std::thread sender([&] {
+    for (const std::string &l : lines)
+      sendRaw(path, l + "\n");
+    sendRaw(path, std::string(10 << 20, 'x'));  // ten megabytes without a newline
+    sent = true;
+    DoMethod(app, MUIM_Application_PushMethod, app, 1, MUIM_QIRO_FindActiveWindow);
+  });
+  runUntil([&] { return sent.load(); });
+  sender.join();
+  Object *win = viewerWindows()[0];
+  EXPECT_EQ(tabCount(win), 1);
+  EXPECT_EQ(tabView(win, 0), nullptr);
+  std::string a = document("a.pdf");
+  std::atomic<HandOver> result = HandOver::NoCopy;
+  sent = false;
+  std::thread good([&] {
+    result = qiroHandOver(port, {a}, 10000);
+    sent = true;
+    DoMethod(app, MUIM_Application_PushMethod, app, 1, MUIM_QIRO_FindActiveWindow);
+  });
+  runUntil([&] { return sent.load(); });
+  good.join();
+  EXPECT_EQ(result, HandOver::Done);
+  EXPECT_TRUE(tabView(win, 0));
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,8 +47,12 @@ class Copy {
         "XDG_CACHE_HOME=" + (home / "cache").string(),
         "PATH=/usr/bin:/bin",
     };
-    if (const char *auth = getenv("XAUTHORITY"))
-      env.push_back(std::string("XAUTHORITY=") + auth);
+    for (const char *name :
+         {"XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+      if (const char *value = getenv(name))
+        env.push_back(std::string(name) + "=" + value);
+    if (!getenv("TSAN_OPTIONS"))
+      env.push_back("TSAN_OPTIONS=suppressions=" QIRO_TSAN_SUPPRESSIONS);
     std::vector<std::string> words = {QIRO_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv, envp;
@@ -151,6 +158,43 @@ TEST_F(Program, NewAppStartsASecondCopyOnTheNextPort) {
   fresh.signal(SIGTERM);
   EXPECT_EQ(fresh.wait(10000), 0);
   running.signal(SIGTERM);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
+// Another user who can reach the socket (its directory and the socket opened up for the test)
+// gets no answer, and the running copy opens nothing it sends.
+TEST_F(Program, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to send as another user";
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(within(
+      10000, [&] { return windowNamed("QIRO [" + firstName + "]") && fs::exists(port(1)); }));
+  for (const fs::path &p : {home.path(), home.path() / "runtime", port(1).parent_path()})
+    fs::permissions(p, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(port(1), fs::perms::all);
+  const std::string line = "OPEN FILE=" + other + "\n", path = port(1).string();
+  pid_t child = fork();
+  if (child == 0) {  // only calls that are safe after fork
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(2);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    memcpy(a.sun_path, path.c_str(), path.size());
+    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+      _exit(3);
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+      _exit(4);
+    char c;
+    _exit(read(fd, &c, 1) <= 0 ? 0 : 5);  // dropped unread: closed or reset, no reply
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(windowNamed("QIRO [" + firstName + "]"));
+  EXPECT_FALSE(windowNamed("QIRO [" + otherName + "]"));
+  running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
 }
 

@@ -77,9 +77,11 @@ class HeadlessWindow final : public Window {
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void position(int32_t &left, int32_t &top) const override { left = left_, top = top_; }
+  void raise() override { raises_++; }
 
   const std::string &title() const { return title_; }
   int presents() const { return presents_; }
+  int raises() const { return raises_; }
   int32_t minWidth() const { return minw_; }
   int32_t minHeight() const { return minh_; }
 
@@ -89,7 +91,7 @@ class HeadlessWindow final : public Window {
   int32_t left_ = 0, top_ = 0;
   int32_t width_, height_, minw_ = 1, minh_ = 1, maxw_ = 32767, maxh_ = 32767;
   std::string title_;
-  int presents_ = 0;
+  int presents_ = 0, raises_ = 0;
 };
 
 }  // namespace qiro::display

@@ -399,6 +399,10 @@ void SdlWindow::position(int32_t &left, int32_t &top) const {
   left = x, top = y;
 }
 
+void SdlWindow::raise() {
+  SDL_RaiseWindow(window_);
+}
+
 void SdlDisplay::screenSize(int32_t &width, int32_t &height) {
   SDL_Rect r{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &r);
