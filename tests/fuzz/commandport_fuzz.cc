@@ -25,10 +25,8 @@ char kAbout[] = "ABOUT", kSave[] = "SAVE", kOpen[] = "OPEN", kOpenTemplate[] = "
      kToFront[] = "APPTOFRONT", kToFrontTemplate[] = "APPTOFRONT/S";
 
 struct MUI_Command commands[] = {
-    {kAbout, nullptr, 0, &plain, {}},
-    {kSave, nullptr, 0, &plain, {}},
-    {kOpen, kOpenTemplate, 2, &withFile, {}},
-    {kToFront, kToFrontTemplate, 1, &plain, {}},
+    {kAbout, nullptr, 0, &plain, {}},         {kSave, nullptr, 0, &plain, {}},
+    {kOpen, kOpenTemplate, 2, &withFile, {}}, {kToFront, kToFrontTemplate, 1, &plain, {}},
     {nullptr, nullptr, 0, nullptr, {}},
 };
 
