@@ -20,7 +20,6 @@ extern char **environ;
 
 namespace programtest {
 
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
