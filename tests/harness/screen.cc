@@ -2,6 +2,8 @@
 // run by MUIM_Application_NewInput.
 #include "tests/harness/screen.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 namespace harness {
@@ -49,6 +51,7 @@ void Screen::run() {
   do
     round();
   while (display().pending() && ++rounds < kMaxRounds);
+  EXPECT_EQ(display().pending(), 0u) << "input still queued after " << kMaxRounds << " rounds";
 }
 
 void Screen::runUntil(const std::function<bool()> &done) {

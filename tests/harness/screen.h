@@ -32,7 +32,8 @@ class Screen {
 
   // One round of the main loop: the window's pending input, pushed methods, due timers.
   void round();
-  // Rounds until the display holds no more input; what input starts, ends in it.
+  // Rounds until the display holds no more input; what input starts, ends in it. Fails the
+  // test when input is still queued after a bound of rounds.
   void run();
   // Rounds until done() answers true, waiting for signals between rounds: for work of other
   // tasks, such as the render process.
