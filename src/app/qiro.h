@@ -44,5 +44,6 @@ Object *qiroCreateApplication(void);
 void qiroOpenFiles(Object *app, const std::vector<std::string> &files);
 // The main loop, until Quit or Ctrl-C.
 void qiroRun(Object *app);
-// Saves the application data to ENV: and ENVARC: and disposes of the application.
+// Shows the log messages still queued (the library's messages are dropped from then on), saves
+// the application data to ENV: and ENVARC: and disposes of the application.
 void qiroShutdown(Object *app);
