@@ -10,6 +10,7 @@
 #include "app/qiro.h"
 #include "app/window.h"
 #include "bench.h"
+#include "bench/app_command.h"
 #include "bridge.h"
 #include "engine/poppler.h"
 #include "host/display/headless/headless.h"
@@ -32,28 +33,36 @@ Object *firstPage(Object *app) {
   return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
 }
 
-int app(const bench::Args &args) {
-  if (args.positional().size() != 1 || !args.error().empty()) {
-    fprintf(stderr, "usage: qiro-bench app %s\n", bench::commands().at("app").usage.c_str());
-    return 2;
-  }
-  std::string file = args.positional()[0];
+// The run's own settings, data and port in home: the user's stay untouched. FALSE when the
+// classes cannot be made.
+bool setUp(const fixtures::TempDir &home) {
   static char name[] = "qiro-bench";
   static char *argv[] = {name, nullptr};
   InitSystem(1, argv);
   qiro::display::HeadlessDisplay::get();
-  // The run's own settings, data and port: the user's stay untouched.
-  fixtures::TempDir home;
   fixtures::fs::create_directories(home / "env");
   fixtures::fs::create_directories(home / "runtime");
   fixtures::fs::permissions(home / "runtime", fixtures::fs::perms::owner_all);
   host::SetAssign("ENV", (home / "env").c_str());
   host::SetAssign("ENVARC", (home / "env").c_str());
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-  if (createClasses() != -1) {
-    fprintf(stderr, "qiro-bench app: the classes cannot be made\n");
-    return 1;
+  if (createClasses() == -1)
+    return true;
+  fprintf(stderr, "qiro-bench app: the classes cannot be made\n");
+  return false;
+}
+
+int app(const bench::Args &args) {
+  if (args.positional().size() != 1 || !args.error().empty()) {
+    fprintf(stderr, "usage: qiro-bench app %s\n", bench::commands().at("app").usage.c_str());
+    return 2;
   }
+  std::string file = args.positional()[0];
+  fixtures::TempDir home;
+  if (!setUp(home))
+    return 1;
+  if (args.has("command"))
+    return benchCommands(file);
   pdfDelete(pdfNew(file.c_str()));  // the library's one-time set-up, which a running viewer has
 
   auto created = Clock::now();
@@ -94,4 +103,4 @@ int app(const bench::Args &args) {
 
 }  // namespace
 
-QIRO_BENCH_COMMAND(app, app, "FILE");
+QIRO_BENCH_COMMAND(app, app, "[--command] FILE", {"--command"}, {"command"});

@@ -65,16 +65,23 @@ class Requesters {
   std::deque<Step> steps_;
 };
 
-// A step that puts name into the requester's name field and presses its OK button.
+inline Object *requesterGadget(Object *win, size_t index) {
+  return host::mui::Children(reinterpret_cast<Object *>(xget(win, MUIA_Window_RootObject)))[index];
+}
+
+// A step that presses the requester's OK button, leaving its fields as they are.
+inline void pressOk(Object *win) {
+  Object *ok = host::mui::Children(requesterGadget(win, 3))[0];
+  qiro::display::HeadlessDisplay::get().click(
+      reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window)),
+      _mleft(ok) + _mwidth(ok) / 2, _mtop(ok) + _mheight(ok) / 2);
+}
+
+// A step that puts name into the requester's name field and presses OK.
 inline Requesters::Step confirm(const std::string &name) {
   return [name](Object *win) {
-    const auto &top =
-        host::mui::Children(reinterpret_cast<Object *>(xget(win, MUIA_Window_RootObject)));
-    set(top[2], MUIA_String_Contents, name.c_str());
-    Object *ok = host::mui::Children(top[3])[0];
-    qiro::display::HeadlessDisplay::get().click(
-        reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window)),
-        _mleft(ok) + _mwidth(ok) / 2, _mtop(ok) + _mheight(ok) / 2);
+    set(requesterGadget(win, 2), MUIA_String_Contents, name.c_str());
+    pressOk(win);
   };
 }
 

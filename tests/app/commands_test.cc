@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/settings_class.h"
 #include "app/qiro.h"
+#include "app/requestfile.h"
 #include "app/window.h"
 #include "commands_helpers.h"
 #include "host/mui/arexx.h"
@@ -66,6 +67,35 @@ TEST_F(Commands, AboutSaveAndAppToFrontDoWhatTheySay) {
   const int raised = front->raises();
   EXPECT_EQ(run(app, "APPTOFRONT"), 0);
   EXPECT_EQ(front->raises(), raised + 1);
+}
+
+using RequestFile = AppTest;
+
+const char *request(Object *app, LONG mode, const char *file, const char *drawer,
+                    const char *path) {
+  return reinterpret_cast<const char *>(
+      DoMethod(app, MUIM_QIRO_RequestFile, mode, file, drawer, path));
+}
+
+TEST_F(RequestFile, ModesTitlesAndAnswers) {
+  const std::string d = dir.path().string(), saved = (dir / "x.pdf").string();
+  const char *none = nullptr;
+  Requesters requesters({pressOk, confirm(""), confirm(std::string(1100, 'a')), pressOk});
+  // Save with a path to start from: its drawer and its name.
+  EXPECT_STREQ(request(app, QIRO_REQUEST_SAVE, none, none, saved.c_str()), saved.c_str());
+  // Open, confirmed without a name: nothing.
+  EXPECT_EQ(request(app, QIRO_REQUEST_OPEN, none, d.c_str(), none), nullptr);
+  // A name too long for the path: nothing, not the drawer alone.
+  EXPECT_EQ(request(app, QIRO_REQUEST_OPEN, none, d.c_str(), none), nullptr);
+  // Drawers only: the drawer.
+  EXPECT_STREQ(request(app, QIRO_REQUEST_OPEN | QIRO_REQUEST_DRAWERS, none, d.c_str(), none),
+               d.c_str());
+  // Cancelled: nothing.
+  EXPECT_EQ(request(app, QIRO_REQUEST_SAVE, none, none, none), nullptr);
+  EXPECT_EQ(requesters.titles,
+            (std::vector<std::string>{"Select File to Save...", "Select File to Open...",
+                                      "Select File to Open...", "Select Drawer...",
+                                      "Select File to Save..."}));
 }
 
 }  // namespace

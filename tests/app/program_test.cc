@@ -85,8 +85,9 @@ TEST_F(Program, APeerOfAnotherUserIsRefused) {
     memcpy(a.sun_path, path.c_str(), path.size());
     if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
       _exit(3);
-    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-      _exit(4);
+    // The copy may drop the connection before the line is written: refused all the same.
+    if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+      _exit(0);
     char c;
     _exit(read(fd, &c, 1) <= 0 ? 0 : 5);  // dropped unread: closed or reset, no reply
   }
