@@ -51,9 +51,14 @@ void render(CairoOutputDev *dev, cairo_t **cr, cairo_surface_t *surface, PDFDoc 
   cairo_save(*cr);
   cairo_set_source_rgb(*cr, 1, 1, 1);
   cairo_paint(*cr);
+  // The page is a group of its own laid on the paper, so that its blend modes mix with what
+  // the page drew, never with the white.
+  cairo_push_group_with_content(*cr, CAIRO_CONTENT_COLOR_ALPHA);
   dev->setCairo(*cr);
   doc->displayPage(dev, page, hdpi, vdpi, rotation, true, false, true);
   dev->setCairo(nullptr);
+  cairo_pop_group_to_source(*cr);
+  cairo_paint(*cr);
   cairo_restore(*cr);
   cairo_surface_flush(surface);
 }

@@ -1,6 +1,6 @@
 // qiro-fuzz-seeds DIR: writes each fuzzer's seeds into DIR/<fuzzer>/ with the project's
-// fixture writers: the sample and hostile documents, a font cache file, and argument lines
-// and patterns of the kinds the program meets.
+// fixture writers: the sample and hostile documents, a font cache file, and argument lines,
+// command lines and patterns of the kinds the program meets.
 #include "tests/harness/fixtures.h"
 #include "tests/harness/hostile_fixtures.h"
 #include "tests/harness/text_fixtures.h"
@@ -71,6 +71,9 @@ int main(int argc, char **argv) {
     writeSeeds(dir / "readargs",
                {"\0a.pdf b.pdf NEWAPP"s, "\0\"with space.pdf\" APPTOFRONT"s, "\1FILE=x.pdf NEWTAB"s,
                 "\1FILE \"*\"q\" NEWTAB"s, "\2APPTOFRONT"s, "\0FILE"s});
+    writeSeeds(dir / "commandport",
+               {"OPEN FILE=a.pdf NEWTAB"s, "open \"with space.pdf\""s, "APPTOFRONT APPTOFRONT"s,
+                "ABOUT"s, "SAVE extra"s, "NOSUCH x"s});
     writeSeeds(dir / "pattern", {"#?.(ttf|pfb)\0Font.ttf"s, "~(#?.info)\0a.info"s,
                                  "[a-z]#[0-9]?\0b12x"s, "'#'?%\0#?"s, "(a|b|(c|#d))\0cddd"s});
   } catch (const std::exception &e) {

@@ -150,6 +150,42 @@ fs::path writeRotated(const fs::path &path) {
   return path;
 }
 
+fs::path writeBlendModes(const fs::path &path) {
+  cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+  auto *data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++)
+      reinterpret_cast<uint32_t *>(data + y * stride)[x] =
+          static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | (255 - x * 2));
+  cairo_surface_mark_dirty(image);
+
+  cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), 400, 400);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
+  cairo_rectangle(cr, 0, 0, 200, 400);
+  cairo_fill(cr);
+  const cairo_operator_t modes[] = {CAIRO_OPERATOR_SCREEN, CAIRO_OPERATOR_LIGHTEN,
+                                    CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_HSL_LUMINOSITY};
+  for (int i = 0; i < 4; i++) {
+    cairo_save(cr);
+    cairo_translate(cr, 120, 10 + i * 98);
+    cairo_scale(cr, 2.5, 1.4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, modes[i]);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  cairo_surface_destroy(image);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cairo could not write " + path.string());
+  return path;
+}
+
 fs::path writeNoPages(const fs::path &path) {
   writeFile(path,
             makePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));

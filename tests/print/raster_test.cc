@@ -1,6 +1,7 @@
 // The raster back end through printer.device pointed at a directory, where it writes each
 // page it would submit: sheet sizes at the printer's resolution, two pages per sheet, the
 // orientation and the width limit, and what is on the paper.
+#include <CairoOutputDev.h>
 #include <cairo.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include "engine/poppler.h"
 #include "host/devices/printer.h"
 #include "print/poppler_printer.h"
+#include "print/poppler_raster.h"
 #include "printing_test.h"
 #include "tests/harness/document.h"
 
@@ -185,3 +187,22 @@ TEST(RasterDevice, WithoutADestinationTheBackEndDoesNotOpen) {
 }
 
 }  // namespace
+
+// A page's blend modes mix with the page, not with the sheet's white: the Screen image keeps
+// its colour beside the backdrop (it would vanish into the white).
+TEST(RasterRender, BlendModesMixWithThePageNotWithTheSheet) {
+  fixtures::TempDir dir;
+  harness::Document doc(fixtures::writeBlendModes(dir / "blend.pdf").string());
+  ASSERT_TRUE(doc);
+  PDFDoc *pdf = pdfGetPDFDoc(doc.get());
+  cairo_surface_t *surface = nullptr;
+  cairo_t *cr = nullptr;
+  ASSERT_TRUE(printraster::sheet(&surface, 400, 400));
+  CairoOutputDev *dev = printraster::newDevice(pdf);
+  printraster::render(dev, &cr, surface, pdf, 1, 72, 72, 0);
+  const unsigned char *row = cairo_image_surface_get_data(surface) +
+                             50 * static_cast<ptrdiff_t>(cairo_image_surface_get_stride(surface));
+  uint32_t screen = reinterpret_cast<const uint32_t *>(row)[250];
+  printraster::release(dev, &cr, &surface);
+  EXPECT_NE(screen & 0xffffff, 0xffffffu);
+}

@@ -2,7 +2,6 @@
 #include "bridge_test.h"
 #include "engine/poppler.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -183,42 +182,8 @@ TEST(Render, MatchesPdftocairoPixelForPixel) {
   EXPECT_LT(shareDifferingFromPdftocairo(documents().a4, 16), 0.001);
 }
 
-// Images drawn with blend modes half over a backdrop that covers the left of the page: beside
-// it they must show as they are, since a page blends with nothing, not with its paper.
-static std::string writeBlendModes(const fixtures::fs::path &path) {
-  cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
-  auto *data = cairo_image_surface_get_data(image);
-  int stride = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 64; x++)
-      reinterpret_cast<uint32_t *>(data + y * stride)[x] =
-          static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | (255 - x * 2));
-  cairo_surface_mark_dirty(image);
-
-  cairo_surface_t *surface = cairo_pdf_surface_create(path.c_str(), 400, 400);
-  cairo_t *cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
-  cairo_rectangle(cr, 0, 0, 200, 400);
-  cairo_fill(cr);
-  const cairo_operator_t modes[] = {CAIRO_OPERATOR_SCREEN, CAIRO_OPERATOR_LIGHTEN,
-                                    CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_HSL_LUMINOSITY};
-  for (int i = 0; i < 4; i++) {
-    cairo_save(cr);
-    cairo_translate(cr, 120, 10 + i * 98);
-    cairo_scale(cr, 2.5, 1.4);  // 160 x 90 points, half of it over the backdrop
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_set_operator(cr, modes[i]);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  cairo_surface_destroy(image);
-  return path;
-}
-
 TEST(Render, BlendModesMixWithThePageNotWithThePaper) {
-  std::string pdf = writeBlendModes(documents().dir / "blend.pdf");
+  std::string pdf = fixtures::writeBlendModes(documents().dir / "blend.pdf");
   EXPECT_LE(shareDifferingFromPdftocairo(pdf, 26), 0.005);
 }
 
