@@ -49,7 +49,7 @@ stop() {  # SIGTERM is the program's normal shut-down; bounded wait, then KILL
   wait "$1" 2>/dev/null || true
 }
 
-window() { xdotool search --name '^QIRO' 2>/dev/null | head -1; }
+window() { xdotool search --name '^QIRO' 2>/dev/null | head -1 || true; }
 
 for run in $(seq "$RUNS"); do
   t0=$(now)
