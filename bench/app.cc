@@ -1,7 +1,6 @@
 // qiro-bench app: the viewer program in the headless display, from creating the application
 // object to the first pixels of page 1 in its viewer window, then quitting. The peer is the
 // bridge alone: opening the file and rendering page 1 at the scale the window shows it.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "app/window.h"
 #include "bench.h"
 #include "bench/app_command.h"
+#include "bridge.h"
 #include "engine/poppler.h"
 #include "host/display/headless/headless.h"
 #include "host/dos/assigns.h"
@@ -31,23 +31,6 @@ Object *firstPage(Object *app) {
   if (!win || !get(win, MUIA_QIROWindow_ActiveView, &view))
     return nullptr;
   return (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
-}
-
-// The bridge on its own: the open, and the render of page 1 at the page view's scale.
-void bridgeAlone(const std::string &file, Object *pv, double *openMs, double *renderMs) {
-  auto start = Clock::now();
-  void *doc = pdfNew(file.c_str());
-  *openMs = bench::elapsedMs(start);
-  if (!doc)
-    return;
-  float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
-  float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w,
-                      (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
-  start = Clock::now();
-  pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
-                      NULL);
-  *renderMs = bench::elapsedMs(start);
-  pdfDelete(doc);
 }
 
 // The run's own settings, data and port in home: the user's stay untouched. FALSE when the
@@ -105,16 +88,15 @@ int app(const bench::Args &args) {
   double firstPixelsMs = bench::elapsedMs(created);
   int pages = pdfGetPagesNum((void *)xget((Object *)DoMethod(app, MUIM_QIRO_FindWindowByID, -1),
                                           MUIA_QIROWindow_PDFDocument));
-  double openMs = 0, renderMs = 0;
-  bridgeAlone(file, pv, &openMs, &renderMs);
+  bench::BridgeTimes bridge = bench::bridgeAlone(file, pv);
 
   auto quitting = Clock::now();
   qiroShutdown(app);
   double quitMs = bench::elapsedMs(quitting);
   deleteClasses();
-  double peer = openMs + renderMs;
+  double peer = bridge.openMs + bridge.renderMs;
   printf("{\"pages\":%d,\"open_ms\":%s,\"first_pixels_ms\":%s,\"quit_ms\":%s,\"overhead\":%s}\n",
-         pages, bench::ms(openMs).c_str(), bench::ms(firstPixelsMs).c_str(),
+         pages, bench::ms(bridge.openMs).c_str(), bench::ms(firstPixelsMs).c_str(),
          bench::ms(quitMs).c_str(), bench::ms(peer > 0 ? firstPixelsMs / peer : 0).c_str());
   return 0;
 }

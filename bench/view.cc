@@ -1,15 +1,15 @@
 // qiro-bench view: a document view in a headless window, scrolled from top to bottom in
-// continuous fit-width mode. Reports the time to the first page's pixels against a bare
-// bridge render of that page, renders per page shown, the pixel pool's peak against the
-// pixels in sight, and redraw frames per second.
+// continuous fit-width mode. Reports the time to the first page's pixels against the bridge
+// alone (opening the file and rendering that page), renders per page shown, the pixel pool's
+// peak against the pixels in sight, and redraw frames per second.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "bench.h"
+#include "bridge.h"
 #include "host/display/headless/headless.h"
 #include "host/mui.h"
 #include "host/mui/widgets/widgets.h"
@@ -20,7 +20,6 @@
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
-#include "tests/harness/document.h"
 
 namespace {
 
@@ -55,21 +54,6 @@ struct Run {
     return seen;
   }
 };
-
-// A bare render of the page through a fresh handle, at the scale the render process uses.
-double bridgeRenderMs(const std::string &file, Object *pv) {
-  harness::Document doc(file);
-  if (!doc)
-    return 0;
-  float w = pdfGetPageMediaWidth(doc.get(), 1), h = pdfGetPageMediaHeight(doc.get(), 1);
-  float scale = fminf((float)xget(pv, MUIA_PageView_LayoutWidth) / w,
-                      (float)xget(pv, MUIA_PageView_LayoutHeight) / h);
-  auto start = Clock::now();
-  pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
-                      NULL);
-  double took = bench::elapsedMs(start);
-  return took;
-}
 
 // What a running viewer has done before it opens a document: the PDF library's global set-up
 // and the user interface's fonts. Kept out of the time to the first pixels.
@@ -114,7 +98,8 @@ int view(const bench::Args &args) {
   screen->runUntil([&] { return run.settled(1); });
   screen->round();  // Ready and Refresh: the pixels reach the window
   double firstPixelsMs = bench::elapsedMs(created);
-  double bridgeMs = bridgeRenderMs(file, run.pageView(1));
+  bench::BridgeTimes bridge = bench::bridgeAlone(file, run.pageView(1));
+  double peerMs = bridge.openMs + bridge.renderMs;
 
   std::set<int> shown;
   size_t visibleBytes = 0;
@@ -152,16 +137,18 @@ int view(const bench::Args &args) {
 
   uint64_t renders = end.allocations - start.allocations;
   printf(
-      "{\"pages\":%d,\"first_pixels_ms\":%s,\"bridge_render_ms\":%s,\"overhead\":%s,\"renders\":%"
+      "{\"pages\":%d,\"open_ms\":%s,\"first_pixels_ms\":%s,\"bridge_render_ms\":%s,\"overhead\":%s,"
+      "\"renders\":%"
       "llu,"
       "\"pages_shown\":%zu,\"renders_per_visible_page\":%s,\"peak_pool_bytes\":%zu,\"visible_pixel_"
       "bytes\":%zu,"
       "\"fps\":%s}\n",
-      run.pages, bench::ms(firstPixelsMs).c_str(), bench::ms(bridgeMs).c_str(),
-      bench::ms(bridgeMs > 0 ? firstPixelsMs / bridgeMs : 0).c_str(), (unsigned long long)renders,
-      shown.size(), bench::ms(shown.empty() ? 0 : (double)renders / shown.size()).c_str(),
-      end.peak - start.inuse, visibleBytes,
-      bench::ms(redrawMs > 0 ? frames / (redrawMs / 1000.0) : 0).c_str());
+      run.pages, bench::ms(bridge.openMs).c_str(), bench::ms(firstPixelsMs).c_str(),
+      bench::ms(bridge.renderMs).c_str(),
+      bench::ms(bridge.renderMs > 0 ? firstPixelsMs / peerMs : 0).c_str(),
+      (unsigned long long)renders, shown.size(),
+      bench::ms(shown.empty() ? 0 : (double)renders / shown.size()).c_str(), end.peak - start.inuse,
+      visibleBytes, bench::ms(redrawMs > 0 ? frames / (redrawMs / 1000.0) : 0).c_str());
   screen.reset();
   MUI_DisposeObject(renderer);
   if (args.has("pages-visible-check") && !unseen.empty()) {

@@ -67,26 +67,18 @@ void layoutPages(Object *obj, GroupData *g) {
   GridLayout(pages, gridSpec(g, pages.size()), x, y, w, std::max<LONG>(h, 0));
 }
 
-void rebuildKids(GroupData *g) {
-  std::lock_guard<std::mutex> l(g->kidsLock);
-  g->kids.clear();
-  for (MinNode *n = g->children.mlh_Head; n->mln_Succ; n = n->mln_Succ)
-    g->kids.push_back(NodeObject(n));
-}
-
+// Appending keeps the index as it is plus one: a group of many children is built in linear time.
 void addChild(Object *obj, GroupData *g, Object *child) {
   if (!child)
     return;
   AddTail(&g->children, ObjectNode(child));
   SetParent(child, obj);
-  rebuildKids(g);
+  std::lock_guard<std::mutex> l(g->kidsLock);
+  g->kids.push_back(child);
 }
 
-bool isMember(GroupData *g, Object *child) {
-  for (MinNode *n = g->children.mlh_Head; n->mln_Succ; n = n->mln_Succ)
-    if (NodeObject(n) == child)
-      return true;
-  return false;
+bool isMember(Object *obj, Object *child) {
+  return Parent(child) == obj;
 }
 
 IPTR groupNew(IClass *cl, Object *obj, opSet *m) {
@@ -152,7 +144,10 @@ IPTR groupNew(IClass *cl, Object *obj, opSet *m) {
 void groupDispose(GroupData *g) {
   while (MinNode *n = RemHead(&g->children)) {
     Object *child = NodeObject(n);
-    rebuildKids(g);
+    {
+      std::lock_guard<std::mutex> l(g->kidsLock);
+      g->kids.erase(g->kids.begin());
+    }
     SetParent(child, nullptr);
     DisposeObject(child);
   }
@@ -247,7 +242,7 @@ IPTR groupGet(IClass *cl, Object *obj, GroupData *g, opGet *m) {
 }
 
 IPTR addMember(Object *obj, GroupData *g, Object *child) {
-  if (!child || isMember(g, child))
+  if (!child || isMember(obj, child))
     return FALSE;
   addChild(obj, g, child);
   MUI_AreaData *d = AreaData(obj);
@@ -262,7 +257,7 @@ IPTR addMember(Object *obj, GroupData *g, Object *child) {
 }
 
 IPTR remMember(Object *obj, GroupData *g, Object *child) {
-  if (!child || !isMember(g, child))
+  if (!child || !isMember(obj, child))
     return FALSE;
   HideIfShown(child);
   if (AreaData(child)->mad_Flags & MADF_SETUP)
@@ -271,7 +266,10 @@ IPTR remMember(Object *obj, GroupData *g, Object *child) {
   SetParent(child, nullptr);
   AreaData(child)->mad_Frame.store(nullptr, std::memory_order_relaxed);
   std::erase(g->shownKids, child);
-  rebuildKids(g);
+  {
+    std::lock_guard<std::mutex> l(g->kidsLock);
+    std::erase(g->kids, child);
+  }
   if (!(AreaData(obj)->mad_Flags & MADF_SETUP))
     return TRUE;
   if (g->changeDepth > 0)
