@@ -3,8 +3,8 @@
 # outside on a private Xvfb. Each run times the whole `pdftocairo -png -f 1 -l 1` process on
 # FILE, then starts `QIRO FILE` and grabs its window until the program is stopped; the time to
 # page 1 is when the first grab equal to the settled window ended (an upper bound: the grab's
-# own time is counted in). Last, the program opens FILE again, pages to its end with the End
-# key, and its peak resident memory is read from /usr/bin/time. One JSON line per run, and one
+# own time is counted in). Last, the program opens FILE again, pages to its end with the space
+# key (one press a page), and its peak resident memory is read from /usr/bin/time. One JSON line per run, and one
 # for the memory.
 set -euo pipefail
 QIRO=$(realpath "$1")
@@ -88,8 +88,10 @@ tpid=$!
 for _ in $(seq 100); do [[ -n $(window) ]] && break; sleep 0.05; done
 sleep 1
 id=$(window)
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key --window "$id" End
+xdotool mousemove --window "$id" 200 200 click 1
+xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+pages=$(pdfinfo "$FILE" | awk '/^Pages:/ {print $2}')
+xdotool key --repeat $((pages - 1)) --delay 2 space
 sleep 3
 pid=$(pgrep -P "$tpid" | head -1)
 stop "$pid"
