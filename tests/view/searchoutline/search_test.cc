@@ -233,7 +233,7 @@ TEST_F(SearchTest, OnePageDocumentWrapsToItsFirstHit) {
     SCOPED_TRACE(i);
     EXPECT_EQ(search(NULL, 1), 1u);
     EXPECT_EQ(infoText(), "");
-    screen->round();
+    screen->run();
     EXPECT_TRUE(outlined(*screen, view, hits[i % 2]));
     EXPECT_FALSE(outlined(*screen, view, hits[1 - i % 2]));
   }
