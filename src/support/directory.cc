@@ -55,7 +55,7 @@ directory *scan(const char *path, unsigned flags, const Visit *outer) {
     UnLock(lock);
     return nullptr;
   }
-  NewList(&d->list);
+  newlist(&d->list);
   std::strcpy(d->basename, path);
   Visit self;
   if (Examine(lock, fib.get()) && fib->fib_DirEntryType > 0 && enter(lock, outer, &self)) {
@@ -74,7 +74,7 @@ directory *scan(const char *path, unsigned flags, const Visit *outer) {
           directoryFreeNodeName(full);
         }
       }
-      AddTail(&d->list, &node->n);
+      addtail(&d->list, &node->n);
     }
   }
   UnLock(lock);
@@ -171,7 +171,7 @@ directory *directoryScan(const char *path, unsigned flags) {
 void directoryFree(directory *d) {
   if (!d)
     return;
-  while (MinNode *n = RemTail(&d->list)) {
+  while (MinNode *n = remtail(&d->list)) {
     directoryFree(nodeOf(n)->subdir);
     std::free(n);
   }

@@ -36,6 +36,13 @@ typedef int (*DirectoryTraverseCallback)(struct FileInfoBlock *fib, const char *
 
 typedef int (*listcompare)(struct MinNode *a, struct MinNode *b);
 
+struct MinList *newlist(struct MinList *list);
+struct MinList *addhead(struct MinList *list, struct MinNode *node);
+struct MinList *addtail(struct MinList *list, struct MinNode *node);
+struct MinList *insert(struct MinList *list, struct MinNode *node, struct MinNode *pred);
+struct MinNode *remhead(struct MinList *list);
+struct MinNode *remtail(struct MinList *list);
+struct MinNode *remnode(struct MinNode *node);
 // Bottom-up merge sort on the list's own links; equal nodes may swap.
 void mergesortlist(struct MinList *list, listcompare compare);
 // Directories first, then names without regard to case.

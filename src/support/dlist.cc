@@ -1,5 +1,32 @@
-// The directory module's allocation-free merge sort on a list's own links.
+// The directory module's list primitives (over exec's) and its allocation-free merge sort.
 #include "support/directory.h"
+
+MinList *newlist(MinList *l) {
+  NewList(l);
+  return l;
+}
+MinList *addhead(MinList *l, MinNode *n) {
+  AddHead(l, n);
+  return l;
+}
+MinList *addtail(MinList *l, MinNode *n) {
+  AddTail(l, n);
+  return l;
+}
+MinList *insert(MinList *l, MinNode *n, MinNode *pred) {
+  Insert(l, n, pred);
+  return l;
+}
+MinNode *remhead(MinList *l) {
+  return RemHead(l);
+}
+MinNode *remtail(MinList *l) {
+  return RemTail(l);
+}
+MinNode *remnode(MinNode *n) {
+  Remove(n);
+  return n;
+}
 
 namespace {
 

@@ -166,6 +166,23 @@ TEST_F(Tree, SortedScanAndFind) {
   EXPECT_EQ(directoryScan((root / "missing").c_str(), 0), nullptr);
 }
 
+TEST(ListPrimitives, ReturnTheirListAndUnlinkInOrder) {
+  MinList l;
+  MinNode a, b, c, d;
+  EXPECT_EQ(newlist(&l), &l);
+  EXPECT_EQ(remhead(&l), nullptr);
+  EXPECT_EQ(remtail(&l), nullptr);
+  EXPECT_EQ(addtail(&l, &b), &l);
+  EXPECT_EQ(addhead(&l, &a), &l);
+  EXPECT_EQ(insert(&l, &d, &b), &l);       // after b
+  EXPECT_EQ(insert(&l, &c, nullptr), &l);  // no predecessor: at the head
+  EXPECT_EQ(remnode(&a), &a);              // c, b, d left
+  EXPECT_EQ(remhead(&l), &c);
+  EXPECT_EQ(remtail(&l), &d);
+  EXPECT_EQ(remhead(&l), &b);
+  EXPECT_EQ(remhead(&l), nullptr);
+}
+
 TEST(MergeSort, EqualNodesSwapAndOrderHolds) {
   directorynode *nodes[2];
   MinList l;
