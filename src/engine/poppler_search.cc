@@ -74,9 +74,16 @@ static void collectHits(searchcontext *search, Page *page, const std::vector<Uni
   poppler_page_get_size(page, &w, &h);
   std::unique_ptr<TextOutputDev> dev(newTextDevice());
   extractText(page, dev.get());
+  // The page's text itself, because only it can match across a line end: a word hyphenated
+  // there is found as the reader sees it; the hit is its part on the first line.
+  std::unique_ptr<TextPage, void (*)(TextPage *)> text(dev->takeText(),
+                                                       [](TextPage *t) { t->decRefCnt(); });
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  while (dev->findText(query.data(), static_cast<int>(query.size()), false, true, true, false,
-                       false, false, false, &xMin, &yMin, &xMax, &yMax)) {
+  PDFRectangle continued;
+  bool hyphen = false;
+  while (text->findText(query.data(), static_cast<int>(query.size()), false, true, true, false,
+                        false, false, true, false, false, &xMin, &yMin, &xMax, &yMax, &continued,
+                        &hyphen)) {
     double x1 = fraction(xMin, w), y1 = fraction(yMax, h);
     double x2 = fraction(xMax, w), y2 = fraction(yMin, h);
     auto *hit = nearPage(&x1, &y1, &x2, &y2)
