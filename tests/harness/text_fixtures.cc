@@ -205,10 +205,15 @@ fs::path writeSearchText(const fs::path &path) {
   doc.text(50, 90, 20, "gamma alpha délta");
   doc.nextPage();
   doc.text(50, 50, 20, "beta only");
-  doc.text(50, 150, 20, "source pack-");
-  doc.text(50, 174, 20, "ages ship");
   doc.nextPage();
   doc.text(50, 50, 20, "alpha once");
+  return doc.finish();
+}
+
+fs::path writeHyphenated(const fs::path &path) {
+  CairoDocument doc(path, 400, 300);
+  doc.text(50, 50, 20, "source pack-");
+  doc.text(50, 74, 20, "ages ship");
   return doc.finish();
 }
 

@@ -41,9 +41,12 @@ fs::path writeAnnotations(const fs::path &path);
 fs::path writeTitled(const fs::path &path, const std::string &infoBody);
 
 // Three 400 x 300 pages drawn by cairo. Page 1: "alpha beta alpha" at (50, 50) and "gamma alpha
-// délta" at (50, 90), size 20. Page 2: "beta only", and "source pack-" at (50, 150) over "ages
-// ship" at (50, 174), a word hyphenated at the line end. Page 3: "alpha once".
+// délta" at (50, 90), size 20. Page 2: "beta only". Page 3: "alpha once".
 fs::path writeSearchText(const fs::path &path);
+
+// One 400 x 300 page: "source pack-" at (50, 50) over "ages ship" at (50, 74), size 20, a word
+// hyphenated at the line end.
+fs::path writeHyphenated(const fs::path &path);
 
 // A long document for the benchmark: A4 pages of 45 lines of words, in which "needle" comes
 // three times a page and "the" about twenty times.

@@ -113,14 +113,14 @@ TEST(Search, WholeDocumentPageByPage) {
 // A word hyphenated at a line end is found whole, as the reader (and pdftotext's text) has it;
 // the hit marks its start on the first line.
 TEST(Search, WordHyphenatedAtALineEnd) {
-  Document doc = openDocument(textDocuments().search);
-  std::vector<Hit> hits = allHits(doc.get(), 2, "packages");
+  Document doc = openDocument(textDocuments().hyphenated);
+  std::vector<Hit> hits = allHits(doc.get(), 1, "packages");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_GT(hits[0].x1, 0.3);  // after "source "
-  EXPECT_NEAR(hits[0].y1, 150.0 / 300, 0.03);
-  EXPECT_EQ(allHits(doc.get(), 2, "source packages ship").size(), 1u);
-  EXPECT_EQ(allHits(doc.get(), 2, "pack").size(), 1u);
-  EXPECT_EQ(allHits(doc.get(), 2, "packship").size(), 0u);
+  EXPECT_NEAR(hits[0].y1, 50.0 / 300, 0.03);
+  EXPECT_EQ(allHits(doc.get(), 1, "source packages ship").size(), 1u);
+  EXPECT_EQ(allHits(doc.get(), 1, "pack").size(), 1u);
+  EXPECT_EQ(allHits(doc.get(), 1, "packship").size(), 0u);
 }
 
 // Each page of the annotation document has "Hello" inside its text annotation, the page

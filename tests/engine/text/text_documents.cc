@@ -8,6 +8,7 @@ TextDocuments::TextDocuments() {
   outlineEdges = fixtures::writeOutlineEdges(dir / "outline.pdf");
   annotations = fixtures::writeAnnotations(dir / "annots.pdf");
   search = fixtures::writeSearchText(dir / "search.pdf");
+  hyphenated = fixtures::writeHyphenated(dir / "hyphenated.pdf");
   damaged = fixtures::writeDamagedPageTree(dir / "damaged.pdf");
 }
 

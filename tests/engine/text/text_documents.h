@@ -9,7 +9,7 @@
 
 struct TextDocuments {
   fixtures::TempDir dir;
-  std::string links, outlineEdges, annotations, search, damaged;
+  std::string links, outlineEdges, annotations, search, hyphenated, damaged;
   TextDocuments();
   std::string titled(const std::string &name, const std::string &infoBody) const;
 };
