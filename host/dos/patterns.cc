@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,54 +182,72 @@ class Matcher {
   // The positions the item can end at, starting from any position marked in starts.
   Ends step(const Item &it, const Ends &starts) {
     Ends out(n_ + 1, false);
+    for (size_t i = 0; i <= n_; ++i)
+      if (starts[i])
+        orInto(out, from(it, i));
+    return out;
+  }
+
+  static void orInto(Ends &out, const Ends &e) {
+    for (size_t j = 0; j < out.size(); ++j)
+      out[j] = out[j] || e[j];
+  }
+
+  // The ends of the item from one start, worked out once: nested repeats ("##?", "#(#?)")
+  // would otherwise retry every split of the name at every level, exponential in the nesting.
+  const Ends &from(const Item &it, size_t i) {
+    auto key = std::make_pair(&it, i);
+    auto found = memo_.find(key);
+    if (found != memo_.end())
+      return found->second;
+    Ends out = compute(it, i);
+    return memo_.emplace(key, std::move(out)).first->second;
+  }
+
+  Ends compute(const Item &it, size_t i) {
+    Ends out(n_ + 1, false);
     switch (it.kind) {
       case Kind::Char:
       case Kind::Any:
       case Kind::Set:
-        for (size_t j = 0; j < n_; ++j)
-          out[j + 1] = starts[j] && accepts(it, j);
+        if (i < n_ && accepts(it, i))
+          out[i + 1] = true;
         break;
       case Kind::Empty:
-        out = starts;
+        out[i] = true;
         break;
       case Kind::Seq:
-        out = starts;
+        out[i] = true;
         for (const ItemPtr &part : it.parts)
           out = step(*part, out);
         break;
       case Kind::Alt:
-        for (const ItemPtr &part : it.parts) {
-          Ends e = step(*part, starts);
-          for (size_t j = 0; j <= n_; ++j)
-            out[j] = out[j] || e[j];
-        }
+        for (const ItemPtr &part : it.parts)
+          orInto(out, from(*part, i));
         break;
       case Kind::Repeat: {
-        out = starts;
-        Ends frontier = starts;
-        for (bool grew = true; grew;) {  // until no new end appears
-          Ends next = step(*it.parts[0], frontier);
-          grew = false;
-          for (size_t j = 0; j <= n_; ++j) {
-            frontier[j] = next[j] && !out[j];
-            if (frontier[j])
-              out[j] = grew = true;
-          }
+        // Every end reached by repeating the item, each new end tried once.
+        std::vector<size_t> todo{i};
+        out[i] = true;
+        while (!todo.empty()) {
+          size_t p = todo.back();
+          todo.pop_back();
+          const Ends &next = from(*it.parts[0], p);
+          for (size_t j = 0; j <= n_; ++j)
+            if (next[j] && !out[j]) {
+              out[j] = true;
+              todo.push_back(j);
+            }
         }
         break;
       }
-      case Kind::Not:
-        // From each start, every end that the negated item cannot reach.
-        for (size_t i = 0; i <= n_; ++i) {
-          if (!starts[i])
-            continue;
-          Ends one(n_ + 1, false);
-          one[i] = true;
-          Ends e = step(*it.parts[0], one);
-          for (size_t j = i; j <= n_; ++j)
-            out[j] = out[j] || !e[j];
-        }
+      case Kind::Not: {
+        // Every end that the negated item cannot reach.
+        const Ends &e = from(*it.parts[0], i);
+        for (size_t j = i; j <= n_; ++j)
+          out[j] = !e[j];
         break;
+      }
     }
     return out;
   }
@@ -236,6 +255,7 @@ class Matcher {
   const char *s_;
   size_t n_;
   bool noCase_;
+  std::map<std::pair<const Item *, size_t>, Ends> memo_;
 };
 
 constexpr char kNoCase = 1, kCase = 2;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/dos.h"
 
@@ -71,6 +72,23 @@ TEST(Patterns, LongNameStaysQuick) {
   char buf[64];
   ParsePatternNoCase("#?#?#?x", buf, sizeof buf);
   EXPECT_FALSE(MatchPatternNoCase(buf, std::string(255, 'a').c_str()));
+}
+
+// Repeats of repeats ("##", "#(#?)"), as a fuzzer found them: each level would retry every
+// split of the name below it.
+TEST(Patterns, NestedRepeatsStayQuick) {
+  char buf[512];
+  const std::string name =
+      "?.?\377\377\377\377\377\377\377\377=\377\377\377\377\377\377\377\377"
+      "\377\333\333@%#'?###############################\374~i)";
+  const std::vector<std::string> patterns = {
+      std::string(40, '#') + "a", "#(#(#(#(#(#(#(#(#a))))))))", "#?~############~(#?~ioi)I"};
+  for (const std::string &pattern : patterns) {
+    ASSERT_GE(ParsePatternNoCase(pattern.c_str(), buf, sizeof buf), 0) << pattern;
+    EXPECT_FALSE(MatchPatternNoCase(buf, name.c_str())) << pattern;
+  }
+  ParsePatternNoCase((std::string(40, '#') + "a").c_str(), buf, sizeof buf);
+  EXPECT_TRUE(MatchPatternNoCase(buf, std::string(60, 'a').c_str()));
 }
 
 }  // namespace
