@@ -48,23 +48,50 @@ bool sameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
 }
 
-// One line without its newline; false at the end, on an error or for an overlong line.
-bool readLine(int fd, std::string *line) {
-  line->clear();
-  char c;
-  for (;;) {
-    const ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    if (c == '\n')
-      return true;
-    if (line->size() >= kMaxLine)
-      return false;
-    *line += c;
+// Reads a connection in blocks and hands out its lines; the bytes after a line wait in the
+// buffer for the next one.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+
+  // One line without its newline; false at the end, on an error or for an overlong line.
+  bool next(std::string *line) {
+    line->clear();
+    for (;;) {
+      if (at_ == end_ && !fill())
+        return false;
+      const char *from = buf_ + at_;
+      const auto *nl = static_cast<const char *>(std::memchr(from, '\n', end_ - at_));
+      const size_t len = nl ? size_t(nl - from) : end_ - at_;
+      if (line->size() + len > kMaxLine)
+        return false;
+      line->append(from, len);
+      at_ += len;
+      if (nl) {
+        ++at_;
+        return true;
+      }
+    }
   }
-}
+
+ private:
+  bool fill() {
+    for (;;) {
+      const ssize_t n = read(fd_, buf_, sizeof buf_);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        return false;
+      at_ = 0;
+      end_ = size_t(n);
+      return true;
+    }
+  }
+
+  int fd_;
+  char buf_[4096];
+  size_t at_ = 0, end_ = 0;
+};
 
 bool writeAll(int fd, const std::string &s) {
   for (size_t at = 0; at < s.size();) {
@@ -185,8 +212,9 @@ void RexxServer::serve() {
 // Each line becomes a command for the owner's thread; its answer goes back before the next line is
 // read.
 void RexxServer::converse(int fd) {
+  LineReader reader(fd);
   std::string line;
-  while (readLine(fd, &line)) {
+  while (reader.next(&line)) {
     std::unique_lock lock(mutex_);
     if (stop_)
       return;
@@ -242,11 +270,12 @@ bool SendCommands(const std::string &port, const std::vector<std::string> &comma
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
+  LineReader reader(fd);
   bool ok = true;
   for (const std::string &c : commands) {
     std::string reply;
     if (c.find('\n') != std::string::npos || c.size() > kMaxLine || !writeAll(fd, c + "\n") ||
-        !readLine(fd, &reply)) {
+        !reader.next(&reply)) {
       ok = false;
       break;
     }

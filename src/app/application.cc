@@ -365,6 +365,9 @@ DISPATCHER(QIRODispatcher) {
       return qiroAbout(obj, &data(cl, obj)->aboutbox);
     case MUIM_QIRO_PrintDocument:
       return qiroPrintDocument(obj, data(cl, obj)->printer);
+    case MUIM_QIRO_ReleaseDocument:
+      return DoMethod(data(cl, obj)->printer, MUIM_QIROPrinter_ReleaseDocument,
+                      reinterpret_cast<MUIP_QIRO_ReleaseDocument *>(msg)->doc);
     case MUIM_QIRO_SelectionCopy:
       return qiroSelectionCopy(obj);
     case MUIM_QIRO_ExportDocument:

@@ -31,6 +31,8 @@
 #define MUIM_QIRO_SelectionCopy QIRO_METHOD(kQIRO, 0x12)
 #define MUIM_QIRO_SaveFile QIRO_METHOD(kQIRO, 0x13)  // windowid, filename, mode
 #define MUIM_QIRO_ExportDocument QIRO_METHOD(kQIRO, 0x14)
+// doc: a viewer window is about to free it; the print window lets go of it first.
+#define MUIM_QIRO_ReleaseDocument QIRO_METHOD(kQIRO, 0x15)
 
 #define MUIA_QIRO_Renderer QIRO_ATTR(kQIRO, 0x001)      // G: the render object
 #define MUIA_QIRO_WindowsSleep QIRO_ATTR(kQIRO, 0x002)  // S
@@ -79,6 +81,10 @@ struct MUIP_QIRO_LogMessage {
 struct MUIP_QIRO_NewActiveWindow {
   STACKED ULONG MethodID;
   STACKED Object *window;
+};
+struct MUIP_QIRO_ReleaseDocument {
+  STACKED ULONG MethodID;
+  STACKED APTR doc;
 };
 struct MUIP_QIRO_SaveFile {
   STACKED ULONG MethodID;

@@ -175,6 +175,9 @@ IPTR mOpenFile(Object *obj, Data *d, MUIP_QIROWindow_OpenFile *m) {
     return FALSE;
   }
   set(childAt(d->grpTitles, tab), MUIA_Text_Contents, host::Utf8ToLatin1(m->filename).c_str());
+  // The print window may hold the document being replaced.
+  if (IPTR old = xget(viewOf(page), MUIA_DocumentView_Document))
+    DoMethod(app, MUIM_QIRO_ReleaseDocument, old);
   replaceChild(page, childAt(page, 0), wrapper);
   set(page, MUIA_UserData, 0);
   DoMethod(obj, MUIM_QIROWindow_UpdateActive, tab);

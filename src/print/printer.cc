@@ -316,6 +316,18 @@ IPTR mPrintDocument(Object *obj, MUIP_QIROPrinter_PrintDocument *msg) {
   return 1;
 }
 
+IPTR mReleaseDocument(Object *obj, MUIP_QIROPrinter_ReleaseDocument *msg) {
+  QIROPrinterData *d = data(obj);
+  if (!msg->doc || msg->doc != d->s.doc)
+    return 0;
+  d->s.doc = nullptr;
+  if (d->s.printing)
+    d->s.close = 1;  // Done closes the window; the job itself goes on
+  else
+    DoMethod(obj, MUIM_QIROPrinter_Close);
+  return 1;
+}
+
 LONG active(Object *o) {
   return static_cast<LONG>(xget(o, MUIA_Cycle_Active));
 }
@@ -395,6 +407,8 @@ DISPATCHER(QIROPrinterDispatcher) {
       return 0;
     case MUIM_QIROPrinter_PrintDocument:
       return mPrintDocument(obj, reinterpret_cast<MUIP_QIROPrinter_PrintDocument *>(msg));
+    case MUIM_QIROPrinter_ReleaseDocument:
+      return mReleaseDocument(obj, reinterpret_cast<MUIP_QIROPrinter_ReleaseDocument *>(msg));
     case MUIM_QIROPrinter_Start:
       return mStart(obj);
     case MUIM_QIROPrinter_Stop:

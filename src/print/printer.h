@@ -27,11 +27,16 @@
 #define MUIM_QIROPrinter_PrinterPrefs QIRO_METHOD(kQIROPrinter, 0x07)
 #define MUIM_QIROPrinter_HideCollate QIRO_METHOD(kQIROPrinter, 0x08)  // copies; answers 0
 #define MUIM_QIROPrinter_Error QIRO_METHOD(kQIROPrinter, 0x09)
+// doc: about to be freed by its owner. When it is the one handed over last, the dialog lets
+// go of it and closes, at once when idle, else once the job (printing its own copy) ends.
+#define MUIM_QIROPrinter_ReleaseDocument QIRO_METHOD(kQIROPrinter, 0x0a)
 
 struct MUIP_QIROPrinter_PrintDocument {
   STACKED ULONG MethodID;
   STACKED APTR doc;
 };
+
+#define MUIP_QIROPrinter_ReleaseDocument MUIP_QIROPrinter_PrintDocument
 
 struct MUIP_QIROPrinter_StatusUpdate {
   STACKED ULONG MethodID;

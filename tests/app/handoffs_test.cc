@@ -147,12 +147,35 @@ TEST_F(Handoffs, ADocumentReplacedWhileItPrintsPrintsWholeAndPrintWaitsForTheJob
   EXPECT_EQ(xget(d->sldLast, MUIA_Numeric_Value), 3u);
   gate.release();
   runUntil([&] { return !d->s.printing; });
-  d->s.gate = nullptr;  // the process wakes once more when the application goes
+  d->s.gate = nullptr;           // the process wakes once more when the application goes
+  EXPECT_EQ(d->s.doc, nullptr);  // the replaced handle is gone with its tab
+  EXPECT_FALSE(isOpen(printer));
   std::string ps = readText(output);
   size_t pages = 0;
   for (size_t at = ps.find("%%Page:"); at != std::string::npos; at = ps.find("%%Page:", at + 1))
     pages++;
   EXPECT_EQ(pages, 3u);
+}
+
+TEST_F(Handoffs, ADocumentReplacedWhileThePrintWindowWaitsClosesItAndPrintTakesTheNewOne) {
+  std::string a = document("a.pdf", 3), b = document("b.pdf", 2);
+  qiroOpenFiles(app, {a});
+  Object *printer = printerWindow(app);
+  auto *d = static_cast<QIROPrinterData *>(INST_DATA(getQIROPrinterClass(), printer));
+  DoMethod(app, MUIM_QIRO_PrintDocument);
+  ASSERT_TRUE(isOpen(printer));
+  EXPECT_EQ(host::mui::ApplicationPort::Run(app, rexxcommands, "OPEN FILE=" + b + " NEWTAB"), 0);
+  EXPECT_EQ(d->s.doc, nullptr);
+  EXPECT_FALSE(isOpen(printer));
+  EXPECT_FALSE(asleep(viewerWindows()[0]));
+  DoMethod(app, MUIM_QIRO_PrintDocument);
+  ASSERT_TRUE(isOpen(printer));
+  EXPECT_EQ(xget(d->sldLast, MUIA_Numeric_Value), 2u);
+  std::string output = (dir / "out.ps").string();
+  set(d->strOutput, MUIA_String_Contents, output.c_str());
+  set(d->btnPrint, MUIA_Pressed, FALSE);
+  runUntil([&] { return !d->s.printing; });
+  EXPECT_NE(readText(output).find("%%Page: 2"), std::string::npos);
 }
 
 TEST_F(Handoffs, CopyAndExportWithoutADocumentChangeNothing) {
