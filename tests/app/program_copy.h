@@ -100,6 +100,11 @@ class Program : public ::testing::Test {
   void SetUp() override {
     if (!getenv("DISPLAY"))
       GTEST_SKIP() << "no X server";
+    // The suite's server may still be settling when a test starts: a copy started before it
+    // answers finds no desktop.
+    ASSERT_TRUE(within(5000, [] {
+      return std::system("/usr/bin/xwininfo -root >/dev/null 2>&1") == 0;
+    })) << "the X server does not answer";
     for (const char *d : {"runtime", "config", "cache"})
       fs::create_directories(home.path() / d);
     fs::permissions(home.path() / "runtime", fs::perms::owner_all);
