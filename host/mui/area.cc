@@ -14,6 +14,8 @@ namespace host::mui {
 namespace {
 
 constexpr IPTR kNoBackground = ~IPTR(0);
+// Pushed to a held RelVerify button: the next count of MUIA_Timer is due.
+constexpr ULONG kMethodRepeat = 0x8047030a;
 
 IClass *areaClass() {
   static IClass *cl = MUI_GetClass(MUIC_Area);
@@ -149,6 +151,27 @@ void drawFrame(Object *obj, MUI_AreaData *d) {
   }
 }
 
+// The held button's next MUIA_Timer count comes after ms.
+void scheduleTick(Object *obj, ULONG ms) {
+  DoMethod(_app(obj), MUIM_Application_PushMethod, obj, MUIV_PushMethod_Delay(ms) | 1,
+           kMethodRepeat);
+}
+
+void stopTimer(Object *obj) {
+  if (MUI_RenderInfo *mri = muiRenderInfo(obj))
+    DoMethod(mri->mri_ApplicationObject, MUIM_Application_UnpushMethod, obj, 0, kMethodRepeat);
+}
+
+// While the button stays pressed it repeats; with the pointer off it, it only waits.
+IPTR repeat(Object *obj, MUI_AreaData *d) {
+  if (!(d->mad_Flags & MADF_PRESSED) || !(d->mad_Flags & MADF_SHOWN))
+    return 0;
+  if (d->mad_Flags & MADF_SELECTED)
+    set(obj, MUIA_Timer, ++d->mad_Timer);
+  scheduleTick(obj, MUIV_Timer_Interval);
+  return 0;
+}
+
 IPTR handleInput(Object *obj, MUI_AreaData *d, MUIP_HandleEvent *m) {
   IntuiMessage *im = m->imsg;
   MUI_EventHandlerNode *ehn = d->mad_InputHandler;
@@ -166,6 +189,8 @@ IPTR handleInput(Object *obj, MUI_AreaData *d, MUIP_HandleEvent *m) {
       case MUIV_InputMode_RelVerify:
         SetAttrs(obj, MUIA_Selected, TRUE, MUIA_Pressed, TRUE, TAG_DONE);
         ChangeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
+        set(obj, MUIA_Timer, ++d->mad_Timer);
+        scheduleTick(obj, MUIV_Timer_Delay);
         break;
     }
     return MUI_EventHandlerRC_Eat;
@@ -179,6 +204,7 @@ IPTR handleInput(Object *obj, MUI_AreaData *d, MUIP_HandleEvent *m) {
   }
   if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
     ChangeHandlerEvents(obj, ehn, IDCMP_MOUSEBUTTONS);
+    stopTimer(obj);
     if (Inside(obj, im)) {  // a click: both notify
       set(obj, MUIA_Selected, FALSE);
       set(obj, MUIA_Pressed, FALSE);
@@ -333,6 +359,9 @@ IPTR areaGet(MUI_AreaData *d, Object *obj, opGet *m) {
     case MUIA_Pressed:
       *s = (d->mad_Flags & MADF_PRESSED) != 0;
       return TRUE;
+    case MUIA_Timer:
+      *s = d->mad_Timer;
+      return TRUE;
     case MUIA_Disabled:
       *s = (d->mad_Flags & MADF_DISABLED) != 0;
       return TRUE;
@@ -379,6 +408,7 @@ IPTR areaSetup(IClass *cl, Object *obj, MUI_AreaData *d, MUIP_Setup *m) {
 IPTR areaCleanup(Object *obj, MUI_AreaData *d) {
   if (!(d->mad_Flags & MADF_SETUP))
     return 0;
+  stopTimer(obj);
   MUI_RenderInfo *mri = d->mad_RenderInfo.load();
   Object *win = mri ? mri->mri_WindowObject : nullptr;
   if (d->mad_InputHandler) {
@@ -654,6 +684,8 @@ IPTR AreaDispatcher(IClass *cl, Object *obj, Msg msg) {
     case MUIM_GoInactive:
       static_cast<MUI_AreaData *>(INST_DATA(cl, obj))->mad_Flags &= ~MADF_ACTIVE;
       return 0;
+    case kMethodRepeat:
+      return repeat(obj, static_cast<MUI_AreaData *>(INST_DATA(cl, obj)));
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -39,6 +39,12 @@ struct Region;
 #define MUIA_InnerTop 0x80470218
 #define MUIA_InnerBottom 0x80470219
 #define MUIA_ControlChar 0x8047021a  // I: typing this character (any case) presses the object
+// G, notifies: a RelVerify button counts up when it is pressed and then repeatedly while it
+// is held down with the pointer over it (first after MUIV_Timer_Delay ms, then every
+// MUIV_Timer_Interval ms of the display's clock).
+#define MUIA_Timer 0x80426435
+#define MUIV_Timer_Delay 400
+#define MUIV_Timer_Interval 80
 
 #define MUIV_Frame_None 0
 #define MUIV_Frame_Button 1
@@ -289,6 +295,7 @@ struct MUI_AreaData {
   STRPTR mad_ShortHelp;  // owned copy
   LONG mad_CycleChain;
   UWORD mad_ControlChar;
+  ULONG mad_Timer;                                // MUIA_Timer
   struct MUI_EventHandlerNode *mad_InputHandler;  // RelVerify/Toggle/Immediate buttons
 };
 

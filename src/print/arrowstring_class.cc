@@ -3,15 +3,16 @@
 // gadget (so notifications on it fire), and a set of it writes the field.
 #include "print/arrowstring_class.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
 #define MUIA_ArrowString_Text QIRO_ATTR(kArrowString, 4)  // S: the field's text as it changes
 
-constexpr LONG kMaxDigits = 5;  // buffer size with the terminator
+constexpr LONG kMaxLen = 5;        // the field's buffer: four digits and the terminator
+constexpr ULONG kMaxValue = 9999;  // the largest number four digits hold
 
 struct Data {
   Object *ST_Number;
@@ -39,22 +40,11 @@ void writeField(Data *d, ULONG value) {
   set(d->ST_Number, MUIA_String_Contents, text);
 }
 
-// The field takes digits only: anything else typed or pasted is taken out again.
-bool keepDigits(Data *d, const char *text) {
-  std::string digits;
-  for (const char *p = text; p && *p; p++)
-    if (*p >= '0' && *p <= '9')
-      digits += *p;
-  if (text && digits == text)
-    return true;
-  set(d->ST_Number, MUIA_String_Contents, digits.c_str());
-  return false;
-}
-
 IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   Object *str = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_CycleChain, 1,
-                              MUIA_String_MaxLen, kMaxDigits, MUIA_FixWidthTxt, "123456",
-                              MUIA_String_Contents, "1", TAG_DONE);
+                              MUIA_String_Accept, "0123456789", MUIA_String_MaxLen, kMaxLen,
+                              MUIA_FixWidthTxt, "123456", MUIA_String_Format,
+                              MUIV_String_Format_Right, MUIA_String_Contents, "1", TAG_DONE);
   Object *up = arrowButton(MUII_ArrowUp);
   Object *down = arrowButton(MUII_ArrowDown);
   if (!str || !up || !down) {
@@ -74,9 +64,8 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   d->Step = static_cast<ULONG>(GetTagData(MUIA_ArrowString_Step, 1, msg->ops_AttrList));
   d->Min = static_cast<ULONG>(GetTagData(MUIA_ArrowString_Min, 1, msg->ops_AttrList));
   d->value = 1;
-  // The platform repeats while a button is held; here each press steps once.
-  DoMethod(up, MUIM_Notify, MUIA_Pressed, TRUE, obj, 1, MUIM_ArrowString_Increase);
-  DoMethod(down, MUIM_Notify, MUIA_Pressed, TRUE, obj, 1, MUIM_ArrowString_Decrease);
+  DoMethod(up, MUIM_Notify, MUIA_Timer, MUIV_EveryTime, obj, 1, MUIM_ArrowString_Increase);
+  DoMethod(down, MUIM_Notify, MUIA_Timer, MUIV_EveryTime, obj, 1, MUIM_ArrowString_Decrease);
   DoMethod(str, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, obj, 3, MUIM_Set,
            MUIA_ArrowString_Changed, TRUE);
   DoMethod(str, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, obj, 3, MUIM_Set,
@@ -94,10 +83,11 @@ IPTR mSet(IClass *cl, Object *obj, opSet *msg) {
       case MUIA_ArrowString_Text:
         // The field changed: it becomes the gadget's number, told to its watchers.
         t->ti_Tag = TAG_IGNORE;
-        if (keepDigits(d, reinterpret_cast<const char *>(t->ti_Data)) && fieldValue(d) != d->value)
+        if (fieldValue(d) != d->value)
           set(obj, MUIA_String_Integer, fieldValue(d));
         break;
       case MUIA_String_Integer:
+        t->ti_Data = std::min<IPTR>(t->ti_Data, kMaxValue);  // what the field can show
         d->value = static_cast<ULONG>(t->ti_Data);
         if (fieldValue(d) != d->value)
           writeField(d, d->value);
@@ -122,9 +112,10 @@ IPTR mGet(IClass *cl, Object *obj, opGet *msg) {
 IPTR step(IClass *cl, Object *obj, bool up) {
   auto *d = static_cast<Data *>(INST_DATA(cl, obj));
   const ULONG value = fieldValue(d);
-  if (!up && value <= d->Min)
+  if (up ? value >= kMaxValue : value <= d->Min)
     return 0;
-  set(obj, MUIA_String_Integer, up ? value + d->Step : value - d->Step);
+  set(obj, MUIA_String_Integer,
+      up ? std::min<ULONG>(value + d->Step, kMaxValue) : value - std::min(value, d->Step));
   set(obj, MUIA_ArrowString_Changed, TRUE);
   return 0;
 }

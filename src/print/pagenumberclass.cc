@@ -128,7 +128,8 @@ void writeRange(Data *d) {
 }
 
 IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
-  Object *str = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, TAG_DONE);
+  Object *str = MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Accept,
+                              "0123456789-, ", TAG_DONE);
   if (!str)
     return 0;
   obj = DoSuperNew(cl, obj, MUIA_Group_Child, str, TAG_MORE, msg->ops_AttrList);

@@ -107,8 +107,8 @@ Object *slider() {
                        MUIA_CycleChain, 1);
 }
 Object *numberField() {
-  return MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_MaxLen, 4,
-                       MUIA_FixWidthTxt, "12", MUIA_CycleChain, 1);
+  return MUI_NewObject(MUIC_String, MUIA_Frame, MUIV_Frame_String, MUIA_String_Accept, "0123456789",
+                       MUIA_String_MaxLen, 4, MUIA_FixWidthTxt, "12", MUIA_CycleChain, 1);
 }
 
 struct Gadgets {
@@ -242,7 +242,8 @@ IPTR mNew(IClass *cl, Object *obj, opSet *msg) {
   if (!d.grpPage)
     return 0;
   obj = DoSuperNew(cl, obj, MUIA_Window_Title, locale_getstr(MSG_PRINTER_WINTITLE_ID),
-                   MUIA_Window_RootObject, d.grpPage, TAG_MORE, msg->ops_AttrList);
+                   MUIA_Window_ID, MAKE_ID('P', 'R', 'T', 'N'), MUIA_Window_RootObject, d.grpPage,
+                   TAG_MORE, msg->ops_AttrList);
   if (!obj)
     return 0;
   auto *data = new (INST_DATA(cl, obj)) QIROPrinterData();

@@ -102,6 +102,45 @@ TEST_F(Dialog, ADocumentSetsTheSlidersAndThePageListAndOpensTheWindow) {
   EXPECT_EQ(page(), 0);
 }
 
+std::vector<Object *> children(Object *group) {
+  std::vector<Object *> kids;
+  auto *list = reinterpret_cast<MinList *>(xget(group, MUIA_Group_ChildList));
+  Object *state = reinterpret_cast<Object *>(list->mlh_Head);
+  while (Object *o = NextObject(&state))
+    kids.push_back(o);
+  return kids;
+}
+
+TEST_F(Dialog, TheWindowIsKnownAsPRTNAndItsFieldsTakeOnlyWhatTheyCanHold) {
+  printDocument(open(3));
+  EXPECT_EQ(xget(win, MUIA_Window_ID), MAKE_ID('P', 'R', 'T', 'N'));
+  set(d->cycPageScaling, MUIA_Cycle_Active, 2);
+  set(d->cycPagesPerSheet, MUIA_Cycle_Active, 4);  // "Custom" shows the two number fields
+  const std::vector<Object *> custom = children(children(parent(d->cycPagesPerSheet))[1]);
+  auto &screen = qiro::display::HeadlessDisplay::get();
+  auto *window = reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
+  struct Case {
+    Object *field;
+    const char *typed, *kept;
+  } cases[] = {
+      {children(d->strNumbers)[0], "1-3,xyz+!5 ;7", "1-3,5 7"},
+      {custom[0], "1a-2", "12"},
+      {custom[2], "x9", "9"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    set(c.field, MUIA_String_Contents, "");
+    screen.click(window, _mleft(c.field) + _mwidth(c.field) / 2,
+                 _mtop(c.field) + _mheight(c.field) / 2);
+    screen.type(window, c.typed);
+    while (screen.pending()) {
+      ULONG signals = 0;
+      DoMethod(app, MUIM_Application_NewInput, &signals);
+    }
+    EXPECT_STREQ(reinterpret_cast<const char *>(xget(c.field, MUIA_String_Contents)), c.kept);
+  }
+}
+
 TEST_F(Dialog, BothPagesAreDrawnAndTheProgressPageShowsThePrinter) {
   printDocument(open(3));
   auto *window = reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));

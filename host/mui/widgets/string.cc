@@ -20,6 +20,8 @@ constexpr UWORD kRawV = 0x34, kRawKeypadEnter = 0x43, kRawF1 = 0x50, kRawKeypadF
 
 struct StringState {
   std::string contents;
+  std::string accept;  // empty: any character
+  LONG format = MUIV_String_Format_Left;
   size_t cursor = 0, scroll = 0, maxlen = 0;
   bool active = false, mouseAdded = false;
   MUI_EventHandlerNode mouse{};
@@ -63,7 +65,8 @@ void activate(Object *obj, StringState &s, bool on) {
 void insert(Object *obj, StringState &s, const std::string &latin1) {
   std::string clean;
   for (char c : latin1)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F &&
+        (s.accept.empty() || s.accept.find(c) != std::string::npos))
       clean += c;
   if (clean.empty())
     return;
@@ -73,10 +76,23 @@ void insert(Object *obj, StringState &s, const std::string &latin1) {
   edited(obj, s);
 }
 
+// The window column the visible text starts at: the format's place while the whole text
+// fits, else the left edge (the text scrolls to keep the cursor in sight).
+LONG textLeft(Object *obj, StringState &s) {
+  const LONG left = _mleft(obj) + 1;
+  if (s.format == MUIV_String_Format_Left || s.scroll > 0)
+    return left;
+  const LONG room = std::max<LONG>(_mwidth(obj) - 3, 1);
+  const LONG spare = room - TextLength(_rp(obj), s.contents.data(), s.contents.size());
+  if (spare <= 0)
+    return left;
+  return left + (s.format == MUIV_String_Format_Right ? spare : spare / 2);
+}
+
 // Index of the character boundary nearest to window column x.
 size_t columnAt(Object *obj, StringState &s, LONG x) {
   RastPort *rp = _rp(obj);
-  const LONG left = _mleft(obj) + 1;
+  const LONG left = textLeft(obj, s);
   size_t best = s.scroll;
   for (size_t i = s.scroll; i <= s.contents.size(); ++i) {
     const LONG w = TextLength(rp, s.contents.data() + s.scroll, i - s.scroll);
@@ -184,11 +200,12 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   RastPort *rp = _rp(obj);
   TextFont *const old = rp->Font;
   SetFont(rp, _font(obj));
-  const LONG left = _mleft(obj) + 1, room = std::max<LONG>(_mwidth(obj) - 3, 1);
+  const LONG room = std::max<LONG>(_mwidth(obj) - 3, 1);
   s.scroll = std::min(s.scroll, s.cursor);
   while (s.scroll < s.cursor &&
          TextLength(rp, s.contents.data() + s.scroll, s.cursor - s.scroll) > room)
     ++s.scroll;
+  const LONG left = textLeft(obj, s);
   SetAPen(rp, MPEN_SHINE);
   RectFill(rp, _mleft(obj), _mtop(obj), _mright(obj), _mbottom(obj));
   PushClipRect(rp, _mleft(obj), _mtop(obj), _mright(obj), _mbottom(obj));
@@ -245,6 +262,10 @@ DISPATCHER(StringDispatcher) {
       auto *s = new StringState;
       static_cast<Data *>(INST_DATA(cl, o))->s = s;
       s->maxlen = size_t(GetTagData(MUIA_String_MaxLen, 0, ops->ops_AttrList));
+      if (auto *accept =
+              reinterpret_cast<const char *>(GetTagData(MUIA_String_Accept, 0, ops->ops_AttrList)))
+        s->accept = accept;
+      s->format = LONG(GetTagData(MUIA_String_Format, MUIV_String_Format_Left, ops->ops_AttrList));
       InitHandler(&s->mouse, o, cl);
       apply(o, *s, ops->ops_AttrList);
       return reinterpret_cast<IPTR>(o);

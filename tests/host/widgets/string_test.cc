@@ -142,3 +142,61 @@ TEST(String, MaxLenLimitsTheContents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Field {
+  Object *field;
+  Screen ui;
+  explicit Field(Object *f)
+      : field(f),
+        ui(MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, f, TAG_DONE), 200,
+           30) {}
+  std::string contents() const {
+    return reinterpret_cast<const char *>(xget(field, MUIA_String_Contents));
+  }
+  // The first and last columns of the field's inner box with text on them.
+  std::pair<LONG, LONG> inked() const {
+    LONG first = -1, last = -1;
+    for (LONG x = _mleft(field); x <= _mright(field); ++x)
+      for (LONG y = _mtop(field); y <= _mbottom(field); ++y)
+        if (ui.pixel(x, y) == PenColor(MPEN_TEXT)) {
+          first = first < 0 ? x : first;
+          last = x;
+        }
+    return {first, last};
+  }
+};
+
+TEST(String, TypingAndPastingAddOnlyWhatTheAcceptListHolds) {
+  Field f(MUI_NewObject(MUIC_String, MUIA_String_Accept, "0123456789-, ", TAG_DONE));
+  f.ui.click(f.field);
+  f.ui.display().type(f.ui.window(), "1-3,xyz+!5 \xC3\xA9");
+  f.ui.run();
+  EXPECT_EQ(f.contents(), "1-3,5 ");
+  f.ui.display().setClipboardText("7a-9");
+  f.ui.display().key(f.ui.window(), 0x34, IEQUALIFIER_CONTROL);
+  f.ui.run();
+  EXPECT_EQ(f.contents(), "1-3,5 7-9");
+  set(f.field, MUIA_String_Contents, "page 2");  // the program's text is its own
+  EXPECT_EQ(f.contents(), "page 2");
+}
+
+TEST(String, RightFormatPutsTheTextAtTheRightEdgeWhileItFits) {
+  Field left(MUI_NewObject(MUIC_String, MUIA_String_Contents, "42", TAG_DONE));
+  Field right(MUI_NewObject(MUIC_String, MUIA_String_Contents, "42", MUIA_String_Format,
+                            MUIV_String_Format_Right, TAG_DONE));
+  const auto [l1, l2] = left.inked();
+  const auto [r1, r2] = right.inked();
+  ASSERT_GE(l1, 0);
+  ASSERT_GE(r1, 0);
+  EXPECT_LT(l1 - _mleft(left.field), 8);
+  EXPECT_LT(_mright(right.field) - r2, 8);
+  EXPECT_GT(r1 - l1, _mwidth(right.field) / 2);
+  EXPECT_EQ(r2 - r1, l2 - l1);  // the same text, moved
+  set(right.field, MUIA_String_Contents, std::string(60, '9').c_str());
+  right.ui.run();
+  EXPECT_LT(right.inked().first - _mleft(right.field), 8);  // too long: it starts at the left
+}
+
+}  // namespace
