@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/poppler.h"
@@ -39,6 +41,9 @@ struct printercontext {
   PSOutputDev *dev = nullptr;
   BPTR file = 0;
   bool failed = false;  // a write or the close went wrong
+  // The header's page count: the stream's own, which repeats pages the device sets up once.
+  int32_t stream_pages = 0;
+  bool header_done = false;
   // Raster
   cairo_surface_t *surface = nullptr;
   cairo_t *cairo = nullptr;
@@ -57,10 +62,41 @@ struct printercontext {
 
 namespace {
 
-void outputstreamfunc(void *stream, const char *data, size_t len) {
-  auto *ctx = static_cast<printercontext *>(stream);
+void write(printercontext *ctx, const char *data, size_t len) {
   if (len && FWrite(ctx->file, data, static_cast<ULONG>(len), 1) != 1)
     ctx->failed = true;
+}
+
+// The device writes each header comment in one call; its page count is that of the pages it
+// was given, each once, so the header's count line is written with the stream's count.
+void outputstreamfunc(void *stream, const char *data, size_t len) {
+  auto *ctx = static_cast<printercontext *>(stream);
+  const std::string_view text(data, len);
+  if (!ctx->header_done && text.starts_with("%%Pages: ")) {
+    const std::string count = "%%Pages: " + std::to_string(ctx->stream_pages) + "\n";
+    write(ctx, count.data(), count.size());
+    return;
+  }
+  if (text.starts_with("%%EndComments"))
+    ctx->header_done = true;
+  write(ctx, data, len);
+}
+
+// The pages the device sets up: those the job announces that the document has, else first
+// to last; never none, since the device reads the first one's size for the header.
+std::vector<int> announcedPages(const printerjob *job, int first, int last, int count) {
+  std::vector<int> pages;
+  if (job->announce) {
+    for (int32_t i = 0; i < job->announced_count; i++)
+      if (job->announced[i] >= 1 && job->announced[i] <= count)
+        pages.push_back(job->announced[i]);
+  } else {
+    for (int p = std::max(first, 1); p <= std::min(last, count); p++)
+      pages.push_back(p);
+  }
+  if (pages.empty())
+    pages.push_back(1);
+  return pages;
 }
 
 // Lock of the document handle for one scope.
@@ -169,10 +205,8 @@ printercontext *postscriptInit(printercontext *ctx, const char *path, int first,
   try {
     DocumentLock lock(ctx->handle);
     ctx->doc = pdfGetPDFDoc(ctx->handle);
-    const int count = ctx->doc->getNumPages();
-    std::vector<int> pages;
-    for (int p = std::max(first, 1); p <= std::min(last, count); p++)
-      pages.push_back(p);
+    const std::vector<int> pages = announcedPages(job, first, last, ctx->doc->getNumPages());
+    ctx->stream_pages = job->announce ? job->stream_pages : static_cast<int32_t>(pages.size());
     ctx->dev = new PSOutputDev(outputstreamfunc, ctx, psTitle, ctx->doc, pages, psModePS, -1, -1,
                                false, true, 0, 0, 0, 0, psRasterizeWhenNeeded, false, nullptr,
                                nullptr, job->mode == PRINTMODE_PS3 ? psLevel3 : psLevel2);

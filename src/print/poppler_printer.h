@@ -7,10 +7,10 @@
 
 struct printercontext;
 
-// PostScript: opens path as the output and writes the header and prolog for pages first to
-// last of the document handle. Raster: opens printer.device (path is not used). NULL when the
-// output or the device cannot be opened, the device has no raster driver, or the PDF
-// library fails.
+// PostScript: opens path as the output and writes the header and prolog for the pages the
+// job announces (when job->announce is set), else for pages first to last of the document
+// handle. Raster: opens printer.device (path is not used). NULL when the output or the
+// device cannot be opened, the device has no raster driver, or the PDF library fails.
 printercontext *pdfPrintInit(void *doc, const char *path, int first, int last, printerjob *job);
 // Prints pages[0] (PostScript ignores center and pages_per_sheet). Raster: center turns a
 // landscape page on the paper; with pages_per_sheet 2 the sheet holds pages[0] and, when it

@@ -7,10 +7,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/poppler.h"
 #include "host/dos/assigns.h"
@@ -128,10 +132,44 @@ bool printPage(printershared *s, printercontext *ctx, int32_t page, int32_t *fai
   return true;
 }
 
-// One job: every pass over the page list, then the end of the back end. A page that did
-// not print fails the job as a whole, once the rest has been sent.
+// The pages of the list that pass the odd/even filter, in the order the list yields them.
+std::vector<int32_t> filteredPages(printershared *s) {
+  std::vector<int32_t> pages;
+  for (;;) {
+    const int32_t page =
+        static_cast<int32_t>(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
+    if (page == -1)
+      return pages;
+    if (!skipped(s->pj.step, page))
+      pages.push_back(page);
+  }
+}
+
+// The job's pages each once, in the order they first come.
+std::vector<int32_t> distinct(const std::vector<int32_t> &pages) {
+  std::vector<int32_t> once;
+  std::unordered_set<int32_t> seen;
+  for (int32_t p : pages)
+    if (seen.insert(p).second)
+      once.push_back(p);
+  return once;
+}
+
+// One job: the filtered list once per pass (every copy a pass when collated), then the end
+// of the back end. The list is read once, so that the header can announce what the stream
+// will hold. A page that did not print fails the job as a whole, once the rest has been
+// sent; a job stopped by the user fails nothing.
 void runJob(printershared *s) {
   printerjob &pj = s->pj;
+  const std::vector<int32_t> pages = filteredPages(s);
+  DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse);  // rewound, as it was
+  const std::vector<int32_t> once = distinct(pages);
+  const int32_t passes = pj.collate ? pj.copies : 1;
+  pj.announce = 1;
+  pj.announced = once.data();
+  pj.announced_count = static_cast<int32_t>(once.size());
+  pj.stream_pages = static_cast<int32_t>(
+      std::min<int64_t>(static_cast<int64_t>(pages.size()) * pj.copies, INT32_MAX));
   printercontext *ctx =
       s->jobdoc ? pdfPrintInit(s->jobdoc, pj.output, pj.first, pj.last, &pj) : nullptr;
   bool failed = !ctx;
@@ -139,25 +177,18 @@ void runJob(printershared *s) {
     int32_t failures = 0;
     int32_t done = 0;
     bool stopped = false;
-    for (int32_t pass = 0; !stopped;) {
-      const int32_t page =
-          static_cast<int32_t>(DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorNext));
-      if (page == -1) {
-        if (s->quit)
-          break;
-        DoMethod(s->strNumbers, MUIM_QIRONumberGeneratorFirst, pj.reverse);
-        if (++pass >= pj.copies || !pj.collate)
-          break;
-        continue;
+    for (int32_t pass = 0; pass < passes && !stopped; pass++)
+      for (size_t i = 0; i < pages.size() && !stopped; i++) {
+        pushStatus(s, pages[i], done);
+        stopped = !printPage(s, ctx, pages[i], &failures);
+        done++;
       }
-      if (skipped(pj.step, page))
-        continue;
-      pushStatus(s, page, done);
-      stopped = !printPage(s, ctx, page, &failures);
-      done++;
-    }
-    failed = (!pdfPrintEnd(ctx) && !s->quit) || failures > 0;
+    const bool ended = pdfPrintEnd(ctx) != 0;
+    failed = !s->quit && (!ended || failures > 0);
   }
+  pj.announce = 0;
+  pj.announced = nullptr;
+  pj.announced_count = 0;
   if (failed)
     push(s, MUIM_QIROPrinter_Error);
 }

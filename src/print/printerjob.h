@@ -25,6 +25,13 @@ struct printerjob {
   uint8_t pages_order;      // 0..7, read by nothing
   int32_t pages[64];        // the sheet's pages; the print process fills slot 0
   char output[1024];        // the DOS name of the PostScript output
+  // What the PostScript header announces, set by the print process before the back end opens
+  // (its own list, valid until the back end ends): the distinct pages the stream holds in the
+  // order they first come, and how many pages it holds in all. announce 0: first to last.
+  uint8_t announce;
+  const int32_t *announced;
+  int32_t announced_count;
+  int32_t stream_pages;
 };
 
 // Pages per sheet for each entry of the dialog's "Pages per Sheet:" cycle.

@@ -38,6 +38,7 @@ TEST(PostScript, WritesThePagesInTheOrderGiven) {
   EXPECT_NE(ps.find("%%Title: qiro ps document output"), std::string::npos);
   EXPECT_NE(ps.find("%%LanguageLevel: 2"), std::string::npos);
   EXPECT_EQ(pagesOf(ps), (std::vector<int>{3, 1, 1, 4}));
+  EXPECT_EQ(printing_test::announcedPages(ps), 4);  // no list announced: the whole document
   EXPECT_NE(ps.find("%%EOF"), std::string::npos);
 }
 

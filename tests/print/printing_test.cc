@@ -56,6 +56,15 @@ std::vector<int> pagesOf(const std::string &postscript) {
   return pages;
 }
 
+int announcedPages(const std::string &postscript) {
+  std::istringstream in(postscript);
+  std::string line;
+  while (std::getline(in, line) && line.rfind("%%EndComments", 0) != 0)
+    if (line.rfind("%%Pages: ", 0) == 0)
+      return std::stoi(line.substr(9));
+  return -1;
+}
+
 }  // namespace printing_test
 
 namespace printing_test {

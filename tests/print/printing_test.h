@@ -20,6 +20,8 @@ const fixtures::TempDir &scratch();
 
 // The page numbers of the "%%Page:" comments of a PostScript file, in order.
 std::vector<int> pagesOf(const std::string &postscript);
+// The count of its header's "%%Pages:" comment; -1 without one.
+int announcedPages(const std::string &postscript);
 
 // Holds the print process the first time it reaches one point of its gate (0: waking; a
 // page: before that page is sent) until released. It must outlive the dialog it serves.

@@ -198,6 +198,40 @@ TEST_F(PrintJob, OddEvenAndReverse) {
   }
 }
 
+TEST_F(PrintJob, TheHeaderAnnouncesThePagesTheStreamHolds) {
+  harness::Document big(document(193));
+  data()->s.doc = big.get();
+  SetAttrs(list, MUIA_QIRONumberGenerator_Max, 193, MUIA_QIRONumberGenerator_Last, 193, TAG_DONE);
+  struct Case {
+    const char *list;
+    int32_t step, copies;
+    bool collate, reverse;
+    int pages;
+  } cases[] = {
+      {"1-3", PRINTSTEP_ALL, 1, true, false, 3},
+      {"1-3,5", PRINTSTEP_ODD, 1, true, false, 3},
+      {"1-3,5", PRINTSTEP_EVEN, 1, true, true, 1},
+      {"1-3,5", PRINTSTEP_ALL, 2, true, false, 8},
+      {"1-3,5", PRINTSTEP_ALL, 3, false, true, 12},
+      {"2,2,190-193", PRINTSTEP_ALL, 1, true, false, 6},
+      {"", PRINTSTEP_ALL, 2, true, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.list);
+    data()->log.clear();
+    typePages(c.list);
+    choices.step = c.step;
+    choices.copies = c.copies;
+    choices.collate = c.collate;
+    choices.reverse = c.reverse;
+    start();
+    runUntilDone();
+    const std::string ps = fixtures::readFile(output);
+    EXPECT_EQ(pagesOf(ps).size(), size_t(c.pages));
+    EXPECT_EQ(printing_test::announcedPages(ps), c.pages);
+  }
+}
+
 TEST_F(PrintJob, ZeroCopiesPrintOneAndAnEmptyListOpensAndClosesTheOutput) {
   typePages("");
   choices.copies = 0;
