@@ -1,8 +1,8 @@
 // printer.device over libcups and lp. Opening asks the print system for the destination (the
 // library applies LPDEST, PRINTER and the lpoptions files as lp does), its default resolution
-// and its default media; a dump writes the image as a PNG into a private temporary file and
-// hands that to lp for the same destination, started without a shell, so that the spooler's
-// answer is the request's answer.
+// and its default media with the media's margins; a dump writes the image as a PNG into a private
+// temporary file and hands that to lp for the same destination, started without a shell, so that
+// the spooler's answer is the request's answer.
 #include "host/devices/printer.h"
 
 #include <cups/cups.h>
@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,9 +176,12 @@ class Printer : public host::DeviceDriver {
     destinationResolution(dest, info, &ped->ped_XDotsInch, &ped->ped_YDotsInch);
     cups_size_t media{};
     double width = kA4WidthInches, height = 0;
+    printableWidth = printableHeight = 0;
     if (info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &media)) {
       width = media.width / 2540.0;
       height = media.length / 2540.0;
+      printableWidth = (media.width - media.left - media.right) / 2540.0;
+      printableHeight = (media.length - media.top - media.bottom) / 2540.0;
     }
     ped->ped_MaxXDots = ULONG(width * ped->ped_XDotsInch);
     ped->ped_MaxYDots = ULONG(height * ped->ped_YDotsInch);
@@ -185,13 +190,32 @@ class Printer : public host::DeviceDriver {
     return true;
   }
 
+  // How much denser than the driver's resolution the image must be printed to fit the
+  // printable area of the media (turned with it when printed landscape); 1 when it fits or
+  // the margins are not known. The spooler's image filter would tile a larger image over
+  // several sheets.
+  double shrink(const IODRPReq *io) const {
+    const PrinterExtendedData &ped = segment.ps_PED;
+    const bool turned = data.pd_Preferences.PrintAspect == ASPECT_VERT;
+    const double across = turned ? printableHeight : printableWidth;
+    const double down = turned ? printableWidth : printableHeight;
+    if (across <= 0 || down <= 0)
+      return 1;
+    const double width = double(io->io_SrcWidth) / ped.ped_XDotsInch;
+    const double height = double(io->io_SrcHeight) / ped.ped_YDotsInch;
+    return std::max({1.0, width / across, height / down});
+  }
+
   // lp's arguments for a page in file; the physical size follows from the pixels and the
-  // resolution they were made for.
+  // resolution they were made for, raised where the page would not fit the printable area.
   std::vector<std::string> lpArguments(const IODRPReq *io, const std::string &file) const {
     const PrinterExtendedData &ped = segment.ps_PED;
-    std::string ppi = std::to_string(ped.ped_XDotsInch);
-    if (ped.ped_YDotsInch != ped.ped_XDotsInch)
-      ppi += "x" + std::to_string(ped.ped_YDotsInch);
+    const double f = shrink(io);
+    const int xppi = int(std::ceil(ped.ped_XDotsInch * f)),
+              yppi = int(std::ceil(ped.ped_YDotsInch * f));
+    std::string ppi = std::to_string(xppi);
+    if (yppi != xppi)
+      ppi += "x" + std::to_string(yppi);
     std::vector<std::string> args = {"lp"};
     if (!destination.empty())
       args.insert(args.end(), {"-d", destination});
@@ -254,6 +278,7 @@ class Printer : public host::DeviceDriver {
   bool opened = false;
   Capture capture;
   std::string destination;
+  double printableWidth = 0, printableHeight = 0;  // inches inside the margins; 0: not known
   PrinterSegment segment{};
   PrinterData data{};
 };

@@ -45,7 +45,8 @@ const char *kBackend =
     "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out.part\" || exit 1\n"
     "mv \"$out.part\" \"$out\"\n";
 
-// A PDF printer: the filters turn every job into PDF and the backend keeps it as it is.
+// A PDF printer with the margins of a common laser printer (4.2 mm on each side): the
+// filters turn every job into PDF and the backend keeps it as it is.
 const char *kPpd =
     "*PPD-Adobe: \"4.3\"\n"
     "*FormatVersion: \"4.3\"\n"
@@ -78,7 +79,7 @@ const char *kPpd =
     "*PageSize A4/A4: \"<</PageSize[595.28 841.89]>>setpagedevice\"\n"
     "*CloseUI: *PageSize\n"
     "*DefaultImageableArea: A4\n"
-    "*ImageableArea A4/A4: \"0 0 595.28 841.89\"\n"
+    "*ImageableArea A4/A4: \"11.91 11.91 583.37 829.98\"\n"
     "*DefaultPaperDimension: A4\n"
     "*PaperDimension A4/A4: \"595.28 841.89\"\n";
 

@@ -122,6 +122,32 @@ TEST_F(PrinterDeviceServer, ADumpIsOnePageOfTheImagesSizeAtTheResolution) {
   EXPECT_EQ(pixel(0.5, 0.75), 0x0000ffu);
 }
 
+TEST_F(PrinterDeviceServer, AnImageLargerThanThePrintableAreaIsScaledOntoOneSheet) {
+  struct Case {
+    UWORD width, height, aspect;
+  } cases[] = {
+      {2480, 3507, ASPECT_HORIZ},  // A4 at 300 dpi: the full sheet, beyond its margins
+      {2480, 3590, ASPECT_HORIZ},  // 304 mm tall
+      {3507, 2480, ASPECT_VERT},   // A4 landscape, turned
+      {3507, 2480, ASPECT_HORIZ},  // A4 landscape across the sheet
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Image image(c.width, c.height);
+    {
+      Printer p;
+      ASSERT_EQ(p.error, 0);
+      EXPECT_EQ(p.dump(image, c.aspect), 0);
+    }
+    auto jobs = server->finishedJobs();
+    ASSERT_EQ(server->failure(), "");
+    ASSERT_EQ(jobs.size(), 1u);
+    harness::Document out(jobs[0].output);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(pdfGetPagesNum(out.get()), 1);
+  }
+}
+
 TEST_F(PrinterDeviceServer, AQueueThatRefusesJobsFailsTheDump) {
   Image small(100, 100);
   ASSERT_EQ(system("cupsreject qiro"), 0);
