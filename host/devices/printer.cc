@@ -5,11 +5,11 @@
 // the spooler's answer is the request's answer.
 #include "host/devices/printer.h"
 
+#include "host/dos/spooler.h"
+
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +22,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -89,24 +87,9 @@ bool writePng(FILE *f, const IODRPReq *io) {
   return png_image_write_to_stdio(&image, f, 0, first, bm->BytesPerRow, nullptr) != 0;
 }
 
-bool runLp(std::vector<std::string> &args) {
-  std::vector<char *> argv;
-  for (std::string &a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+bool runLp(const std::vector<std::string> &args) {
   pid_t pid;
-  const int err = posix_spawnp(&pid, "lp", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err)
-    return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR)
-      return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return host::StartSpooler(args, nullptr, &pid) && host::FinishSpooler(pid);
 }
 
 class Printer : public host::DeviceDriver {
@@ -135,6 +118,7 @@ class Printer : public host::DeviceDriver {
       ped.ped_YDotsInch = capture.ydpi;
       ped.ped_MaxXDots = capture.maxXDots;
       ped.ped_MaxYDots = 0;
+      printableWidth = printableHeight = 0;
     } else if (!findDestination(&ped)) {
       return IOERR_OPENFAIL;
     }
@@ -216,7 +200,7 @@ class Printer : public host::DeviceDriver {
     std::string ppi = std::to_string(xppi);
     if (yppi != xppi)
       ppi += "x" + std::to_string(yppi);
-    std::vector<std::string> args = {"lp"};
+    std::vector<std::string> args = host::SpoolerCommand();
     if (!destination.empty())
       args.insert(args.end(), {"-d", destination});
     args.insert(args.end(), {"-o", "ppi=" + ppi});
@@ -250,8 +234,7 @@ class Printer : public host::DeviceDriver {
     const bool closed = f ? std::fclose(f) == 0 : ::close(fd) == 0;
     BYTE error = PDERR_INTERNALMEMORY;
     if (written && closed) {
-      std::vector<std::string> args = lpArguments(io, path);
-      error = runLp(args) ? 0 : PDERR_CANCEL;
+      error = runLp(lpArguments(io, path)) ? 0 : PDERR_CANCEL;
     }
     unlink(path.c_str());
     return error;

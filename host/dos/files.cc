@@ -1,6 +1,7 @@
 // File handles over stdio streams.
 #include "host/dos/files.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +14,13 @@
 #include "host/dos/assigns.h"
 #include "host/dos/errors.h"
 #include "host/dos/pshandler.h"
+#include "host/dos/spooler.h"
 
 namespace {
 
 struct FileRecord {
   FILE *stream;
   bool owned;
-  pid_t spooler = 0;  // the print spooler this stream feeds, waited for at Close
 };
 
 FileRecord *rec(BPTR fh) {
@@ -52,6 +53,18 @@ FILE *openStream(const std::string &path, LONG mode) {
   }
 }
 
+// A FIFO is written only while a reader has it open, and never waited on without bound: with
+// no reader the open fails at once, and a reader that stops taking data fails the writes.
+FILE *openFifo(const std::string &path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  FILE *f = host::OpenBoundedStream(fd, 0);
+  if (!f)
+    close(fd);
+  return f;
+}
+
 }  // namespace
 
 BPTR Open(CONST_STRPTR name, LONG accessMode) {
@@ -60,17 +73,18 @@ BPTR Open(CONST_STRPTR name, LONG accessMode) {
     return 0;
   }
   if (host::IsSpoolerName(name)) {
-    pid_t pid;
-    FILE *f = host::OpenSpooler(name, accessMode, &pid);
-    return f ? reinterpret_cast<BPTR>(new FileRecord{f, true, pid}) : 0;
+    FILE *f = host::OpenSpooler(name, accessMode);
+    return f ? reinterpret_cast<BPTR>(new FileRecord{f, true}) : 0;
   }
   std::string path = strcasecmp(name, "NIL:") == 0 ? "/dev/null" : host::ResolvePath(name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
     SetIoErr(ERROR_OBJECT_WRONG_TYPE);
     return 0;
   }
-  FILE *f = openStream(path, accessMode);
+  const bool fifoOutput = exists && S_ISFIFO(st.st_mode) && accessMode != MODE_OLDFILE;
+  FILE *f = fifoOutput ? openFifo(path) : openStream(path, accessMode);
   if (!f)
     return fail(), 0;
   return reinterpret_cast<BPTR>(new FileRecord{f, true});
@@ -85,10 +99,6 @@ BOOL Close(BPTR file) {
   bool ok = std::fclose(r->stream) == 0;
   if (!ok)
     fail();
-  if (r->spooler && !host::WaitSpooler(r->spooler) && ok) {
-    SetIoErr(ERROR_OBJECT_NOT_FOUND);
-    ok = false;
-  }
   delete r;
   return ok ? TRUE : FALSE;
 }

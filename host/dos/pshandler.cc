@@ -1,12 +1,9 @@
 // The spooler handler: the arguments in the name become an argument vector for lp (never a
-// command line), and the stream is the write end of a pipe into lp's standard input.
+// command line), and the stream is the write end of a pipe into lp's standard input, with
+// bounded writes.
 #include "host/dos/pshandler.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,8 +14,7 @@
 #include "host/dos/assigns.h"
 #include "host/dos/errors.h"
 #include "host/dos/files.h"
-
-extern char **environ;
+#include "host/dos/spooler.h"
 
 namespace host {
 namespace {
@@ -89,19 +85,13 @@ bool parse(const std::string &args, std::vector<std::string> *argv) {
       return false;
     }
   }
-  *argv = {"lp", "-n", copies};
+  *argv = SpoolerCommand();
+  argv->insert(argv->end(), {"-n", copies});
   for (const std::string &o : options) {
     argv->push_back("-o");
     argv->push_back(o);
   }
   return true;
-}
-
-// A spooler that ends early must fail the write, not end the program.
-void ignoreBrokenPipes() {
-  struct sigaction old;
-  if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
-    signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ bool IsSpoolerName(const char *name) {
   return name && strncasecmp(name, "PS:", 3) == 0 && AssignDir("PS").empty();
 }
 
-FILE *OpenSpooler(const char *name, LONG mode, pid_t *pid) {
+FILE *OpenSpooler(const char *name, LONG mode) {
   std::vector<std::string> words;
   if (mode != MODE_NEWFILE) {
     SetIoErr(ERROR_READ_PROTECTED);
@@ -120,39 +110,19 @@ FILE *OpenSpooler(const char *name, LONG mode, pid_t *pid) {
     SetIoErr(ERROR_BAD_TEMPLATE);
     return nullptr;
   }
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
+  int input;
+  pid_t pid;
+  if (!StartSpooler(words, &input, &pid)) {
     SetIoErr(DosErrorFromErrno(errno));
     return nullptr;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  std::vector<char *> argv;
-  for (std::string &w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-  ignoreBrokenPipes();
-  int err = posix_spawnp(pid, "lp", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  FILE *f = err ? nullptr : fdopen(fds[1], "wb");
+  FILE *f = OpenBoundedStream(input, pid);
   if (!f) {
-    close(fds[1]);
-    if (!err)
-      WaitSpooler(*pid);
-    SetIoErr(err ? DosErrorFromErrno(err) : ERROR_NO_FREE_STORE);
-    return nullptr;
+    close(input);
+    FinishSpooler(pid);
+    SetIoErr(ERROR_NO_FREE_STORE);
   }
   return f;
-}
-
-bool WaitSpooler(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR)
-      return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace host

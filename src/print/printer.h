@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "host/mui.h"
 #include "print/printerjob.h"
@@ -51,8 +52,9 @@ struct MUIP_QIROPrinter_HideCollate {
 
 // What the dialog and its print process share. printing is the main thread's (Start sets
 // it, Done clears it); quit and close are set by the main thread and read by the process.
-// The job and jobdoc are written by Start only while the process sleeps and belong to the
-// process from Start's signal until it pushes Done.
+// The job, jobdoc and title are written by Start only while the process sleeps and belong to
+// the process from Start's signal until it pushes Done. task is the process's, set as it
+// starts: stopping a job sends it a break, which ends a wait on the output or the spooler.
 struct printershared {
   Object *self = nullptr;        // the dialog: target of the pushed messages
   Object *app = nullptr;         // the dialog's application, taken at Start
@@ -60,7 +62,10 @@ struct printershared {
   void *doc = nullptr;           // the document handle last handed over (not owned)
   void *jobdoc = nullptr;        // the job's own handle over a copy of doc; the process frees it
   std::atomic<int32_t> printing{0}, quit{0}, close{0};
+  std::atomic<int32_t> pending{0};  // Start's job, not yet taken by the process
+  std::atomic<Task *> task{nullptr};
   printerjob pj{};
+  std::string title;  // the job's name in the spooler's queue: the document's title
   // For tests: called by the process when it wakes, before it looks at the flags (page 0),
   // and before it sends each page to the back end.
   std::function<void(int32_t page)> gate;
@@ -90,7 +95,9 @@ bool printerStart(printershared *s, printerchoices *c);
 // The print process body, for the dialog's MUIM_Process_Process: runs jobs until kill is set.
 void printerProcess(printershared *s, std::atomic<ULONG> *kill);
 
-// Stop: TRUE when no job runs, so the dialog sends itself Done now.
+// Stop: TRUE when no job runs, so the dialog sends itself Done now; otherwise the job ends
+// after the page in hand, at once when it waits on its output or the spooler (which is then
+// ended).
 bool printerStop(printershared *s);
 // Done: TRUE when a close waits, so the dialog sends itself Close (then shows its options page).
 bool printerDone(printershared *s);

@@ -18,6 +18,7 @@
 
 #include "engine/poppler.h"
 #include "host/dos/assigns.h"
+#include "host/dos/spooler.h"
 #include "host/mui.h"
 #include "print/pagenumberclass.h"
 #include "print/poppler_printer.h"
@@ -70,6 +71,17 @@ static void *snapshot(void *doc) {
   return copy;
 }
 
+// The document's title, else the program's name.
+static std::string jobTitle(void *doc) {
+  std::string title = "QIRO";
+  if (pdfAttribute *attr = doc ? pdfGetAttr(doc, PDFATTR_TITLE) : nullptr) {
+    if (attr->type == PDFATTRTYPE_STRING && attr->value.s && *attr->value.s)
+      title = attr->value.s;
+    pdfFreeAttr(doc, attr);
+  }
+  return title;
+}
+
 bool printerStart(printershared *s, printerchoices *c) {
   if (s->printing)
     return false;
@@ -94,8 +106,10 @@ bool printerStart(printershared *s, printerchoices *c) {
   pj.pages_order = static_cast<uint8_t>(c->order);
   printerComposeOutput(&pj, c->output);
   s->jobdoc = snapshot(s->doc);
+  s->title = jobTitle(s->doc);
   // From here Stop and Close act on this job, even before the process has woken.
   s->printing = 1;
+  s->pending = 1;
   return true;
 }
 
@@ -170,6 +184,7 @@ void runJob(printershared *s) {
   pj.announced_count = static_cast<int32_t>(once.size());
   pj.stream_pages = static_cast<int32_t>(
       std::min<int64_t>(static_cast<int64_t>(pages.size()) * pj.copies, INT32_MAX));
+  host::SetSpoolerTitle(s->title);
   printercontext *ctx =
       s->jobdoc ? pdfPrintInit(s->jobdoc, pj.output, pj.first, pj.last, &pj) : nullptr;
   bool failed = !ctx;
@@ -186,6 +201,7 @@ void runJob(printershared *s) {
     const bool ended = pdfPrintEnd(ctx) != 0;
     failed = !s->quit && (!ended || failures > 0);
   }
+  host::SetSpoolerTitle("");
   pj.announce = 0;
   pj.announced = nullptr;
   pj.announced_count = 0;
@@ -202,26 +218,34 @@ void endJob(printershared *s) {
 }  // namespace
 
 void printerProcess(printershared *s, std::atomic<ULONG> *kill) {
+  s->task = FindTask(nullptr);
   while (!*kill) {
     Wait(SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D);
     if (s->gate)
       s->gate(0);
     if (*kill)
       break;
-    if (!s->printing)
-      continue;
+    if (!s->pending.exchange(0))
+      continue;  // a break, or a stop of a job that has ended already
     // A job stopped before the process woke is dropped, but still ends with Done.
     if (!s->quit)
       runJob(s);
+    SetSignal(0, SIGBREAKF_CTRL_C);  // a break that stopped this job stops no other
     endJob(s);
   }
   pdfDelete(s->jobdoc);  // a job the dialog's end dropped
   s->jobdoc = nullptr;
 }
 
+// Asks the job to stop, and breaks a wait it may be in.
+static void stopJob(printershared *s) {
+  s->quit = 1;
+  Signal(s->task, SIGBREAKF_CTRL_C);
+}
+
 bool printerStop(printershared *s) {
   if (s->printing) {
-    s->quit = 1;
+    stopJob(s);
     return false;
   }
   s->quit = 0;
@@ -237,7 +261,7 @@ bool printerDone(printershared *s) {
 bool printerClose(printershared *s) {
   if (s->printing) {
     s->close = 1;
-    s->quit = 1;
+    stopJob(s);
     return false;
   }
   s->close = 0;

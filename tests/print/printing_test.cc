@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "tests/harness/classes.h"
 
@@ -76,7 +77,10 @@ FakeLp::FakeLp() {
                       "d=$(dirname \"$0\")\n"
                       ": > \"$d/args\"\n"
                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args\"; done\n"
+                      "echo $$ > \"$d/pid.part\" && mv \"$d/pid.part\" \"$d/pid\"\n"
+                      "[ -f \"$d/hang\" ] && exec sleep 1000\n"
                       "cat > \"$d/input\"\n"
+                      "[ -f \"$d/stay\" ] && exec sleep 1000\n"
                       "[ -f \"$d/exit\" ] && exit $(cat \"$d/exit\")\n"
                       "exit 0\n");
   std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
@@ -104,6 +108,21 @@ std::string FakeLp::input() const {
 
 void FakeLp::exitWith(int code) const {
   fixtures::writeFile(dir / "exit", std::to_string(code));
+}
+
+void FakeLp::neverRead() const {
+  fixtures::writeFile(dir / "hang", "");
+}
+
+void FakeLp::neverEnd() const {
+  fixtures::writeFile(dir / "stay", "");
+}
+
+pid_t FakeLp::waitStarted() const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(dir / "pid") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return std::filesystem::exists(dir / "pid") ? std::stoi(fixtures::readFile(dir / "pid")) : -1;
 }
 
 }  // namespace printing_test

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,18 @@ namespace printing_test {
 
 // A stand-in for the system's lp, first on PATH for the whole test program: it writes its
 // arguments (one a line) and its input into files of its directory and exits with the code
-// in the file "exit" there (0 when absent).
+// in the file "exit" there (0 when absent). It can be made to hang: before it reads anything,
+// or after it has read all.
 struct FakeLp {
   FakeLp();
   ~FakeLp();
   std::vector<std::string> args() const;
   std::string input() const;
   void exitWith(int code) const;
+  void neverRead() const;
+  void neverEnd() const;
+  // Its process id once it has started (a bounded wait); -1 when it did not start.
+  pid_t waitStarted() const;
   fixtures::TempDir dir;
 };
 

@@ -3,7 +3,17 @@
 // the messages the process pushes.
 #include "printing_test.h"
 #include "tests/harness/document.h"
+#include "tests/harness/text_fixtures.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -11,6 +21,7 @@
 #include "print/pagenumberclass.h"
 #include "engine/poppler.h"
 #include "print/printer.h"
+#include "host/dos/spooler.h"
 
 namespace {
 
@@ -101,7 +112,8 @@ class PrintJob : public ::testing::Test {
                0,    0, output.c_str()};
   }
   void TearDown() override {
-    DoMethod(app, OM_REMMEMBER, dialog);
+    if (dialog)
+      DoMethod(app, OM_REMMEMBER, dialog);
     MUI_DisposeObject(dialog);
     MUI_DisposeObject(app);
     MUI_DisposeObject(list);
@@ -322,10 +334,22 @@ TEST_F(PrintJob, ThePrintSpoolerGetsTheJobWithItsScaling) {
   choices.scaling = PRINTSCALING_BEST;
   start();
   runUntilDone();
-  EXPECT_EQ(lp.args(), (std::vector<std::string>{"-n", "1", "-o", "fit-to-page"}));
+  // A document without a title is named by the program.
+  EXPECT_EQ(lp.args(), (std::vector<std::string>{"-t", "QIRO", "-n", "1", "-o", "fit-to-page"}));
   EXPECT_EQ(pagesOf(lp.input()), (std::vector<int>{2, 3, 2, 3}));  // the copies are in the stream
   EXPECT_EQ(data()->log.back(), "done");
   EXPECT_EQ(std::count(data()->log.begin(), data()->log.end(), "error"), 0);
+}
+
+TEST_F(PrintJob, TheSpoolersJobIsNamedByTheDocumentsTitle) {
+  printing_test::FakeLp lp;
+  harness::Document titled(
+      fixtures::writeTitled(scratch() / "titled.pdf", "<< /Title (Annual report; `x` $HOME) >>"));
+  data()->s.doc = titled.get();
+  choices.output = "PS:";
+  start();
+  runUntilDone();
+  EXPECT_EQ(lp.args(), (std::vector<std::string>{"-t", "Annual report; `x` $HOME", "-n", "1"}));
 }
 
 TEST_F(PrintJob, ASpoolerThatRefusesTheJobIsReported) {
@@ -346,6 +370,117 @@ TEST_F(PrintJob, ACustomNumberOfPagesPerSheetIsRefusedByTheSpooler) {
   start();
   runUntilDone();
   EXPECT_EQ(data()->log, (std::vector<std::string>{"error", "done"}));
+}
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A bounded wait for a condition another process or thread brings about.
+bool waitFor(const std::function<bool()> &condition) {
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (!condition() && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return condition();
+}
+
+bool reaped(pid_t pid) {
+  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+class StuckOutput : public PrintJob {
+ protected:
+  bool done() const {
+    return std::find(data()->log.begin(), data()->log.end(), "done") != data()->log.end();
+  }
+  bool doneWithin(std::chrono::milliseconds bound) {
+    const auto until = Clock::now() + bound;
+    while (!done() && Clock::now() < until) {
+      ULONG signals = 0;
+      DoMethod(app, MUIM_Application_NewInput, &signals);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+  bool errored() const {
+    return std::find(data()->log.begin(), data()->log.end(), "error") != data()->log.end();
+  }
+};
+
+TEST_F(StuckOutput, AbortEndsASpoolerThatTakesNothingOrNeverEnds) {
+  for (bool reads : {false, true}) {
+    SCOPED_TRACE(reads ? "reads all, never ends" : "never reads");
+    data()->log.clear();
+    printing_test::FakeLp lp;
+    reads ? lp.neverEnd() : lp.neverRead();
+    choices.output = "PS:";
+    start();
+    const pid_t pid = lp.waitStarted();
+    ASSERT_GT(pid, 0);
+    if (reads) {  // the job waits for lp to end once lp has read it all
+      ASSERT_TRUE(waitFor([&] { return lp.input().find("%%EOF") != std::string::npos; }));
+    }
+    DoMethod(dialog, MUIM_QIROPrinter_Stop);
+    EXPECT_TRUE(doneWithin(std::chrono::seconds(1)));
+    EXPECT_TRUE(reaped(pid));
+    EXPECT_FALSE(errored());  // the user stopped it
+  }
+}
+
+TEST_F(StuckOutput, ASpoolerWithoutProgressFailsTheJobAfterTheStallLimit) {
+  printing_test::FakeLp lp;
+  lp.neverRead();
+  host::SetSpoolerStallLimit(std::chrono::milliseconds(300));
+  choices.output = "PS:";
+  start();
+  const pid_t pid = lp.waitStarted();
+  EXPECT_TRUE(doneWithin(std::chrono::seconds(10)));
+  host::SetSpoolerStallLimit(std::chrono::minutes(1));
+  EXPECT_TRUE(errored());
+  EXPECT_TRUE(reaped(pid));
+}
+
+TEST_F(StuckOutput, AFifoWithoutAReaderFailsAtOnceAndOneThatStopsReadingCanBeAborted) {
+  const std::string fifo = (scratch() / "output.fifo").string();
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  choices.output = fifo.c_str();
+  start();
+  EXPECT_TRUE(doneWithin(std::chrono::seconds(1)));
+  EXPECT_TRUE(errored());
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // holds it, reads nothing
+  ASSERT_GE(reader, 0);
+  harness::Document big(document(193));  // more than the FIFO holds
+  data()->s.doc = big.get();
+  SetAttrs(list, MUIA_QIRONumberGenerator_Max, 193, MUIA_QIRONumberGenerator_Last, 193, TAG_DONE);
+  data()->log.clear();
+  start();
+  const int full = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_TRUE(waitFor([&] {  // the job's writes wait
+    int held = 0;
+    return ioctl(reader, FIONREAD, &held) == 0 && held >= full;
+  }));
+  DoMethod(dialog, MUIM_QIROPrinter_Stop);
+  EXPECT_TRUE(doneWithin(std::chrono::seconds(1)));
+  EXPECT_FALSE(errored());
+  close(reader);
+}
+
+TEST_F(StuckOutput, TheDialogsEndEndsAJobStuckOnItsSpooler) {
+  printing_test::FakeLp lp;
+  lp.neverRead();
+  choices.output = "PS:";
+  start();
+  const pid_t pid = lp.waitStarted();
+  ASSERT_GT(pid, 0);
+  const auto before = Clock::now();
+  DoMethod(app, OM_REMMEMBER, dialog);
+  MUI_DisposeObject(dialog);
+  dialog = nullptr;
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+  EXPECT_TRUE(reaped(pid));
 }
 
 }  // namespace
