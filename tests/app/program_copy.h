@@ -23,17 +23,18 @@ namespace programtest {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A copy of the program with its own per-user directories.
+// A copy of the program with its own per-user directories, finding its commands on path.
 class Copy {
  public:
-  Copy(const fs::path &home, const std::vector<std::string> &args) {
+  Copy(const fs::path &home, const std::vector<std::string> &args,
+       const std::string &path = "/usr/bin:/bin") {
     std::vector<std::string> env = {
         "DISPLAY=" + std::string(getenv("DISPLAY")),
         "HOME=" + home.string(),
         "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
         "XDG_CONFIG_HOME=" + (home / "config").string(),
         "XDG_CACHE_HOME=" + (home / "cache").string(),
-        "PATH=/usr/bin:/bin",
+        "PATH=" + path,
     };
     for (const char *name :
          {"XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
