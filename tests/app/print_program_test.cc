@@ -15,8 +15,8 @@ using namespace programtest;
 // The first X window whose name matches the pattern, as xdotool finds it ("" for none).
 std::string windowMatching(const std::string &pattern) {
   std::string id;
-  if (FILE *p = popen(("/usr/bin/xdotool search --name '" + pattern + "' 2>/dev/null").c_str(),
-                      "r")) {
+  if (FILE *p =
+          popen(("/usr/bin/xdotool search --name '" + pattern + "' 2>/dev/null").c_str(), "r")) {
     char line[64];
     if (fgets(line, sizeof line, p))
       id = std::string(line, strcspn(line, "\n"));
@@ -32,8 +32,8 @@ int xdotool(const std::string &args) {
 // The window's height in pixels; 0 when xdotool does not say.
 int heightOf(const std::string &win) {
   int w = 0, h = 0;
-  if (FILE *p = popen(("/usr/bin/xdotool getwindowgeometry " + win + " 2>/dev/null").c_str(),
-                      "r")) {
+  if (FILE *p =
+          popen(("/usr/bin/xdotool getwindowgeometry " + win + " 2>/dev/null").c_str(), "r")) {
     char line[128];
     while (fgets(line, sizeof line, p))
       std::sscanf(line, " Geometry: %dx%d", &w, &h);
@@ -44,9 +44,10 @@ int heightOf(const std::string &win) {
 
 TEST_F(Program, SigtermEndsItWhilePrintingToASpoolerThatNeverReads) {
   fixtures::TempDir bin;
-  fixtures::writeFile(bin / "lp", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.part\"\n"
-                                  "mv \"$(dirname \"$0\")/pid.part\" \"$(dirname \"$0\")/pid\"\n"
-                                  "exec sleep 1000\n");
+  fixtures::writeFile(bin / "lp",
+                      "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.part\"\n"
+                      "mv \"$(dirname \"$0\")/pid.part\" \"$(dirname \"$0\")/pid\"\n"
+                      "exec sleep 1000\n");
   fs::permissions(bin / "lp", fs::perms::owner_all);
   Copy running(home.path(), {first}, bin.path().string() + ":/usr/bin:/bin");
   ASSERT_TRUE(within(10000, [&] { return !windowMatching("^QIRO \\[first").empty(); }));
