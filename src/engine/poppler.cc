@@ -50,14 +50,8 @@ static void initGlobalParams() {
 }
 
 void pdfbridge::poppler_page_get_size(Page *page, double *width, double *height) {
-  const PDFRectangle *box = page->getMediaBox();
-  double w = box->x2 - box->x1;
-  double h = box->y2 - box->y1;
-  int rotate = page->getRotate();
-  if (rotate == 90 || rotate == 270)
-    std::swap(w, h);
-  if (!(std::abs(w) <= FLT_MAX && std::abs(h) <= FLT_MAX))
-    w = h = 0;
+  double w, h;
+  mediaSize(*page->getMediaBox(), page->getRotate(), &w, &h);
   if (width)
     *width = w;
   if (height)
@@ -71,31 +65,6 @@ bool pdfbridge::nearPage(double *x1, double *y1, double *x2, double *y2) {
     *v = std::clamp(*v, -1.0, 2.0);
   }
   return true;
-}
-
-// A page the library cannot fetch (a damaged page tree) measures 0 x 0.
-static void pageSize(devicecontext *ctx, int page, double *width, double *height) {
-  Page *p = ctx->doc->getCatalog()->getPage(page);
-  if (p) {
-    poppler_page_get_size(p, width, height);
-  } else {
-    *width = 0;
-    *height = 0;
-  }
-}
-
-static void measureDocument(devicecontext *ctx) {
-  ctx->pagesnum = ctx->doc->getNumPages();
-  ctx->documentwidth = 0;
-  ctx->documentheight = 0;
-  for (int page = 1; page <= ctx->pagesnum; page++) {
-    double w, h;
-    pageSize(ctx, page, &w, &h);
-    if (ctx->documentwidth <= static_cast<float>(w))
-      ctx->documentwidth = static_cast<float>(w);
-    if (ctx->documentheight <= static_cast<float>(h))
-      ctx->documentheight = static_cast<float>(h);
-  }
 }
 
 // NULL when the file cannot be read. The document reads the file's bytes from memory and
@@ -125,7 +94,7 @@ void *pdfNew(const char *fname) {
     ctx->dev = new CairoOutputDev();
     ctx->dev->setPrinting(false);
     ctx->dev->startDoc(ctx->doc, nullptr);
-    measureDocument(ctx);
+    measurePages(ctx);
     return ctx;
   } catch (...) {
     pdfDelete(ctx);
@@ -158,19 +127,13 @@ int pdfGetDocumentDimensions(void *context, float *width, float *height) {
 }
 
 float pdfGetPageMediaWidth(void *context, int page) {
-  devicecontext *ctx = handle(context);
-  HandleLock guard(ctx->lock);
-  double w, h;
-  pageSize(ctx, page, &w, &h);
-  return static_cast<float>(w);
+  const PageEntry *entry = pageEntry(handle(context), page);
+  return entry ? static_cast<float>(entry->width) : 0;
 }
 
 float pdfGetPageMediaHeight(void *context, int page) {
-  devicecontext *ctx = handle(context);
-  HandleLock guard(ctx->lock);
-  double w, h;
-  pageSize(ctx, page, &w, &h);
-  return static_cast<float>(h);
+  const PageEntry *entry = pageEntry(handle(context), page);
+  return entry ? static_cast<float>(entry->height) : 0;
 }
 
 int pdfSaveFile(void *context, const char *filename, int) {

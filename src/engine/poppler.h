@@ -94,6 +94,7 @@ void pdfFreeOutlines(void *ctx, MinList *outlines);
 int outlineHasChildren(OutlineItemNode *node);
 MinList *outlineGetChildren(OutlineItemNode *node);
 const char *outlineGetTitle(OutlineItemNode *node);  // UTF-8; NULL without memory
+// Looks the entry's page up at its first call, so the handle must still be open then.
 int outlineGetPage(OutlineItemNode *node);
 
 // Annotations that carry text and the document title. Text is UTF-8. Rectangles reach at most

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class BaseStream;
 class CairoOutputDev;
@@ -20,6 +22,13 @@ class GooString;
 class LinkAction;
 
 namespace pdfbridge {
+
+// One page of the page table: its size in points (rotation applied; 0 x 0 when the library
+// cannot fetch it) and its object, invalid then.
+struct PageEntry {
+  double width, height;
+  Ref ref;
+};
 
 struct devicecontext {
   PDFDoc *doc = nullptr;
@@ -33,6 +42,9 @@ struct devicecontext {
   int32_t pagesnum = 0;
   float documentwidth = 0;
   float documentheight = 0;
+  // Filled by pdfNew and not changed afterwards, so any thread may read them without the lock.
+  std::vector<PageEntry> pages;
+  std::unordered_map<Ref, int> pageNumbers;  // the first page of each page object
   std::recursive_mutex lock;
 };
 
@@ -44,7 +56,15 @@ inline devicecontext *handle(void *ctx) {
 
 // Media box size with the page's own rotation applied; the crop box plays no part. A box
 // whose size a float cannot hold measures 0 x 0, as a page that cannot be fetched does.
+void mediaSize(const PDFRectangle &box, int rotate, double *width, double *height);
 void poppler_page_get_size(Page *page, double *width, double *height);
+
+// Sets the page count, the page table and the document's largest width and height (pdfNew).
+void measurePages(devicecontext *ctx);
+// The page's entry, NULL outside 1 to the page count.
+const PageEntry *pageEntry(const devicecontext *ctx, int page);
+// The number of the page whose object ref is, 0 when no page of the document has it.
+int pageOfRef(const devicecontext *ctx, Ref ref);
 
 inline double fraction(double value, double whole) {
   return whole > 0 ? value / whole : 0;
@@ -58,8 +78,9 @@ bool nearPage(double *x1, double *y1, double *x2, double *y2);
 // Frees the hits and the phrase of the handle's last search.
 void freeSearchState(devicecontext *ctx);
 
-// Target page of a go-to action, 0 when there is none or the document lacks that page.
-int actionGetPage(PDFDoc *doc, const LinkAction *action);
+// Target page of a go-to action, 0 when there is none or the document lacks that page. The
+// caller holds the handle's lock.
+int actionGetPage(devicecontext *ctx, const LinkAction *action);
 
 // Text from the document (titles, outline titles, annotation contents) as UTF-8, in
 // malloc'd copies that their owner frees with free(); NULL without memory.

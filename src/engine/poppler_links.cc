@@ -65,25 +65,24 @@ void *pdfFindLink(void *context, int pagenum, int x, int y, double scale, int ro
   return nullptr;
 }
 
-int pdfbridge::actionGetPage(PDFDoc *doc, const LinkAction *action) {
+int pdfbridge::actionGetPage(devicecontext *ctx, const LinkAction *action) {
   if (!action || action->getKind() != actionGoTo)
     return 0;
   const auto *goTo = static_cast<const LinkGoTo *>(action);
   const LinkDest *dest = goTo->getDest();
   std::unique_ptr<LinkDest> named;
   if (!dest && goTo->getNamedDest()) {
-    named = doc->getCatalog()->findDest(goTo->getNamedDest());
+    named = ctx->doc->getCatalog()->findDest(goTo->getNamedDest());
     dest = named.get();
   }
   if (!dest)
     return 0;
-  int page =
-      dest->isPageRef() ? doc->getCatalog()->findPage(dest->getPageRef()) : dest->getPageNum();
-  return page >= 1 && page <= doc->getNumPages() ? page : 0;
+  int page = dest->isPageRef() ? pageOfRef(ctx, dest->getPageRef()) : dest->getPageNum();
+  return page >= 1 && page <= ctx->pagesnum ? page : 0;
 }
 
 int pdfGetActionPageFromLink(void *context, void *link) {
   devicecontext *ctx = handle(context);
   HandleLock guard(ctx->lock);
-  return link ? actionGetPage(ctx->doc, linkAction(static_cast<AnnotLink *>(link))) : 0;
+  return link ? actionGetPage(ctx, linkAction(static_cast<AnnotLink *>(link))) : 0;
 }

@@ -1,4 +1,6 @@
-// The outline as a tree of MinLists of OutlineItemNode records, owned by the caller.
+// The outline as a tree of MinLists of OutlineItemNode records, owned by the caller. An entry's
+// page is looked up when it is first asked for, not when the tree is built: a named
+// destination costs a search of the document's names, and most entries are never chosen.
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
 
@@ -18,8 +20,11 @@ struct OutlineItemNode {
   OutlineItem *item;  // owned by the document's outline
   MinList *children;  // NULL when the item has no kids
   char *title;        // UTF-8
-  int32_t page;
+  int32_t page;       // unresolvedPage until first asked for
+  devicecontext *ctx;
 };
+
+static constexpr int32_t unresolvedPage = -1;
 
 // Kids are declared by a reference to the first of them, whether or not they can be read.
 static bool declaresKids(PDFDoc *doc, OutlineItem *item) {
@@ -33,19 +38,20 @@ static bool declaresKids(PDFDoc *doc, OutlineItem *item) {
 static constexpr size_t outlineDepthLimit = 256;
 static constexpr size_t outlineItemLimit = 100000;
 
-static OutlineItemNode *newOutlineNode(PDFDoc *doc, OutlineItem *item) {
+static OutlineItemNode *newOutlineNode(devicecontext *ctx, OutlineItem *item) {
   auto *node = static_cast<OutlineItemNode *>(calloc(1, sizeof(OutlineItemNode)));
   if (!node)
     return nullptr;
   node->item = item;
   node->title = utf8FromUnicode(item->getTitle(), item->getTitleLength());
-  node->page = actionGetPage(doc, item->getAction());
+  node->page = unresolvedPage;
+  node->ctx = ctx;
   return node;
 }
 
 // The items below items, level by level into lists of the caller's; an item met a second time
 // (a loop the library let through) is left out.
-static MinList *buildoutlineitemlist(PDFDoc *doc, const std::vector<OutlineItem *> *items) {
+static MinList *buildoutlineitemlist(devicecontext *ctx, const std::vector<OutlineItem *> *items) {
   MinList *root = newMinList();
   if (!root || !items)
     return root;
@@ -67,12 +73,12 @@ static MinList *buildoutlineitemlist(PDFDoc *doc, const std::vector<OutlineItem 
     Ref ref = item->getRef();
     if (!seen.insert({ref.num, ref.gen}).second)
       continue;
-    OutlineItemNode *node = newOutlineNode(doc, item);
+    OutlineItemNode *node = newOutlineNode(ctx, item);
     if (!node)
       continue;
     AddTail(level.list, &node->n);
     count++;
-    if (stack.size() < outlineDepthLimit && declaresKids(doc, item)) {
+    if (stack.size() < outlineDepthLimit && declaresKids(ctx->doc, item)) {
       node->children = newMinList();
       item->open();
       if (node->children && item->getKids())
@@ -86,7 +92,7 @@ MinList *pdfGetOutlines(void *context) {
   devicecontext *ctx = handle(context);
   HandleLock guard(ctx->lock);
   Outline *outline = ctx->doc->getOutline();
-  return buildoutlineitemlist(ctx->doc, outline ? outline->getItems() : nullptr);
+  return buildoutlineitemlist(ctx, outline ? outline->getItems() : nullptr);
 }
 
 void pdfFreeOutlines(void *, MinList *outlines) {
@@ -120,5 +126,9 @@ const char *outlineGetTitle(OutlineItemNode *node) {
 }
 
 int outlineGetPage(OutlineItemNode *node) {
+  if (node->page == unresolvedPage) {
+    HandleLock guard(node->ctx->lock);
+    node->page = actionGetPage(node->ctx, node->item->getAction());
+  }
   return node->page;
 }
