@@ -173,8 +173,7 @@ void pdfbridge::measurePages(devicecontext *ctx) {
 }
 
 const PageEntry *pdfbridge::pageEntry(const devicecontext *ctx, int page) {
-  return page >= 1 && page <= static_cast<int>(ctx->pages.size()) ? &ctx->pages[page - 1]
-                                                                   : nullptr;
+  return page >= 1 && page <= static_cast<int>(ctx->pages.size()) ? &ctx->pages[page - 1] : nullptr;
 }
 
 int pdfbridge::pageOfRef(const devicecontext *ctx, Ref ref) {

@@ -103,8 +103,7 @@ void expectTheLibrarysPages(const std::string &path) {
   EXPECT_EQ(height, tallest);
   for (int num = 0; num < library.getXRef()->getNumObjects(); num++) {
     int page = catalog->findPage(Ref{num, 0});
-    EXPECT_EQ(pdfbridge::pageOfRef(ctx, Ref{num, 0}), page <= pages ? page : 0)
-        << "object " << num;
+    EXPECT_EQ(pdfbridge::pageOfRef(ctx, Ref{num, 0}), page <= pages ? page : 0) << "object " << num;
   }
 }
 
@@ -117,13 +116,12 @@ TEST_P(PageTree, SizesAndPageNumbersAreTheLibrarys) {
   expectTheLibrarysPages(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PageTree, testing::ValuesIn(trees()),
-                         [](const auto &info) {
-                           std::string name = info.param.name;
-                           for (char &c : name)
-                             c = c == '-' ? '_' : c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, PageTree, testing::ValuesIn(trees()), [](const auto &info) {
+  std::string name = info.param.name;
+  for (char &c : name)
+    c = c == '-' ? '_' : c;
+  return name;
+});
 
 TEST(PageTree, HostileAndDrawnDocumentsMeasureAsTheLibraryDoes) {
   fixtures::TempDir dir;
