@@ -6,8 +6,13 @@
 #include "host/exec.h"
 #include "host/display/sdl/sdl.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace qiro::display {
 
@@ -15,6 +20,9 @@ namespace {
 std::mutex g_lock;
 std::unique_ptr<Display> g_display;
 Display::Backend g_fallback = Display::Backend::Sdl;
+std::function<void()> g_lostHook;  // read and written by g_lostHookTask alone
+std::atomic<Task *> g_lostHookTask{nullptr};
+std::atomic<bool> g_lost{false};
 
 Display::Backend chosen() {
   const char *env = std::getenv("QIRO_DISPLAY");
@@ -49,6 +57,22 @@ void Display::shutdown() {
   std::lock_guard<std::mutex> l(g_lock);
   host::SetClipboardSink({});
   g_display.reset();
+}
+
+void Display::setLostHook(std::function<void()> hook) {
+  g_lostHook = std::move(hook);
+  g_lostHookTask = FindTask(nullptr);
+}
+
+// A hook that touches the dead connection brings the back end here again: that second time
+// ends at once.
+void Display::lost(const char *why) {
+  if (!g_lost.exchange(true)) {
+    fprintf(stderr, "qiro: display: %s\n", why);
+    if (FindTask(nullptr) == g_lostHookTask && g_lostHook)
+      g_lostHook();
+  }
+  _exit(kLostStatus);
 }
 
 Display::Display() : main_(FindTask(nullptr)) {

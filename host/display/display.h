@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ class Display {
   static Display &get();   // created on first use (SDL unless selected otherwise)
   static void shutdown();  // ends the back end; every window must be gone
 
+  // What the program keeps when its desktop goes away under it (the X server ends). The back
+  // end then calls the hook once, on the main task, from wherever it noticed, and ends the
+  // program with kLostStatus right after it, without destructors or exit handlers: those would
+  // talk to the dead connection. The hook must not open, draw or close windows. Main task only.
+  static void setLostHook(std::function<void()> hook);
+  static constexpr int kLostStatus = 1;
+
   virtual ~Display();
   virtual Backend backend() const = 0;
   virtual std::unique_ptr<Window> openWindow(const WindowSpec &spec) = 0;
@@ -133,6 +141,9 @@ class Display {
   Display();         // on the main task
   void notify();     // sets signal() on the main task; any thread
   void breakMain();  // SIGBREAKF_CTRL_C to the main task; any thread
+  // The desktop is gone: the lost hook (when called on the main task, the first time), then
+  // the end of the program. Any thread.
+  [[noreturn]] static void lost(const char *why);
 
   struct Task *main_ = nullptr;
   uint32_t signal_ = 0;

@@ -272,7 +272,7 @@ IPTR mNew(Class *cl, Object *obj, opSet *m) {
 
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
   Data *d = data(cl, obj);
-  DoMethod(d->settings, MUIM_QIROSettings_Use);
+  DoMethod(obj, MUIM_QIRO_StoreSettings);
   for (Object *win : host::mui::ApplicationWindows(obj)) {
     set(win, MUIA_Window_Open, FALSE);
     DoMethod(obj, OM_REMMEMBER, win);
@@ -365,6 +365,8 @@ DISPATCHER(QIRODispatcher) {
       return qiroAbout(obj, &data(cl, obj)->aboutbox);
     case MUIM_QIRO_PrintDocument:
       return qiroPrintDocument(obj, data(cl, obj)->printer);
+    case MUIM_QIRO_StoreSettings:
+      return DoMethod(data(cl, obj)->settings, MUIM_QIROSettings_Use);
     case MUIM_QIRO_ReleaseDocument:
       return DoMethod(data(cl, obj)->printer, MUIM_QIROPrinter_ReleaseDocument,
                       reinterpret_cast<MUIP_QIRO_ReleaseDocument *>(msg)->doc);

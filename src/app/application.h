@@ -33,6 +33,8 @@
 #define MUIM_QIRO_ExportDocument QIRO_METHOD(kQIRO, 0x14)
 // doc: a viewer window is about to free it; the print window lets go of it first.
 #define MUIM_QIRO_ReleaseDocument QIRO_METHOD(kQIRO, 0x15)
+// The settings as they stand go to "ENV:QIRO.config", as the application's disposal does.
+#define MUIM_QIRO_StoreSettings QIRO_METHOD(kQIRO, 0x16)
 
 #define MUIA_QIRO_Renderer QIRO_ATTR(kQIRO, 0x001)      // G: the render object
 #define MUIA_QIRO_WindowsSleep QIRO_ATTR(kQIRO, 0x002)  // S

@@ -136,6 +136,12 @@ void qiroOpenFiles(Object *app, const std::vector<std::string> &files) {
     DoMethod(app, MUIM_QIRO_CreateWindow);
 }
 
+void qiroSaveState(Object *app) {
+  DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENV);
+  DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENVARC);
+  DoMethod(app, MUIM_QIRO_StoreSettings);
+}
+
 void qiroRun(Object *app) {
   ULONG signals = 0;
   for (;;) {
@@ -156,6 +162,7 @@ void qiroShutdown(Object *app) {
   DoMethod(app, MUIM_Application_NewInput, &signals);
   DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENV);
   DoMethod(app, MUIM_Application_Save, MUIV_Application_Save_ENVARC);
+  qiro::display::Display::setLostHook({});
   MUI_DisposeObject(app);
 }
 
@@ -193,6 +200,7 @@ int qiroMain(int argc, char **argv, struct classinitialization_function *table) 
     if (handed != HandOver::Done) {
       Object *app = displayAvailable() ? qiroCreateApplication() : nullptr;
       if (app) {
+        qiro::display::Display::setLostHook([app] { qiroSaveState(app); });
         qiroOpenFiles(app, files);
         qiroRun(app);
         qiroShutdown(app);

@@ -42,6 +42,10 @@ Object *qiroCreateApplication(void);
 // Opens the files in tabs of the active viewer window (the first fills a new window's empty
 // tab), or one empty viewer window when there are none.
 void qiroOpenFiles(Object *app, const std::vector<std::string> &files);
+// What an end keeps, kept now: the application data (the recent files) in ENV: and ENVARC:,
+// and the settings. The program's end when its display is lost; a normal end keeps the same
+// through qiroShutdown.
+void qiroSaveState(Object *app);
 // The main loop, until Quit or Ctrl-C.
 void qiroRun(Object *app);
 // Shows the log messages still queued (the library's messages are dropped from then on), saves

@@ -2,6 +2,7 @@
 #include "host/display/sdl/sdl.h"
 
 #include "host/display/sdl/keymap.h"
+#include "host/display/sdl/xconnection.h"
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
@@ -80,6 +81,8 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
                                    : "display: no desktop to show windows on (DISPLAY and "
                                      "WAYLAND_DISPLAY are unset)");
   }
+  if (driver && !strcmp(driver, "x11"))
+    WatchXConnection([](const char *why) { Display::lost(why); });
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
