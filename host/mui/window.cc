@@ -23,14 +23,34 @@ IClass *windowClass() {
   return cl;
 }
 
+// The screen's size in pixels (never 0).
+void screenSize(LONG &width, LONG &height) {
+  int32_t sw = 0, sh = 0;
+  qiro::display::Display::get().screenSize(sw, sh);
+  width = std::max(sw, 1), height = std::max(sh, 1);
+}
+
 // A size asked for as a percentage of the screen, in pixels; other sizes as they are.
 LONG screenPart(LONG asked, bool horizontal) {
   if (asked > MUIV_Window_Width_Screen(100) && asked <= MUIV_Window_Width_Screen(0)) {
-    int32_t sw = 0, sh = 0;
-    qiro::display::Display::get().screenSize(sw, sh);
+    LONG sw, sh;
+    screenSize(sw, sh);
     return (horizontal ? sw : sh) * (MUIV_Window_Width_Screen(0) - asked) / 100;
   }
   return asked;
+}
+
+// The root's limits as the window takes them: its minimum never larger than the screen, so
+// that every window fits on it (the contents then get less than they ask for).
+MUI_MinMax onScreen(const MUI_MinMax &mm) {
+  LONG sw, sh;
+  screenSize(sw, sh);
+  MUI_MinMax m = mm;
+  m.MinWidth = std::clamp<LONG>(mm.MinWidth, 1, sw);
+  m.MinHeight = std::clamp<LONG>(mm.MinHeight, 1, sh);
+  m.MaxWidth = std::max(mm.MaxWidth, m.MinWidth);
+  m.MaxHeight = std::max(mm.MaxHeight, m.MinHeight);
+  return m;
 }
 
 // The asked position on the screen; -1 each when the desktop chooses.
@@ -52,13 +72,15 @@ void openWindow(Object *obj, WindowData *w) {
   w->mri = MUI_RenderInfo{obj, w->app, w->rp.get(), 0};
   SetupTree(w->root, &w->mri);
   AskMinMax(w->root);
-  const MUI_MinMax &mm = AreaData(w->root)->mad_MinMax;
+  const MUI_MinMax mm = onScreen(AreaData(w->root)->mad_MinMax);
   LONG width =
       w->width > 0 ? w->width : std::min(mm.DefWidth, std::max(kDefaultMaxWidth, mm.MinWidth));
   LONG height =
       w->height > 0 ? w->height : std::min(mm.DefHeight, std::max(kDefaultMaxHeight, mm.MinHeight));
-  width = std::clamp(width, std::max<LONG>(mm.MinWidth, 1), std::max<LONG>(mm.MaxWidth, 1));
-  height = std::clamp(height, std::max<LONG>(mm.MinHeight, 1), std::max<LONG>(mm.MaxHeight, 1));
+  LONG sw, sh;  // a window opens no larger than the screen
+  screenSize(sw, sh);
+  width = std::clamp(width, mm.MinWidth, std::clamp(mm.MaxWidth, mm.MinWidth, sw));
+  height = std::clamp(height, mm.MinHeight, std::clamp(mm.MaxHeight, mm.MinHeight, sh));
   qiro::display::WindowSpec spec;
   spec.title = Latin1ToUtf8(w->title);
   spec.width = width, spec.height = height;
@@ -450,12 +472,10 @@ void RelayoutWindow(Object *win, bool sized) {
   if (!sized)
     AskMinMax(w->root);
   HideIfShown(w->root);
-  const MUI_MinMax &mm = AreaData(w->root)->mad_MinMax;
+  const MUI_MinMax mm = onScreen(AreaData(w->root)->mad_MinMax);
   w->window->setSizeLimits(mm.MinWidth, mm.MinHeight, mm.MaxWidth, mm.MaxHeight);
-  LONG width =
-      std::clamp<LONG>(w->window->width(), mm.MinWidth, std::max(mm.MaxWidth, mm.MinWidth));
-  LONG height =
-      std::clamp<LONG>(w->window->height(), mm.MinHeight, std::max(mm.MaxHeight, mm.MinHeight));
+  LONG width = std::clamp<LONG>(w->window->width(), mm.MinWidth, mm.MaxWidth);
+  LONG height = std::clamp<LONG>(w->window->height(), mm.MinHeight, mm.MaxHeight);
   if (width != w->window->width() || height != w->window->height())
     w->window->resize(width, height);
   w->rp->setSurface(w->window->surface());

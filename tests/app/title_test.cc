@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/title_class.h"
 #include "app/window.h"
+#include "host/mui/widgets/textlayout.h"
 #include "view/documentview_class.h"
 #include "app_test.h"
 
@@ -121,6 +122,43 @@ TEST_F(TabBar, ADroppedPdfOpensAndOtherFilesAreIgnored) {
   ASSERT_TRUE(tabView(win, 0));
   EXPECT_EQ(tabCount(win), 1);
   EXPECT_EQ(tabText(win, 0), paper);
+}
+
+// Twelve tabs of long paths: the window stays within the screen and can still be made
+// narrower, every tab's close box is inside it and closes its tab, and every tab shows the end
+// of its file name.
+TEST_F(TabBar, TabsOfLongPathsFitTheWindow) {
+  const std::string deep = "a-directory-with-a-rather-long-name/and-another-one-below-it/";
+  fixtures::fs::create_directories(dir / deep);
+  constexpr int kTabs = 12;
+  for (int i = 1; i <= kTabs; i++) {
+    const std::string name = deep + "report-" + std::to_string(10 + i) + ".pdf";
+    DoMethod(app, MUIM_QIRO_OpenFile, 0, document(name).c_str(), 1);
+  }
+  Object *win = viewerWindows()[0];
+  auto *dw = displayWindow(win);
+  step();
+  ASSERT_EQ(tabCount(win), kTabs);
+  EXPECT_LE(dw->width(), qiro::display::HeadlessDisplay::kScreenWidth);
+  for (int i = 0; i < kTabs; i++) {
+    Object *text = childAt(childAt(titleBar(win), i), 0);
+    const std::string shown = host::mui::ShortenToFit(_font(text), tabText(win, i), _mwidth(text));
+    const std::string end = std::to_string(11 + i) + ".pdf";
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), end.size())), end) << shown;
+  }
+  auto &d = qiro::display::HeadlessDisplay::get();
+  d.userResize(dw, 700, dw->height());
+  step();
+  EXPECT_EQ(dw->width(), 700);
+  // The boxes from the last tab on: each is inside the window, right of its title.
+  for (int i = kTabs - 1; i > 0; i--) {
+    Object *title = childAt(titleBar(win), i);
+    const LONG x = _right(title) + 3, y = (_top(title) + _bottom(title)) / 2;
+    EXPECT_LT(x, dw->width());
+    d.click(dw, x, y);
+    step();
+    EXPECT_EQ(tabCount(win), i);
+  }
 }
 
 TEST(MapRawKey, DigitsByPosition) {

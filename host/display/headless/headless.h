@@ -26,9 +26,13 @@ class HeadlessDisplay final : public Display {
   void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
   void screenSize(int32_t &width, int32_t &height) override {
-    width = kScreenWidth, height = kScreenHeight;
+    width = screenWidth_, height = screenHeight_;
   }
   static constexpr int32_t kScreenWidth = 1920, kScreenHeight = 1080;
+  // The virtual screen's size, kScreenWidth x kScreenHeight until a test sets another.
+  void setScreenSize(int32_t width, int32_t height) {
+    screenWidth_ = width, screenHeight_ = height;
+  }
 
   // Input as a user would give it; every call queues events and wakes the main task.
   void inject(Event ev);
@@ -60,6 +64,7 @@ class HeadlessDisplay final : public Display {
   std::deque<Event> queue_;
   std::vector<HeadlessWindow *> windows_;
   uint64_t clock_ = 0, wakeTime_ = 0;
+  int32_t screenWidth_ = kScreenWidth, screenHeight_ = kScreenHeight;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
   std::string clipboard_;

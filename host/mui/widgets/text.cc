@@ -13,7 +13,7 @@ namespace {
 struct TextState {
   std::string contents, preparse;
   char hichar = 0;
-  bool setMin = true, setMax = false, setVMax = true;
+  bool setMin = true, setMax = false, setVMax = true, shorten = false;
 };
 
 struct Data {
@@ -54,6 +54,10 @@ void apply(IClass *cl, Object *obj, TagItem *tags, bool redraw) {
       case MUIA_Text_SetVMax:
         s.setVMax = t->ti_Data != 0;
         break;
+      case MUIA_Text_Shorten:
+        changed = changed || s.shorten != (t->ti_Data != 0);
+        s.shorten = t->ti_Data != 0;
+        break;
     }
   }
   if (changed && redraw && (_flags(obj) & MADF_SHOWN))
@@ -66,7 +70,7 @@ IPTR askMinMax(IClass *cl, Object *obj, MUIP_AskMinMax *msg) {
   const auto lines = ParseText(s.preparse, s.contents);
   const LONG w = TextBlockWidth(_font(obj), lines), h = TextBlockHeight(_font(obj), lines);
   MUI_MinMax *mm = msg->MinMaxInfo;
-  if (s.setMin)
+  if (s.setMin && !s.shorten)
     mm->MinWidth += w;
   mm->DefWidth += w;
   mm->MaxWidth = s.setMax ? mm->DefWidth : MUI_MAXMAX;
@@ -83,8 +87,12 @@ IPTR draw(IClass *cl, Object *obj, MUIP_Draw *msg) {
   TextState &s = state(cl, obj);
   RastPort *rp = _rp(obj);
   SetAPen(rp, MPEN_TEXT);
-  DrawTextBlock(rp, _font(obj), ParseText(s.preparse, s.contents), _mleft(obj), _mtop(obj),
-                _mwidth(obj), _mheight(obj), s.hichar);
+  std::vector<TextLine> lines = ParseText(s.preparse, s.contents);
+  if (s.shorten)
+    for (TextLine &l : lines)
+      l.text = ShortenToFit(_font(obj), l.text, _mwidth(obj));
+  DrawTextBlock(rp, _font(obj), lines, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj),
+                s.hichar);
   return 0;
 }
 

@@ -13,6 +13,10 @@
 #define MUIA_Text_SetMin 0x80471104    // I: minimum width is the text's (default TRUE)
 #define MUIA_Text_SetMax 0x80471105    // I: maximum width is the text's (default FALSE)
 #define MUIA_Text_SetVMax 0x80471106   // I: maximum height is the text's (default TRUE)
+// IS: a line wider than the room it is given is cut to fit, "..." in the middle: the end from
+// the last '/' on (a path's file name) is kept as far as it fits. The minimum width is then 0:
+// whoever lays the text out sets the least it shows. Default FALSE.
+#define MUIA_Text_Shorten 0x80471107
 
 namespace host::mui {
 IPTR TextDispatcher(struct IClass *cl, Object *obj, Msg msg);

@@ -69,6 +69,39 @@ LONG TextBlockHeight(TextFont *font, const std::vector<TextLine> &lines) {
   return LONG(lines.size()) * (font ? font : DefaultFont())->tf_YSize;
 }
 
+namespace {
+
+// The largest k of 0 ... most for which ok(k) holds, ok holding up to some k and not after it.
+template <class Ok>
+size_t largest(size_t most, Ok ok) {
+  size_t lo = 0, hi = most;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo + 1) / 2;
+    if (ok(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+}  // namespace
+
+std::string ShortenToFit(TextFont *font, const std::string &latin1, LONG width) {
+  auto fits = [&](const std::string &s) { return FontTextLength(font, Latin1ToUtf8(s)) <= width; };
+  if (fits(latin1))
+    return latin1;
+  const std::string dots = "...";
+  const size_t n = latin1.size(), slash = latin1.rfind('/');
+  const size_t end = slash == std::string::npos ? n : n - slash;  // the end to keep, '/' included
+  // The most characters of the end that fit after the dots, then of the start before them.
+  const size_t tail = largest(end, [&](size_t k) { return fits(dots + latin1.substr(n - k)); });
+  const size_t head = tail < end ? 0 : largest(n - tail - 1, [&](size_t k) {
+    return fits(latin1.substr(0, k) + dots + latin1.substr(n - tail));
+  });
+  return latin1.substr(0, head) + dots + latin1.substr(n - tail);
+}
+
 void DrawTextBlock(RastPort *rp, TextFont *font, const std::vector<TextLine> &lines, LONG left,
                    LONG top, LONG width, LONG height, char hichar) {
   if (width <= 0 || height <= 0)

@@ -21,6 +21,9 @@ struct TextLine {
 std::vector<TextLine> ParseText(std::string_view preparse, std::string_view text);
 LONG TextBlockWidth(TextFont *font, const std::vector<TextLine> &lines);
 LONG TextBlockHeight(TextFont *font, const std::vector<TextLine> &lines);
+// The line as it fits into width: whole when it fits, else its start, "..." and its end, the
+// end being the text from the last '/' on (the whole text without one) as far as that fits.
+std::string ShortenToFit(TextFont *font, const std::string &latin1, LONG width);
 // Draws the lines into the box in the current foreground pen, centred vertically and clipped
 // to the box. hichar: the first occurrence of that letter (any case) is underlined; 0 none.
 void DrawTextBlock(RastPort *rp, TextFont *font, const std::vector<TextLine> &lines, LONG left,

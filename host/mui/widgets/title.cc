@@ -1,6 +1,7 @@
 // Title.mui: switching pages by click, marking the title of the page shown, close boxes and
-// dragging titles. Closable titles are laid out by a hook of our own that keeps a square
-// beside each title for its box.
+// dragging titles. Closable titles are laid out by a hook of our own that shares the bar's
+// width out among them, keeping a square beside each for its box; their texts are cut to fit,
+// so that the bar never needs more than a few titles' room, however many there are.
 #include "host/mui/widgets/title.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "host/graphics.h"
 #include "host/mui/data.h"
 #include "host/mui/handler.h"
+#include "host/mui/widgets/text.h"
 #include "host/mui/window.h"
 
 namespace host::mui {
@@ -16,6 +18,8 @@ namespace host::mui {
 namespace {
 
 constexpr LONG kDragDistance = 4;  // pixels the pointer moves before a press becomes a drag
+constexpr LONG kMinTitles = 3;     // titles the bar's minimum width has room for
+constexpr const char *kFewCharacters = "abcd";  // what a title shows at the least
 
 struct Data {
   MUI_EventHandlerNode ehn;
@@ -61,7 +65,8 @@ LONG indexOf(Object *obj, Object *title) {
   return it == kids.end() ? -1 : static_cast<LONG>(it - kids.begin());
 }
 
-// Equal cells side by side, each a title and its close box.
+// Equal cells side by side, each a title and its close box; a cell narrower than a box is all
+// box.
 IPTR layoutTitles(Hook *, APTR object, APTR message) {
   auto *obj = static_cast<Object *>(object);
   auto *lm = static_cast<MUI_LayoutMsg *>(message);
@@ -75,18 +80,30 @@ IPTR layoutTitles(Hook *, APTR object, APTR message) {
   }
   const LONG box = std::max<LONG>(defh, 8), gaps = std::max<LONG>(n - 1, 0) * spacing;
   if (lm->lm_Type == MUILM_MINMAX) {
-    lm->lm_MinMax = {n * (minw + box) + gaps, minh, MUI_MAXMAX, std::max(defh, minh) * 2,
-                     n * (defw + box) + gaps, defh};
+    const LONG few = std::min(n, kMinTitles);
+    const LONG cell = minw + FontTextLength(_font(obj), kFewCharacters) + box;
+    lm->lm_MinMax = {few * cell + std::max<LONG>(few - 1, 0) * spacing,
+                     minh,
+                     MUI_MAXMAX,
+                     std::max(defh, minh) * 2,
+                     n * (defw + box) + gaps,
+                     defh};
     return 0;
   }
   if (lm->lm_Type != MUILM_LAYOUT || n == 0)
     return 0;
-  data(obj)->box = box;
-  const LONG cell = (lm->lm_Layout.Width - gaps) / n;
+  const LONG cell = std::max<LONG>((lm->lm_Layout.Width - gaps) / n, 1);
+  data(obj)->box = std::min(box, cell);
   for (LONG i = 0; i < n; ++i)
-    MUI_Layout(kids[i], i * (cell + spacing), 0, std::max<LONG>(cell - box, 0),
-               lm->lm_Layout.Height, 0);
+    MUI_Layout(kids[i], i * (cell + spacing), 0, cell - data(obj)->box, lm->lm_Layout.Height, 0);
   return 0;
+}
+
+// A closable bar's titles show as much of their texts as their cells hold.
+void shortenTitles(Object *obj) {
+  if (data(obj)->closable)
+    for (Object *t : Children(obj))
+      set(t, MUIA_Text_Shorten, TRUE);
 }
 
 Hook kLayoutHook = {{}, layoutTitles, nullptr, nullptr};
@@ -223,6 +240,7 @@ DISPATCHER(TitleDispatcher) {
       InitHandler(&d->ehn, o, cl);
       d->closable = closable;
       d->draggable = GetTagData(MUIA_Title_Draggable, FALSE, ops->ops_AttrList);
+      shortenTitles(o);
       return reinterpret_cast<IPTR>(o);
     }
     case OM_GET: {
@@ -249,6 +267,12 @@ DISPATCHER(TitleDispatcher) {
       DoMethod(d->watched, MUIM_KillNotifyObj, MUIA_Group_ActivePage, obj);
       d->watched = nullptr;
       return DoSuperMethodA(cl, obj, msg);
+    }
+    case OM_ADDMEMBER:
+    case MUIM_Group_AddTail: {
+      const IPTR r = DoSuperMethodA(cl, obj, msg);
+      shortenTitles(obj);
+      return r;
     }
     case OM_REMMEMBER:
       if (reinterpret_cast<opMember *>(msg)->opam_Object == data(obj)->pressed)

@@ -241,3 +241,21 @@ TEST(Events, WindowsOpenAtAPartOfTheScreenAndWhereTheyAreAskedTo) {
   EXPECT_EQ(xget(win, MUIA_Window_ID), MAKE_ID('Q', 'I', 'W', 'O'));
   EXPECT_EQ(DoMethod(a.app, MUIM_Application_OpenConfigWindow, 0), 0u);
 }
+
+// Contents wider and taller than the screen, in a window asked larger still: the window opens
+// as large as the screen, and its minimum is no larger.
+TEST(Events, NoWindowIsLargerThanTheScreen) {
+  using qiro::display::HeadlessDisplay;
+  Screen a(Probe("p"), 200, 100);
+  Object *big = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 3000, MUIA_FixHeight, 2000, TAG_DONE);
+  Object *win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, big, MUIA_Window_Width, 4000,
+                              MUIA_Window_Height, 3000, TAG_DONE);
+  DoMethod(a.app, OM_ADDMEMBER, win);
+  set(win, MUIA_Window_Open, TRUE);
+  auto *shown = reinterpret_cast<qiro::display::HeadlessWindow *>(xget(win, MUIA_Window_Window));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width(), HeadlessDisplay::kScreenWidth);
+  EXPECT_EQ(shown->height(), HeadlessDisplay::kScreenHeight);
+  EXPECT_LE(shown->minWidth(), HeadlessDisplay::kScreenWidth);
+  EXPECT_LE(shown->minHeight(), HeadlessDisplay::kScreenHeight);
+}

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "host/graphics.h"
+#include "host/mui/widgets/textlayout.h"
 #include "host/mui/widgets/widgets.h"
 #include "tests/harness/screen.h"
 
 #include <cstring>
 
 using harness::Screen;
+using host::mui::ShortenToFit;
 
 namespace {
 
@@ -87,6 +89,45 @@ TEST(MakeObject, ButtonsAndLabelsTakeTheKeyLetterOut) {
   EXPECT_EQ(MUI_MakeObject(12345, 0), nullptr);
   for (Object *o : {b, l, r})
     MUI_DisposeObject(o);
+}
+
+TEST(ShortenToFit, KeepsThePathsEndAndAsMuchOfItsStartAsFits) {
+  TextFont *font = DefaultFont();
+  auto width = [&](const std::string &s) { return FontTextLength(font, s); };
+  const std::string path = "/home/user/documents/report-07.pdf";
+  const std::string cases[] = {
+      path,
+      "/home.../report-07.pdf",
+      ".../report-07.pdf",  // the file name alone fits
+      "...07.pdf",          // not even that: its end
+      "...",
+  };
+  for (const std::string &want : cases)
+    EXPECT_EQ(ShortenToFit(font, path, width(want)), want);
+  EXPECT_EQ(ShortenToFit(font, "no slash in it", width("...in it")), "...in it");
+}
+
+// A text cut to fit draws what ShortenToFit gives for its room, and asks for no room itself.
+TEST(Text, AShortenedTextShowsItsStartDotsAndEnd) {
+  const char *path = "/home/user/documents/a-long-directory/report-07.pdf";
+  Object *cut =
+      MUI_NewObject(MUIC_Text, MUIA_Text_Contents, path, MUIA_Text_Shorten, TRUE, TAG_DONE);
+  Object *plain = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", TAG_DONE);
+  Screen ui(MUI_NewObject(MUIC_Group, MUIA_Group_Child, cut, MUIA_Group_Child, plain, TAG_DONE),
+            120, 60);
+  ASSERT_EQ(ui.window()->width(), 120);
+  const std::string shown = ShortenToFit(_font(cut), path, _mwidth(cut));
+  EXPECT_NE(shown.find("..."), std::string::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 4), ".pdf");
+  set(plain, MUIA_Text_Contents, shown.c_str());
+  ui.run();
+  ASSERT_EQ(_mwidth(plain), _mwidth(cut));
+  int differ = 0;
+  for (LONG y = 0; y < _mheight(cut); ++y)
+    for (LONG x = 0; x < _mwidth(cut); ++x)
+      differ += ui.pixel(_mleft(cut) + x, _mtop(cut) + y) !=
+                ui.pixel(_mleft(plain) + x, _mtop(plain) + y);
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(MakeObject, ButtonUnderlinesItsKeyLetter) {

@@ -33,6 +33,8 @@ class SearchTest : public ::testing::Test {
   void TearDown() override {
     screen.reset();
     MUI_DisposeObject(renderer);
+    HeadlessDisplay::get().setScreenSize(HeadlessDisplay::kScreenWidth,
+                                         HeadlessDisplay::kScreenHeight);
   }
 
   // Opens the document in a view of its own window and finds the bar's gadgets.
@@ -244,6 +246,8 @@ TEST_F(SearchTest, OnePageDocumentWrapsToItsFirstHit) {
 
 // Every page in sight at once, so that a marker left behind would show.
 TEST_F(SearchTest, MarksEachHitAndTakesTheMarkOffTheHitBefore) {
+  // A window as tall as three pages, on a screen that holds it.
+  HeadlessDisplay::get().setScreenSize(HeadlessDisplay::kScreenWidth, 1700);
   open(fixtures::writeSearchText(dir / "search.pdf"), 640, 1700);
   std::vector<Hit> hits =
       bridgeHits(path, "alpha", 5);  // three on page 1, one on 3, the first again
