@@ -34,6 +34,7 @@ struct TemplateItem {
 struct Token {
   std::string text;
   bool quoted = false;
+  bool valueQuoted = false;       // the text after the "=" was in quotes
   size_t eq = std::string::npos;  // an unquoted "=" inside the token
   std::string rest;               // the argument text from this token to the end (for /F)
 };
@@ -144,7 +145,8 @@ std::optional<std::vector<Token>> tokenize(const std::string &line) {
           t.eq = t.text.size();
           t.text += '=';
           ++i;
-          if (i < n && line[i] == '"' && !quoted(t.text))
+          t.valueQuoted = i < n && line[i] == '"';
+          if (t.valueQuoted && !quoted(t.text))
             return std::nullopt;
           continue;
         }
@@ -363,6 +365,21 @@ bool SplitArguments(const char *line, std::vector<std::string> *out) {
   for (const Token &t : *tokens)
     out->push_back(t.text);
   return true;
+}
+
+bool ArgumentQuoted(const char *line, const char *key) {
+  auto tokens = tokenize(line ? line : "");
+  bool quoted = false;  // the last value given counts, as it does for ReadArgs
+  for (size_t k = 0; tokens && k < tokens->size(); ++k) {
+    const Token &t = (*tokens)[k];
+    if (t.quoted || strcasecmp(t.text.substr(0, t.eq).c_str(), key) != 0)
+      continue;
+    if (t.eq != std::string::npos)
+      quoted = t.valueQuoted;
+    else if (k + 1 < tokens->size())
+      quoted = (*tokens)[++k].quoted;
+  }
+  return quoted;
 }
 
 RDArgs *NewRDArgs() {

@@ -38,6 +38,9 @@ namespace host {
 void SetProgramArguments(int argc, char **argv);
 // Splits a command line as ReadArgs does (blanks, quotes, escapes); FALSE for an unmatched quote.
 bool SplitArguments(const char *line, std::vector<std::string> *out);
+// Whether the value of the keyword key in a command line is written in quotes (KEY="..." or
+// KEY "..."); FALSE when it is not, or not given.
+bool ArgumentQuoted(const char *line, const char *key);
 // Storage for AllocDosObject(DOS_RDARGS) and FreeDosObject.
 struct RDArgs *NewRDArgs();
 void DeleteRDArgs(struct RDArgs *args);

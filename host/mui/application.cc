@@ -142,6 +142,8 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
                    reinterpret_cast<IPTR>((a()->port ? a()->port->name() : none).c_str()),
                TRUE;
       }
+      if (m->opg_AttrID == MUIA_Application_RexxMsg)
+        return *m->opg_Storage = reinterpret_cast<IPTR>(ApplicationPort::Current()), TRUE;
       if (m->opg_AttrID == MUIA_Application_Menustrip)
         return *m->opg_Storage = reinterpret_cast<IPTR>(a()->menustrip), TRUE;
       return DoSuperMethodA(cl, obj, msg);

@@ -15,28 +15,29 @@ namespace host::mui {
 struct ApplicationPort::Impl {
   std::unique_ptr<rexx::RexxServer> server;
   MUI_Command *commands;
+  bool serving = false;
 };
 
-std::unique_ptr<ApplicationPort> ApplicationPort::Open(const std::string &base,
-                                                       MUI_Command *commands, Task *task,
-                                                       ULONG wakeSignals) {
-  if (base.empty() || !commands)
-    return nullptr;
-  auto server = rexx::RexxServer::Open(base, [task, wakeSignals] { Signal(task, wakeSignals); });
-  if (!server)
-    return nullptr;
-  std::unique_ptr<ApplicationPort> p(new ApplicationPort);
-  p->impl_ = std::make_unique<Impl>(Impl{std::move(server), commands});
-  return p;
-}
+namespace {
 
-ApplicationPort::~ApplicationPort() = default;
+thread_local const RexxMsg *running = nullptr;
 
-const std::string &ApplicationPort::name() const {
-  return impl_->server->name();
-}
+// Makes the line the current command for as long as it runs.
+class Running {
+ public:
+  explicit Running(const std::string &line) : text_(line), outer_(running) {
+    msg_.rm_Args[0] = text_.data();
+    running = &msg_;
+  }
+  ~Running() { running = outer_; }
 
-LONG ApplicationPort::Run(Object *app, MUI_Command *commands, const std::string &line) {
+ private:
+  std::string text_;
+  RexxMsg msg_{};
+  const RexxMsg *outer_;
+};
+
+LONG parseAndRun(Object *app, MUI_Command *commands, const std::string &line) {
   size_t start = 0;
   while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
     ++start;
@@ -72,10 +73,46 @@ LONG ApplicationPort::Run(Object *app, MUI_Command *commands, const std::string 
   return rc;
 }
 
+}  // namespace
+
+std::unique_ptr<ApplicationPort> ApplicationPort::Open(const std::string &base,
+                                                       MUI_Command *commands, Task *task,
+                                                       ULONG wakeSignals) {
+  if (base.empty() || !commands)
+    return nullptr;
+  auto server = rexx::RexxServer::Open(base, [task, wakeSignals] { Signal(task, wakeSignals); });
+  if (!server)
+    return nullptr;
+  std::unique_ptr<ApplicationPort> p(new ApplicationPort);
+  p->impl_ = std::make_unique<Impl>(Impl{std::move(server), commands});
+  return p;
+}
+
+ApplicationPort::~ApplicationPort() = default;
+
+const std::string &ApplicationPort::name() const {
+  return impl_->server->name();
+}
+
+LONG ApplicationPort::Run(Object *app, MUI_Command *commands, const std::string &line) {
+  if (line.find('\0') != std::string::npos)
+    return RC_ERROR;
+  Running current(line);
+  return parseAndRun(app, commands, line);
+}
+
+const RexxMsg *ApplicationPort::Current() {
+  return running;
+}
+
 void ApplicationPort::Serve(Object *app) {
+  if (impl_->serving)
+    return;
+  impl_->serving = true;
   rexx::Command cmd;
   while (impl_->server->Next(&cmd))
     impl_->server->Reply(cmd.id, Run(app, impl_->commands, cmd.line), "");
+  impl_->serving = false;
 }
 
 }  // namespace host::mui

@@ -1,17 +1,21 @@
-// The socket side of ARexx ports: naming, the peer check, line framing and the server thread.
+// The socket side of ARexx ports: naming, the peer check, line framing and the server thread,
+// which polls the listening socket, a wake-up event and every connection.
 #include "host/rexx/rexxport.h"
 
 #include "host/dos/assigns.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 namespace host::rexx {
 
@@ -19,6 +23,10 @@ namespace {
 
 constexpr size_t kMaxLine = 4096;
 constexpr int kMaxCopies = 99;
+// How long a connection may take to send its next line.
+constexpr auto kLineWait = std::chrono::seconds(5);
+// Beyond this many connections, later ones wait in the listening queue until one ends.
+constexpr size_t kMaxConnections = 128;
 
 bool address(const std::string &path, sockaddr_un *a) {
   std::memset(a, 0, sizeof *a);
@@ -29,13 +37,22 @@ bool address(const std::string &path, sockaddr_un *a) {
   return true;
 }
 
-int connectTo(const std::string &path) {
+// Both directions of the socket wait at most ms (a blocking connect to a full queue too).
+void bound(int fd, int ms) {
+  const timeval tv{ms / 1000, std::max(ms % 1000, ms ? 0 : 1) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+int connectTo(const std::string &path, int timeoutMs) {
   sockaddr_un a;
   if (!address(path, &a))
     return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0)
     return -1;
+  if (timeoutMs >= 0)
+    bound(fd, timeoutMs);
   if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
     return fd;
   close(fd);
@@ -118,18 +135,18 @@ int listenAt(const std::string &path) {
   if (!address(path, &a))
     return -1;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
       return -1;
     const mode_t old = umask(0177);
     const int bound = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
     umask(old);
-    if (bound == 0 && listen(fd, 8) == 0)
+    if (bound == 0 && listen(fd, SOMAXCONN) == 0)
       return fd;
     close(fd);
     if (errno != EADDRINUSE || attempt)
       return -1;
-    const int other = connectTo(path);
+    const int other = connectTo(path, 1000);
     if (other >= 0) {  // a running program has it
       close(other);
       return -1;
@@ -139,7 +156,30 @@ int listenAt(const std::string &path) {
   return -1;
 }
 
+void signalEvent(int fd) {
+  const uint64_t one = 1;
+  while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+bool hungUp(int fd) {
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 }  // namespace
+
+// One peer: the bytes of lines to come, the reply being written, the command it waits for.
+struct RexxServer::Connection {
+  int fd;
+  std::string in, out;
+  uint64_t pending = 0;  // the command queued or running for it
+  bool ended = false;    // the peer sends no more
+  bool dead = false;     // closed, to be removed
+  Clock::time_point deadline;
+
+  bool waitsForLine() const { return !pending && out.empty(); }
+};
 
 std::string PortDirectory() {
   const std::string runtime = RuntimeDir();
@@ -158,10 +198,17 @@ std::unique_ptr<RexxServer> RexxServer::Open(const std::string &base, std::funct
     const int fd = listenAt(path);
     if (fd < 0)
       continue;
+    const int event = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (event < 0) {
+      close(fd);
+      unlink(path.c_str());
+      return nullptr;
+    }
     std::unique_ptr<RexxServer> s(new RexxServer);
     s->name_ = name;
     s->path_ = path;
     s->listenFd_ = fd;
+    s->wakeFd_ = event;
     s->wake_ = std::move(wake);
     s->thread_ = std::thread([p = s.get()] { p->serve(); });
     return s;
@@ -173,88 +220,164 @@ RexxServer::~RexxServer() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
-    if (connFd_ >= 0)
-      shutdown(connFd_, SHUT_RDWR);
   }
-  shutdown(listenFd_, SHUT_RDWR);
-  replied_.notify_all();
+  signalEvent(wakeFd_);
   if (thread_.joinable())
     thread_.join();
+  for (auto &c : connections_)
+    close(c->fd);
   close(listenFd_);
+  close(wakeFd_);
   unlink(path_.c_str());
 }
 
 void RexxServer::serve() {
-  for (;;) {
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) {
-        if (fd >= 0)
-          close(fd);
-        return;
-      }
-      connFd_ = fd;
+  std::vector<pollfd> fds;
+  std::vector<Connection *> polled;
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    fds.assign({{wakeFd_, POLLIN, 0},
+                {listenFd_, short(connections_.size() < kMaxConnections ? POLLIN : 0), 0}});
+    polled.clear();
+    for (auto &c : connections_) {
+      // A connection with a command outstanding is polled for its hang-up alone.
+      fds.push_back({c->fd,
+                     short(!c->out.empty()                  ? POLLOUT
+                           : c->waitsForLine() && !c->ended ? POLLIN
+                                                            : 0),
+                     0});
+      polled.push_back(c.get());
     }
+    const int timeout = pollTimeout(Clock::now());
+    lock.unlock();
+    const int ready = poll(fds.data(), fds.size(), timeout);
+    lock.lock();
+    if (ready < 0 && errno != EINTR)
+      return;
+    if (fds[0].revents) {
+      uint64_t count;
+      while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+      }
+    }
+    const auto now = Clock::now();
+    if (fds[1].revents)
+      acceptAll(now);
+    bool arrived = false;
+    for (size_t i = 0; i < polled.size(); ++i)
+      arrived |= handle(*polled[i], fds[i + 2].revents, now);
+    std::erase_if(connections_, [](const auto &c) { return c->dead; });
+    if (arrived && wake_) {
+      lock.unlock();
+      wake_();
+      lock.lock();
+    }
+  }
+}
+
+int RexxServer::pollTimeout(Clock::time_point now) const {
+  int ms = -1;
+  for (const auto &c : connections_) {
+    if (!c->waitsForLine())
+      continue;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(c->deadline - now).count();
+    const int wait = int(std::clamp<long long>(left, 0, 60000));
+    ms = ms < 0 ? wait : std::min(ms, wait);
+  }
+  return ms;
+}
+
+void RexxServer::acceptAll(Clock::time_point now) {
+  while (connections_.size() < kMaxConnections) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED)
         continue;
       return;
     }
-    if (sameUser(fd))
-      converse(fd);
-    std::lock_guard lock(mutex_);
-    connFd_ = -1;
-    close(fd);
+    if (!sameUser(fd)) {
+      close(fd);
+      continue;
+    }
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->deadline = now + kLineWait;
+    connections_.push_back(std::move(c));
   }
 }
 
-// Each line becomes a command for the owner's thread; its answer goes back before the next line is
-// read.
-void RexxServer::converse(int fd) {
-  LineReader reader(fd);
-  std::string line;
-  while (reader.next(&line)) {
-    std::unique_lock lock(mutex_);
-    if (stop_)
-      return;
-    const uint64_t id = nextId_++;
-    queue_.push_back({id, line});
-    waiting_ = id;
-    answered_ = false;
-    lock.unlock();
-    if (wake_)
-      wake_();
-    lock.lock();
-    replied_.wait(lock, [&] { return answered_ || stop_; });
-    if (stop_)
-      return;
-    const std::string reply = std::to_string(rc_) + " " + result_ + "\n";
-    lock.unlock();
-    if (!writeAll(fd, reply))
-      return;
+// Moves one connection on by what poll saw; true when it queued a command.
+bool RexxServer::handle(Connection &c, short events, Clock::time_point now) {
+  if (c.dead)
+    return false;
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) {
+    drop(c);
+    return false;
   }
+  if (events & POLLIN) {
+    char buf[4096];
+    const ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n > 0)
+      c.in.append(buf, size_t(n));
+    else if (n == 0)
+      c.ended = true;
+    else if (errno != EAGAIN && errno != EINTR)
+      return drop(c), false;
+  }
+  if (events & POLLOUT) {
+    const ssize_t n = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN && errno != EINTR)
+      return drop(c), false;
+    c.out.erase(0, size_t(std::max<ssize_t>(n, 0)));
+    if (c.out.empty())
+      c.deadline = now + kLineWait;
+  }
+  if (!c.waitsForLine())
+    return false;
+  const size_t nl = c.in.find('\n');
+  if (nl == std::string::npos) {
+    if (c.ended || c.in.size() > kMaxLine || now >= c.deadline)
+      drop(c);
+    return false;
+  }
+  if (nl > kMaxLine)
+    return drop(c), false;
+  c.pending = nextId_++;
+  queue_.push_back({&c, {c.pending, c.in.substr(0, nl)}});
+  c.in.erase(0, nl + 1);
+  return true;
+}
+
+void RexxServer::drop(Connection &c) {
+  std::erase_if(queue_, [&](const Queued &q) { return q.from == &c; });
+  close(c.fd);
+  c.dead = true;
 }
 
 bool RexxServer::Next(Command *out) {
   std::lock_guard lock(mutex_);
-  if (queue_.empty())
-    return false;
-  *out = std::move(queue_.front());
-  queue_.pop_front();
-  return true;
+  while (!queue_.empty()) {
+    Queued q = std::move(queue_.front());
+    queue_.pop_front();
+    // The port's thread may not have seen the hang-up yet; it closes the connection when it does.
+    if (hungUp(q.from->fd))
+      continue;
+    *out = std::move(q.command);
+    return true;
+  }
+  return false;
 }
 
 void RexxServer::Reply(uint64_t id, LONG rc, const std::string &result) {
   {
     std::lock_guard lock(mutex_);
-    if (id != waiting_ || answered_)
+    auto it = std::find_if(connections_.begin(), connections_.end(),
+                           [&](const auto &c) { return c->pending == id && !c->dead; });
+    if (it == connections_.end())
       return;
-    rc_ = rc;
-    result_ = result.substr(0, result.find('\n'));
-    answered_ = true;
+    (*it)->pending = 0;
+    (*it)->out = std::to_string(rc) + " " + result.substr(0, result.find('\n')) + "\n";
   }
-  replied_.notify_all();
+  signalEvent(wakeFd_);
 }
 
 bool SendCommands(const std::string &port, const std::vector<std::string> &commands,
@@ -262,14 +385,9 @@ bool SendCommands(const std::string &port, const std::vector<std::string> &comma
   const std::string path = portPath(port);
   if (path.empty())
     return false;
-  const int fd = connectTo(path);
+  const int fd = connectTo(path, timeoutMs);
   if (fd < 0)
     return false;
-  if (timeoutMs >= 0) {
-    const timeval tv{timeoutMs / 1000, timeoutMs % 1000 * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  }
   LineReader reader(fd);
   bool ok = true;
   for (const std::string &c : commands) {
@@ -288,9 +406,9 @@ bool SendCommands(const std::string &port, const std::vector<std::string> &comma
   return ok;
 }
 
-bool PortExists(const std::string &port) {
+bool PortExists(const std::string &port, int timeoutMs) {
   const std::string path = portPath(port);
-  const int fd = path.empty() ? -1 : connectTo(path);
+  const int fd = path.empty() ? -1 : connectTo(path, timeoutMs);
   if (fd < 0)
     return false;
   close(fd);

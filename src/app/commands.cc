@@ -1,12 +1,9 @@
 // The command table and its one hook, told apart by the hook data.
 #include "app/commands.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
-
 #include "app/application.h"
 #include "app/settings_class.h"
+#include "host/dos.h"
 
 namespace {
 
@@ -17,6 +14,12 @@ void toFront(Object *app) {
     win = reinterpret_cast<Object *>(DoMethod(app, MUIM_QIRO_FindWindowByID, -1));
   DoMethod(win, MUIM_Window_ToFront);
   set(win, MUIA_Window_Activate, TRUE);
+}
+
+// A quoted FILE is a path as it stands.
+bool fileQuoted(Object *app) {
+  const auto *msg = reinterpret_cast<const RexxMsg *>(xget(app, MUIA_Application_RexxMsg));
+  return msg && host::ArgumentQuoted(msg->rm_Args[0], "FILE");
 }
 
 IPTR Rexx(struct Hook *h, APTR obj, APTR params) {
@@ -31,7 +34,7 @@ IPTR Rexx(struct Hook *h, APTR obj, APTR params) {
       break;
     case REXX_OPEN: {
       char *file = reinterpret_cast<char *>(args[0]);
-      if (file)
+      if (file && !fileQuoted(app))
         qiroDecodeFileName(file);
       DoMethod(app, MUIM_QIRO_OpenFile, 0, file, args[1] ? 0 : 2);
       break;
@@ -64,9 +67,6 @@ struct MUI_Command rexxcommands[] = {
 };
 
 void qiroDecodeFileName(char *file) {
-  struct stat st;
-  if (std::strchr(file, ' ') || stat(file, &st) == 0)
-    return;
   for (char *p = file; *p; p++)
     if (*p == '\\')
       *p = ' ';

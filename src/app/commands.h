@@ -12,7 +12,7 @@ enum { REXX_ABOUT, REXX_SAVE, REXX_OPEN, REXX_APPTOFRONT };
 
 extern struct MUI_Command rexxcommands[];
 
-// A handed-over FILE as a path: a sender writes each space as a backslash, and quotes a path
-// with a backslash of its own, with its spaces as they are. So a name that exists as given, or
-// that holds a space, is kept; otherwise every backslash becomes a space, in place.
+// An unquoted handed-over FILE as a path: its sender wrote each space as a backslash, so every
+// backslash becomes a space, in place. A sender quotes a path that holds a space or a backslash
+// of its own, and a quoted FILE is taken as it stands.
 void qiroDecodeFileName(char *file);

@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -88,13 +90,10 @@ std::string qiroAbsolutePath(const char *file) {
 }
 
 std::string qiroOpenCommand(const std::string &path) {
-  if (path.find_first_of("\\\"\n") != std::string::npos)
-    return "OPEN FILE=" + quoted(path);
-  std::string encoded = path;
-  for (char &c : encoded)
-    if (c == ' ')
-      c = '\\';
-  return "OPEN FILE=" + encoded;
+  const bool plain = std::none_of(path.begin(), path.end(), [](char c) {
+    return c == '\\' || c == '"' || std::isspace(static_cast<unsigned char>(c));
+  });
+  return "OPEN FILE=" + (plain ? path : quoted(path));
 }
 
 bool MessageAddFile(const std::string &port, const std::string &file, int timeoutMs) {

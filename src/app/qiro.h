@@ -22,9 +22,9 @@ int qiroMain(int argc, char **argv,
 // A file argument as an absolute path: the file's real path when it exists, else the current
 // directory joined with the name as given.
 std::string qiroAbsolutePath(const char *file);
-// The command that hands one absolute path over: "OPEN FILE=" with every space written as a
-// backslash, or, for a path that holds a backslash, a quote or a newline, "OPEN FILE=" with
-// the path quoted as command lines quote.
+// The command that hands one absolute path over: "OPEN FILE=" and the path, quoted as command
+// lines quote when it holds a blank of any kind, a backslash or a quote, so that the receiver
+// takes it as it stands.
 std::string qiroOpenCommand(const std::string &path);
 
 // How a hand-over ended.

@@ -166,18 +166,21 @@ TEST_F(Application, ClosingTheLastWindowQuits) {
   EXPECT_TRUE(viewerWindows().empty());
 }
 
-// OPEN through the real port, sent from another thread as a second start sends it.
+// OPEN through the real port, sent from another thread as a second start sends it: each path
+// opens as it is, also beside a name that its spaces written as backslashes would give.
 TEST_F(Application, OpenCommandOpensTheHandedOverPath) {
-  fixtures::fs::create_directories(dir / "My Docs");
-  std::string spaced = fixtures::writeMultiPage(dir / "My Docs" / "a b.pdf", 1).string();
-  std::string slashed = fixtures::writeMultiPage(dir / "back\\slash \"q\".pdf", 1).string();
+  const std::vector<std::string> names = {"a b.pdf", "a\\b.pdf", "say \"hi\" *e*n.pdf",
+                                          "tab\tnew\nline\r.pdf"};
+  std::vector<std::string> files;
+  for (const std::string &name : names)
+    files.push_back(fixtures::writeMultiPage(dir / name, 1).string());
   qiroOpenFiles(app, {});
   std::string port = (const char *)xget(app, MUIA_Application_RexxPort);
   ASSERT_FALSE(port.empty());
   std::atomic<HandOver> result = HandOver::NoCopy;
   std::atomic<bool> sent = false;
   std::thread sender([&] {
-    result = qiroHandOver(port, {spaced, slashed}, 10000);
+    result = qiroHandOver(port, files, 10000);
     sent = true;
     DoMethod(app, MUIM_Application_PushMethod, app, 1, MUIM_QIRO_FindActiveWindow);  // a wake-up
   });
@@ -185,8 +188,9 @@ TEST_F(Application, OpenCommandOpensTheHandedOverPath) {
   sender.join();
   EXPECT_EQ(result, HandOver::Done);
   Object *win = viewerWindows()[0];
-  EXPECT_EQ(tabText(win, 0), spaced);
-  EXPECT_EQ(tabText(win, 1), slashed);
+  ASSERT_EQ(tabCount(win), LONG(files.size()));
+  for (size_t t = 0; t < files.size(); t++)
+    EXPECT_EQ(tabText(win, LONG(t)), files[t]);
 }
 
 }  // namespace
@@ -303,6 +307,37 @@ TEST_F(CommandPort, GarbageChangesNothingAndThePortStillServes) {
   good.join();
   EXPECT_EQ(result, HandOver::Done);
   EXPECT_TRUE(tabView(win, 0));
+}
+
+// Clients that connect and say nothing (a hung script, a stuck copy) do not keep a hand-over
+// waiting, however many there are.
+TEST_F(CommandPort, IdleClientsDoNotHoldUpAHandOver) {
+  qiroOpenFiles(app, {});
+  std::string port = (const char *)xget(app, MUIA_Application_RexxPort);
+  std::string path = (runDir() / "runtime" / "qiro-rexx" / port).string();
+  std::vector<int> idle;
+  for (int i = 0; i < 20; i++) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    ASSERT_EQ(connect(fd, (sockaddr *)&a, sizeof a), 0);
+    idle.push_back(fd);
+  }
+  std::string a = document("a.pdf");
+  std::atomic<HandOver> result = HandOver::NoCopy;
+  std::atomic<bool> sent = false;
+  std::thread sender([&] {
+    result = qiroHandOver(port, {a}, 1000);
+    sent = true;
+    DoMethod(app, MUIM_Application_PushMethod, app, 1, MUIM_QIRO_FindActiveWindow);
+  });
+  runUntil([&] { return sent.load(); });
+  sender.join();
+  for (int fd : idle)
+    close(fd);
+  EXPECT_EQ(result, HandOver::Done);
+  EXPECT_EQ(tabText(viewerWindows()[0], 0), a);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ LONG run(Object *app, const std::string &line) {
 TEST_F(Commands, OpenDecodesSpacesAndNewTabReplacesTheActiveDocument) {
   fixtures::fs::create_directories(dir / "My Docs");
   std::string spaced = fixtures::writeMultiPage(dir / "My Docs" / "a b.pdf", 1).string();
+  // What the backslash form would name if it were taken as it stands.
+  fixtures::fs::create_directories(dir / "My\\Docs");
+  fixtures::writeMultiPage(dir / "My\\Docs" / "a\\b.pdf", 1);
   std::string other = document("x.pdf");
   std::string slashed = fixtures::writeMultiPage(dir / "back\\slash.pdf", 1).string();
   std::string sent = spaced;

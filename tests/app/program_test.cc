@@ -38,8 +38,19 @@ TEST_F(Program, HandsOverToTheRunningCopyAndQuitsOnSigint) {
   ASSERT_TRUE(running.started());
   ASSERT_TRUE(within(
       10000, [&] { return windowNamed("QIRO [" + firstName + "]") && fs::exists(port(1)); }));
+  // Clients that connect and say nothing hold up no hand-over.
+  std::vector<int> idle;
+  for (int i = 0; i < 20; i++) {
+    idle.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    snprintf(a.sun_path, sizeof a.sun_path, "%s", port(1).c_str());
+    ASSERT_EQ(connect(idle.back(), reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  }
   Copy second(home.path(), {other});
   EXPECT_EQ(second.wait(10000), 0);
+  for (int fd : idle)
+    close(fd);
   EXPECT_TRUE(within(5000, [&] { return windowNamed("QIRO [" + otherName + "]"); }));
   Copy bare(home.path(), {});
   EXPECT_EQ(bare.wait(10000), 0);

@@ -4,25 +4,48 @@
 
 #include "app/qiro.h"
 #include "app_test.h"
+#include "host/dos.h"
 #include "host/mui/requesters/modal.h"
 
 namespace apptest {
 namespace {
 
-TEST(HandOverText, SpacesBecomeBackslashesAndOddPathsAreQuoted) {
+TEST(HandOverText, PathsWithBlanksBackslashesOrQuotesAreQuoted) {
   struct Case {
     const char *path, *command;
   };
   const Case cases[] = {
-      {"/data/My Docs/a b.pdf", "OPEN FILE=/data/My\\Docs/a\\b.pdf"},
+      {"/data/My Docs/a b.pdf", "OPEN FILE=\"/data/My Docs/a b.pdf\""},
       {"/plain.pdf", "OPEN FILE=/plain.pdf"},
-      {"/a*b.pdf", "OPEN FILE=/a*b.pdf"},
-      {"/back\\slash a.pdf", "OPEN FILE=\"/back\\slash a.pdf\""},
+      {"/a*b=c.pdf", "OPEN FILE=/a*b=c.pdf"},
+      {"/back\\slash.pdf", "OPEN FILE=\"/back\\slash.pdf\""},
       {"/say \"hi\" *.pdf", "OPEN FILE=\"/say *\"hi*\" **.pdf\""},
       {"/new\nline.pdf", "OPEN FILE=\"/new*nline.pdf\""},
+      {"/tab\there.pdf", "OPEN FILE=\"/tab\there.pdf\""},
   };
   for (const Case &c : cases)
     EXPECT_EQ(qiroOpenCommand(c.path), c.command) << c.path;
+}
+
+// Every byte a path can hold comes back as it was from the command's arguments: as the quoted
+// value, or unquoted without a backslash for the receiver to turn.
+TEST(HandOverText, EveryByteOfAPathSurvivesTheCommand) {
+  for (int b = 1; b < 256; ++b) {
+    for (const std::string &path :
+         {"/d/a" + std::string(1, char(b)) + "b.pdf", "/d/" + std::string(3, char(b))}) {
+      const std::string line = qiroOpenCommand(path).substr(5) + "\n";
+      IPTR slots[2] = {};
+      auto *rda = static_cast<RDArgs *>(AllocDosObject(DOS_RDARGS, nullptr));
+      rda->RDA_Source.CS_Buffer = const_cast<STRPTR>(line.c_str());
+      rda->RDA_Source.CS_Length = LONG(line.size());
+      ASSERT_TRUE(ReadArgs("FILE/K,NEWTAB/S", slots, rda)) << b;
+      const std::string got = reinterpret_cast<const char *>(slots[0]);
+      EXPECT_EQ(got, path) << b;
+      EXPECT_TRUE(host::ArgumentQuoted(line.c_str(), "FILE") || got.find('\\') == got.npos) << b;
+      FreeArgs(rda);
+      FreeDosObject(DOS_RDARGS, rda);
+    }
+  }
 }
 
 TEST(HandOverText, PathsAreAbsolute) {

@@ -76,6 +76,25 @@ TEST(ReadArgs, RexxOpenTemplate) {
   release(p);
 }
 
+TEST(ReadArgs, WhetherAKeywordsValueWasQuoted) {
+  struct Case {
+    const char *line;
+    bool quoted;
+  } cases[] = {
+      {"OPEN FILE=\"/a\\b.pdf\"", true},
+      {"OPEN FILE=/a\\b.pdf", false},
+      {"open file \"/x y.pdf\" NEWTAB", true},
+      {"OPEN NEWTAB FILE /x.pdf", false},
+      {"OPEN \"FILE\" \"/x.pdf\"", false},          // a quoted word is no keyword
+      {"OPEN FILE=\"/a.pdf\" FILE=/b.pdf", false},  // the last one counts
+      {"OPEN FILE FILE", false},                    // the second FILE is the value
+      {"OPEN FILE=\"unterminated", false},
+      {"OPEN NEWTAB", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(host::ArgumentQuoted(c.line, "FILE"), c.quoted) << c.line;
+}
+
 TEST(ReadArgs, FailuresGiveTheirErrorAndText) {
   struct Case {
     const char *tmpl, *line;

@@ -1,8 +1,9 @@
 // ARexx ports over local sockets: names by copy, commands and replies in order, stale sockets
-// taken over, and the port directory private to the user.
+// taken over, the port directory private to the user, and every connection served at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,46 @@ namespace fs = std::filesystem;
 using host::rexx::RexxServer;
 
 namespace {
+
+// A connection to a path that says nothing (or only the start of a line) until it goes.
+struct Idle {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  Idle(const fs::path &path, const std::string &bytes = "") {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, path.c_str());
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  ~Idle() { close(fd); }
+};
+
+// Answers every command with rc 0 and the line itself, on a thread of its own, as the main
+// task of a program does.
+struct Responder {
+  RexxServer &server;
+  std::atomic<bool> stop{false};
+  std::thread thread{[this] {
+    while (!stop) {
+      host::rexx::Command c;
+      if (server.Next(&c))
+        server.Reply(c.id, 0, c.line);
+      else
+        std::this_thread::yield();
+    }
+  }};
+  explicit Responder(RexxServer &s) : server(s) {}
+  ~Responder() {
+    stop = true;
+    thread.join();
+  }
+};
+
+bool sendOne(const std::string &line) {
+  std::vector<std::pair<LONG, std::string>> replies;
+  return host::rexx::SendCommands("QIRO.1", {line}, &replies, 10000) &&
+         replies == std::vector<std::pair<LONG, std::string>>{{0, line}};
+}
 
 struct Runtime {
   fs::path dir = fs::temp_directory_path() / ("qiro-rexx-test-" + std::to_string(getpid()));
@@ -105,6 +146,105 @@ TEST(RexxPort, AStaleSocketIsTakenOverAndAPortDirectoryMustBePrivate) {
       fs::is_socket(rt.dir / ("qiro-" + std::to_string(geteuid())) / "qiro-rexx" / "QIRO.1"));
   fallback.reset();
   unsetenv("TMPDIR");
+}
+
+TEST(RexxPort, IdleConnectionsHoldUpNoOne) {
+  Runtime rt;
+  auto server = RexxServer::Open("QIRO", nullptr);
+  ASSERT_TRUE(server);
+  Responder responder(*server);
+  const fs::path path = rt.dir / "qiro-rexx" / "QIRO.1";
+  std::vector<std::unique_ptr<Idle>> idle;
+  for (int i = 0; i < 20; ++i)
+    idle.push_back(std::make_unique<Idle>(path, i % 2 ? "OPEN FILE=/half" : ""));
+  std::vector<std::pair<LONG, std::string>> replies;
+  EXPECT_TRUE(host::rexx::SendCommands("QIRO.1", {"APPTOFRONT"}, &replies, 1000));
+  EXPECT_EQ(replies.size(), 1u);
+}
+
+TEST(RexxPort, AConnectionThatSendsNoLineIsClosedAfterAFewSeconds) {
+  Runtime rt;
+  auto server = RexxServer::Open("QIRO", nullptr);
+  ASSERT_TRUE(server);
+  Idle idle(rt.dir / "qiro-rexx" / "QIRO.1", "APPTO");
+  const timeval tv{30, 0};
+  setsockopt(idle.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  char c;
+  EXPECT_EQ(read(idle.fd, &c, 1), 0);  // closed by the port, not timed out here
+  host::rexx::Command cmd;
+  EXPECT_FALSE(server->Next(&cmd));
+}
+
+TEST(RexxPort, ACommandWhoseSenderGaveUpIsDroppedAndTheRestComeInArrivalOrder) {
+  Runtime rt;
+  std::atomic<int> arrived{0};
+  auto server = RexxServer::Open("QIRO", [&] { ++arrived; });
+  ASSERT_TRUE(server);
+  EXPECT_FALSE(host::rexx::SendCommands("QIRO.1", {"OPEN FILE=/gave-up.pdf"}, nullptr, 200));
+  host::rexx::Command c;
+  EXPECT_FALSE(server->Next(&c));
+  // Two senders that wait, the second sent once the first has arrived.
+  std::vector<std::pair<LONG, std::string>> first, second;
+  std::thread a([&] { host::rexx::SendCommands("QIRO.1", {"FIRST"}, &first, 10000); });
+  while (arrived < 2)
+    std::this_thread::yield();
+  std::thread b([&] { host::rexx::SendCommands("QIRO.1", {"SECOND"}, &second, 10000); });
+  while (arrived < 3)
+    std::this_thread::yield();
+  std::vector<std::string> order;
+  while (order.size() < 2)
+    if (server->Next(&c)) {
+      order.push_back(c.line);
+      server->Reply(c.id, 0, "");
+    }
+  a.join();
+  b.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"FIRST", "SECOND"}));
+  EXPECT_EQ(first.size() + second.size(), 2u);
+}
+
+TEST(RexxPort, AThousandConnectionsInARowAndFiftyAtOnceAreAllAnswered) {
+  Runtime rt;
+  auto server = RexxServer::Open("QIRO", nullptr);
+  ASSERT_TRUE(server);
+  Responder responder(*server);
+  int answered = 0;
+  for (int i = 0; i < 1000; ++i)
+    answered += sendOne("ROW " + std::to_string(i));
+  EXPECT_EQ(answered, 1000);
+  std::atomic<int> together{0};
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 50; ++i)
+    senders.emplace_back([&, i] { together += sendOne("AT ONCE " + std::to_string(i)); });
+  for (auto &t : senders)
+    t.join();
+  EXPECT_EQ(together.load(), 50);
+}
+
+// A port whose program takes no more connections: the sender's connect gives up in time.
+TEST(RexxPort, TheConnectOfASenderIsBounded) {
+  Runtime rt;
+  ASSERT_FALSE(host::rexx::PortDirectory().empty());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strcpy(a.sun_path, (rt.dir / "qiro-rexx" / "QIRO.1").c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(fd, 0), 0);
+  std::vector<int> queued;
+  for (;;) {  // fill its queue of connections not yet taken
+    const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(c, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+      close(c);
+      break;
+    }
+    queued.push_back(c);
+  }
+  EXPECT_FALSE(host::rexx::SendCommands("QIRO.1", {"APPTOFRONT"}, nullptr, 200));
+  EXPECT_FALSE(host::rexx::PortExists("QIRO.1", 200));
+  for (int c : queued)
+    close(c);
+  close(fd);
 }
 
 }  // namespace
