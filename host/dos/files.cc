@@ -2,10 +2,12 @@
 #include "host/dos/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +65,40 @@ FILE *openFifo(const std::string &path) {
   if (!f)
     close(fd);
   return f;
+}
+
+// The file at the end of path's chain of links (path itself when it is no link); a chain that
+// goes on too long ends at a link, which is no regular file.
+std::string linkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    char to[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), to, sizeof to);
+    if (n <= 0 || size_t(n) == sizeof to)
+      return path;
+    const size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos
+               ? std::string(to, size_t(n))
+               : path.substr(0, slash + 1) + std::string(to, size_t(n));
+  }
+  return path;
+}
+
+// Reads fd to its end into out, at most max bytes: the DOS error, 0 when all was read.
+LONG readAll(int fd, size_t max, std::string *out) {
+  out->clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return host::DosErrorFromErrno(errno);
+    if (n == 0)
+      return 0;
+    if (out->size() + size_t(n) > max)
+      return ERROR_OBJECT_TOO_LARGE;
+    out->append(buf, size_t(n));
+  }
 }
 
 }  // namespace
@@ -189,11 +225,19 @@ LONG SetVBuf(BPTR fh, STRPTR buff, LONG type, LONG size) {
 }
 
 BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len) {
-  const std::string path = host::ResolvePath(name);
+  const std::string path = linkTarget(host::ResolvePath(name));
+  struct stat st;
+  const bool exists = lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+    return FALSE;
+  }
   std::string part = path + ".XXXXXX";
   const int fd = mkstemp(part.data());
   if (fd < 0)
-    return FALSE;
+    return fail();
+  if (exists)
+    fchmod(fd, st.st_mode & 07777);
   const char *p = static_cast<const char *>(bytes);
   LONG left = len;
   while (left > 0) {
@@ -206,6 +250,29 @@ BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len) {
   const bool whole = left == 0 && fsync(fd) == 0;
   if (close(fd) == 0 && whole && rename(part.c_str(), path.c_str()) == 0)
     return TRUE;
+  fail();
   unlink(part.c_str());
   return FALSE;
+}
+
+BOOL ReadWholeFile(CONST_STRPTR name, LONG maxLen, std::string *out) {
+  const std::string path = host::ResolvePath(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return fail();
+  const int fd = S_ISREG(st.st_mode) ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  LONG error = 0;
+  if (!S_ISREG(st.st_mode))
+    error = ERROR_OBJECT_WRONG_TYPE;
+  else if (fd < 0)
+    error = host::DosErrorFromErrno(errno);
+  else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))  // swapped since the first look
+    error = ERROR_OBJECT_WRONG_TYPE;
+  else
+    error = readAll(fd, size_t(std::max<LONG>(maxLen, 0)), out);
+  if (fd >= 0)
+    close(fd);
+  if (error)
+    SetIoErr(error);
+  return error ? FALSE : TRUE;
 }

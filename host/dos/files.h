@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 #include "host/exec/types.h"
 
@@ -20,8 +21,16 @@
 
 // Writes len bytes as the whole new contents of the file name: into a new file beside it,
 // renamed over it once every byte is on disk, so readers see the old contents or the new,
-// never a part. FALSE (and the old file as it was) when that fails.
+// never a part. A name that is a link is the file the link leads to, written the same way in
+// that file's directory, with its permissions kept. FALSE (IoErr set, and the old file as it
+// was) when that fails or when the file is there but is not a regular file.
 BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len);
+// The whole contents of the file name into out, when it is a regular file of at most maxLen
+// bytes; what is not a regular file (a directory, a FIFO, a device, also behind a link) is
+// never opened for reading, so nothing here waits. FALSE otherwise, with IoErr
+// ERROR_OBJECT_NOT_FOUND when there is no such file, ERROR_OBJECT_WRONG_TYPE when it is not a
+// regular file, ERROR_OBJECT_TOO_LARGE when it holds more than maxLen bytes.
+BOOL ReadWholeFile(CONST_STRPTR name, LONG maxLen, std::string *out);
 
 // "NIL:" opens the null device.
 BPTR Open(CONST_STRPTR name, LONG accessMode);

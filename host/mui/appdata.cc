@@ -1,14 +1,13 @@
-// Load: the file into a new dataspace, then MUIM_Import. Save: MUIM_Export into a new dataspace,
+// Load: the file (a regular file of bounded size, else nothing) into a new dataspace, then
+// MUIM_Import. Save: MUIM_Export into a new dataspace,
 // then the file, written beside its place and renamed over it so a reader never sees half.
 #include "host/mui/appdata.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "host/dos/assigns.h"
+#include "host/dos/errors.h"
 #include "host/dos/files.h"
 #include "host/mui/application.h"
 #include "host/mui/dataspace.h"
@@ -16,6 +15,9 @@
 namespace host::mui {
 
 namespace {
+
+// Far more than any application keeps here; a file beyond it is not one of ours.
+constexpr LONG kMaxFile = 4 << 20;
 
 struct Dataspace {
   Object *obj = MUI_NewObject(MUIC_Dataspace, TAG_DONE);
@@ -35,15 +37,18 @@ std::string ApplicationDataPath(const std::string &base, CONST_STRPTR name) {
 
 BOOL LoadApplicationData(Object *app, const std::string &base, CONST_STRPTR name) {
   const std::string path = ApplicationDataPath(base, name);
-  if (path.empty())
+  std::string bytes;
+  if (path.empty()) {
+    SetIoErr(ERROR_OBJECT_NOT_FOUND);
     return FALSE;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  }
+  if (!ReadWholeFile(path.c_str(), kMaxFile, &bytes))
     return FALSE;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   Dataspace ds;
-  if (!ds.obj || !DataspaceFromBytes(ds.obj, bytes))
+  if (!ds.obj || !DataspaceFromBytes(ds.obj, bytes)) {
+    SetIoErr(ds.obj ? ERROR_OBJECT_WRONG_TYPE : ERROR_NO_FREE_STORE);
     return FALSE;
+  }
   DoMethod(app, MUIM_Import, ds.obj);
   return TRUE;
 }

@@ -65,6 +65,11 @@ DISPATCHER(DataspaceDispatcher) {
       auto it = b.find(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id);
       return it == b.end() ? 0 : reinterpret_cast<IPTR>(it->second.data());
     }
+    case MUIM_Dataspace_Length: {
+      Blocks &b = blocks(cl, obj);
+      auto it = b.find(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id);
+      return it == b.end() ? IPTR(-1) : IPTR(it->second.size());
+    }
     case MUIM_Dataspace_Remove:
       return blocks(cl, obj).erase(reinterpret_cast<MUIP_Dataspace_Find *>(msg)->id) > 0;
     case MUIM_Dataspace_Clear:

@@ -13,6 +13,7 @@
 #define MUIM_Dataspace_Find 0x80473602    // id: the block, NULL when absent
 #define MUIM_Dataspace_Remove 0x80473603  // id: TRUE when it was there
 #define MUIM_Dataspace_Clear 0x80473604
+#define MUIM_Dataspace_Length 0x80473605  // id: the length of the block in bytes, -1 when absent
 
 // Sent by MUIM_Application_Load and _Save to the application with a dataspace.
 #define MUIM_Import 0x80473611  // dataspace
@@ -29,6 +30,7 @@ struct MUIP_Dataspace_Find {
   STACKED ULONG id;
 };
 #define MUIP_Dataspace_Remove MUIP_Dataspace_Find
+#define MUIP_Dataspace_Length MUIP_Dataspace_Find
 struct MUIP_Import {
   STACKED ULONG MethodID;
   STACKED Object *dataspace;

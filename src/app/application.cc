@@ -186,8 +186,12 @@ IPTR mImport(Class *cl, Object *obj, MUIP_Import *m) {
   for (int i = 0; i < QIRO_RECENT_COUNT; i++) {
     const char *path = reinterpret_cast<const char *>(
         DoMethod(m->dataspace, MUIM_Dataspace_Find, ID_QIRO_RECENT0 + i));
+    // The block comes from a file: a path must end within it.
+    const auto len =
+        static_cast<LONG>(DoMethod(m->dataspace, MUIM_Dataspace_Length, ID_QIRO_RECENT0 + i));
     struct stat st;
-    if (!path || !*path || stat(path, &st) != 0)
+    if (!path || len < 1 || strnlen(path, size_t(len)) == size_t(len) || !*path ||
+        stat(path, &st) != 0)
       continue;
     free(d->recent[next]);
     d->recent[next++] = strduplicate(path);

@@ -123,7 +123,12 @@ Object *qiroCreateApplication(void) {
       locale_getstr(MSG_APPLICATION_DESCRIPTION_ID), MUIA_Application_Base, "QIRO", TAG_DONE);
   if (!app)
     return nullptr;
-  DoMethod(app, MUIM_Application_Load, MUIV_Application_Load_ENV);
+  if (!DoMethod(app, MUIM_Application_Load, MUIV_Application_Load_ENV) &&
+      IoErr() != ERROR_OBJECT_NOT_FOUND) {
+    char why[80];
+    Fault(IoErr(), nullptr, why, sizeof why);
+    fprintf(stderr, "qiro: ENV:QIRO.appdata: %s; the recent-file list starts empty\n", why);
+  }
   _app.store(app, std::memory_order_release);
   return app;
 }

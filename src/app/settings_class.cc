@@ -20,7 +20,8 @@ namespace {
 constexpr int32_t ETYPE_NUMERIC = 0, ETYPE_STRING = 1;
 constexpr ULONG kBase = MUIA_QIROSettings_Layout - 1;  // record i is the setting kBase + i
 constexpr int kRecords = 8;
-constexpr size_t kLineSize = 2048;
+constexpr size_t kLineSize = 2048;  // a line and its newline fit in it
+constexpr LONG kMaxFile = 1 << 20;
 constexpr const char *kEnvFile = "ENV:QIRO.config", *kEnvArcFile = "ENVARC:QIRO.config";
 
 struct attribute {
@@ -150,15 +151,16 @@ ULONG number(const char *text) {
                                                                  : v));
 }
 
-void readLine(char *line) {
-  line[std::strcspn(line, "\n")] = 0;
-  char *space = std::strchr(line, ' ');
-  if (!space)
+void readLine(std::string line) {
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  const size_t space = line.find(' ');
+  if (space == std::string::npos || line.find('\0') != std::string::npos)
     return;
-  *space = 0;
-  const char *value = space + 1;
+  const std::string key = line.substr(0, space);
+  const char *value = line.c_str() + space + 1;
   for (attribute &a : attributes) {
-    if (!a.object || std::strcmp(a.name, line) != 0)
+    if (!a.object || key != a.name)
       continue;
     if (a.etype == ETYPE_NUMERIC)
       a.value = checked(a, number(value));
@@ -167,16 +169,37 @@ void readLine(char *line) {
   }
 }
 
+// The text of the first of ENV: and ENVARC: that holds the file. A file that is there but is
+// not one to read (not a regular file, or far too large) leaves the defaults, with a line on
+// the standard error stream.
+bool configText(std::string *text) {
+  for (const char *name : {kEnvFile, kEnvArcFile}) {
+    if (ReadWholeFile(name, kMaxFile, text))
+      return true;
+    if (IoErr() != ERROR_OBJECT_NOT_FOUND) {
+      char why[80];
+      Fault(IoErr(), nullptr, why, sizeof why);
+      std::fprintf(stderr, "qiro: %s: %s; the settings are the defaults\n", name, why);
+      return false;
+    }
+  }
+  return false;
+}
+
+// A line longer than the reader's buffer is dropped whole, so that its rest cannot pass for a
+// line of its own.
 ULONG setRead() {
-  BPTR fh = Open(kEnvFile, MODE_OLDFILE);
-  if (!fh)
-    fh = Open(kEnvArcFile, MODE_OLDFILE);
-  if (!fh)
+  std::string text;
+  if (!configText(&text))
     return 0;
-  char line[kLineSize];
-  while (FGets(fh, line, sizeof line))
-    readLine(line);
-  Close(fh);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end - at < kLineSize)
+      readLine(text.substr(at, end - at));
+    at = end + 1;
+  }
   return 1;
 }
 

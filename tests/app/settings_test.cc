@@ -165,6 +165,7 @@ TEST_F(Settings, GarbageInTheFileLeavesTheDefaults) {
       "MUIA_QIROSettings_Layout 0xffffffffffffffffffff\nMUIA_QIROSettings_Scaling -99999999999\n",
       std::string(10 << 20, 'x') + "\n",
       std::string(10 << 20, ' ') + "\n",
+      "MUIA_QIROSettings_PSName " + std::string(600, 'y') + "\n",
       "MUIA_QIROSettings_PSName " + std::string(10 << 20, 'y') + "\n",
       noise,
   };

@@ -1,5 +1,6 @@
 // Path text helpers, the assign table and files on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +183,64 @@ TEST_F(DosFiles, FilesReadWriteSeekAndLines) {
   EXPECT_EQ(IoErr(), ERROR_OBJECT_EXISTS);
   EXPECT_TRUE(DeleteFile("SYS:moved.txt"));
   EXPECT_FALSE(DeleteFile("SYS:moved.txt"));
+}
+
+TEST_F(DosFiles, WholeFilesAreReadOnlyWhenRegularAndNotTooLarge) {
+  std::ofstream(root / "small") << "12345";
+  std::ofstream(root / "large") << std::string(100, 'x');
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "zero");
+  fs::create_symlink(root / "small", root / "link");
+  fs::create_symlink(root / "gone", root / "dangling");
+  struct Case {
+    const char *name;
+    LONG error;  // 0: read
+  } cases[] = {
+      {"SYS:small", 0},
+      {"SYS:link", 0},
+      {"SYS:missing", ERROR_OBJECT_NOT_FOUND},
+      {"SYS:dangling", ERROR_OBJECT_NOT_FOUND},
+      {"SYS:Fonts", ERROR_OBJECT_WRONG_TYPE},
+      {"SYS:fifo", ERROR_OBJECT_WRONG_TYPE},
+      {"SYS:zero", ERROR_OBJECT_WRONG_TYPE},
+      {"SYS:large", ERROR_OBJECT_TOO_LARGE},
+  };
+  for (const Case &c : cases) {
+    std::string text = "old";
+    SetIoErr(0);
+    EXPECT_EQ(ReadWholeFile(c.name, 99, &text), c.error == 0) << c.name;
+    EXPECT_EQ(IoErr(), c.error) << c.name;
+    if (!c.error) {
+      EXPECT_EQ(text, "12345") << c.name;
+    }
+  }
+}
+
+// A link (a dotfile manager's) stays a link: its target gets the new contents, in its own
+// directory, with its permissions. What is there and is not a regular file is left alone.
+TEST_F(DosFiles, WholeFilesAreWrittenThroughLinksAndNeverOverSomethingElse) {
+  fs::create_directories(root / "managed");
+  std::ofstream(root / "managed" / "target") << "old";
+  fs::permissions(root / "managed" / "target",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("managed/target", root / "relative");
+  fs::create_symlink(root / "relative", root / "chain");
+  ASSERT_TRUE(WriteWholeFile("SYS:chain", "new", 3));
+  EXPECT_TRUE(fs::is_symlink(root / "chain"));
+  EXPECT_TRUE(fs::is_symlink(root / "relative"));
+  std::ifstream in(root / "managed" / "target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  EXPECT_EQ(fs::status(root / "managed" / "target").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", root / "null");
+  for (const char *name : {"SYS:fifo", "SYS:null", "SYS:Fonts"}) {
+    EXPECT_FALSE(WriteWholeFile(name, "new", 3)) << name;
+    EXPECT_EQ(IoErr(), ERROR_OBJECT_WRONG_TYPE) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo(root / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(root / "null"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 6);  // no temporary file left
 }
 
 TEST_F(DosFiles, LocksExamineAndParents) {
