@@ -12,17 +12,21 @@ namespace pageview {
 
 namespace {
 
-// A page is grey when every pixel has red = green = blue; cairo's words are native.
+// A row is grey when every pixel has red = green = blue; cairo's words are native. The row is
+// scanned whole, without an early exit, so that the compiler can vectorise the scan.
+bool isGreyRow(const uint32_t *row, int width) {
+  uint32_t differ = 0;
+  for (int x = 0; x < width; x++)
+    differ |= (row[x] ^ (row[x] >> 8)) & 0xffff;  // blue against green, green against red
+  return differ == 0;
+}
+
 bool isGrey(const pdfBitmap *bm) {
-  for (int y = 0; y < bm->height; y++) {
-    const uint32_t *row =
-        reinterpret_cast<const uint32_t *>(bm->data + static_cast<size_t>(y) * bm->stride);
-    for (int x = 0; x < bm->width; x++) {
-      uint32_t r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
-      if ((r | g | b) != (r & g & b))
-        return false;
-    }
-  }
+  for (int y = 0; y < bm->height; y++)
+    if (!isGreyRow(
+            reinterpret_cast<const uint32_t *>(bm->data + static_cast<size_t>(y) * bm->stride),
+            bm->width))
+      return false;
   return true;
 }
 

@@ -128,6 +128,18 @@ TEST_F(PageViewTest, GreyPagesAreKeptAtOneBytePerPixel) {
   EXPECT_EQ(memoryStats().inuse - before, 100u * 150u * 4u);
 }
 
+// One pixel off grey in any channel, anywhere in a row, keeps the page in colour.
+TEST_F(PageViewTest, APixelOffGreyInAnyChannelKeepsFourBytesPerPixel) {
+  open();
+  size_t before = memoryStats().inuse;
+  for (uint32_t off : {0xff818080u, 0xff808180u, 0xff808081u}) {
+    Bitmap page(100, 150, 0xff808080);
+    page.pixels[150 * 100 - 1] = off;
+    show(page);
+    EXPECT_EQ(memoryStats().inuse - before, 100u * 150u * 4u) << std::hex << off;
+  }
+}
+
 TEST_F(PageViewTest, AViewWithoutPixelsOrWithANewSizeAsksForARender) {
   open();
   int first = requests;
