@@ -16,6 +16,7 @@
 #include "app/settings_class.h"
 #include "app/title_class.h"
 #include "engine/poppler.h"
+#include "engine/poppler_io.h"
 #include "host/dos/paths.h"
 #include "host/locale/charset.h"
 #include "support/QIRO_strings.h"
@@ -90,20 +91,9 @@ void replaceChild(Object *group, Object *old, Object *fresh) {
 
 // Why a document did not open, as the user can act on it.
 std::string openFailure(const char *filename) {
-  struct stat st;
-  if (stat(filename, &st) != 0)
-    return errno == ENOENT ? "no such file" : std::strerror(errno);
-  if (S_ISDIR(st.st_mode))
-    return "it is a directory";
-  int fd = open(filename, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return "not readable";
-  char head[1024];
-  ssize_t n = read(fd, head, sizeof head);
-  close(fd);
-  if (n <= 0 || !memmem(head, static_cast<size_t>(n), "%PDF-", 5))
-    return "not a PDF document";
-  return "the document is damaged or protected by a password";
+  StdCacheLoader loader(filename);
+  const char *why = loader.check();
+  return why ? why : "the document is damaged or protected by a password";
 }
 
 void logMessage(Object *obj, const std::string &text) {

@@ -1,10 +1,13 @@
 // The application object: windows by number, opening in the modes, the recent-file list and
 // its store, quitting with the last window, and the command port's OPEN.
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/application.h"
@@ -238,6 +241,31 @@ TEST_F(Log, LibraryMessagesAndFailedOpensReachTheLog) {
   DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);
   logLines(app, &open);
   EXPECT_TRUE(open);
+}
+
+// A FIFO in a document's place is refused without being opened: no writer ever comes. Should
+// an open wait, writers come after a bound, so that the test fails instead of hanging.
+TEST_F(Log, AFifoIsRefusedWithoutWaitingForAWriter) {
+  std::string fifo = (dir / "pipe.pdf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> returned{false}, unblocked{false};
+  std::thread watchdog([&] {
+    for (int waited = 0; !returned; waited++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      int writer = waited >= 100 ? open(fifo.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+      if (writer >= 0) {  // only while a reader waits
+        unblocked = true;
+        close(writer);
+      }
+    }
+  });
+  DoMethod(app, MUIM_QIRO_OpenFile, 0, fifo.c_str(), 1);
+  returned = true;
+  watchdog.join();
+  EXPECT_FALSE(unblocked);
+  bool open = false;
+  EXPECT_EQ(logLines(app, &open),
+            (std::vector<std::string>{"Cannot open " + fifo + ": not a regular file"}));
 }
 
 }  // namespace

@@ -235,4 +235,22 @@ fs::path writeBlockMultiple(const fs::path &path, int blocks) {
   throw std::invalid_argument("no document of exactly " + std::to_string(target) + " bytes");
 }
 
+fs::path writeWithHole(const fs::path &path, const std::string &pdf, uintmax_t size) {
+  size_t trailer = pdf.rfind("trailer"), startxref = pdf.rfind("startxref");
+  std::string dict = pdf.substr(trailer + 7, startxref - trailer - 7);
+  long long previous = std::stoll(pdf.substr(startxref + 9));
+  dict.insert(dict.rfind(">>"), "/Prev " + std::to_string(previous) + " ");
+  std::string update = "xref\n0 1\n0000000000 65535 f \ntrailer" + dict + "startxref\n";
+  // Twenty zero-padded digits keep the section's length whatever its offset.
+  const std::string end = "\n%%EOF\n";
+  uintmax_t at = size - update.size() - 20 - end.size();
+  char digits[24];
+  snprintf(digits, sizeof digits, "%020ju", at);
+  update += digits + end;
+  writeFile(path, pdf);
+  fs::resize_file(path, size - update.size());
+  std::ofstream(path, std::ios::binary | std::ios::app) << update;
+  return path;
+}
+
 }  // namespace fixtures

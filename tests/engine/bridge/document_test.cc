@@ -8,7 +8,11 @@
 #include <Stream.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -61,13 +65,102 @@ TEST(Open, LoaderOfMissingFileGivesNothing) {
   EXPECT_EQ(loader.takeStream(), nullptr);
 }
 
-// A memory stream cannot address 2 GiB or more: such a file is refused before it is read.
-TEST(Open, FileTooLargeForTheCacheGivesNull) {
-  fs::path huge = documents().dir / "huge.pdf";
-  fixtures::writeFile(huge, fixtures::readFile(documents().a4));
-  fs::resize_file(huge, (1ull << 31) + 8192);  // sparse: takes no disk space
-  EXPECT_EQ(pdfNew(huge.c_str()), nullptr);
-  fs::remove(huge);
+// pdfNew on a thread of its own, waited for at most a second: an open that blocks or freezes
+// fails the test instead of holding it (the thread is then left to finish by itself).
+struct TimedOpen {
+  bool returned = false;
+  void *doc = nullptr;
+};
+
+TimedOpen openWithinASecond(const std::string &path) {
+  auto result = std::make_shared<std::promise<void *>>();
+  std::future<void *> opened = result->get_future();
+  std::thread([result, path] { result->set_value(pdfNew(path.c_str())); }).detach();
+  if (opened.wait_for(std::chrono::seconds(1)) != std::future_status::ready)
+    return {};
+  return {true, opened.get()};
+}
+
+constexpr uintmax_t twoGigabytes = 2'000'000'000;
+
+struct Refusal {
+  const char *name;
+  fs::path (*make)(const fs::path &dir);
+  const char *why;
+};
+
+void PrintTo(const Refusal &refusal, std::ostream *os) {
+  *os << refusal.name;
+}
+
+const Refusal refusals[] = {
+    {"DevZero", [](const fs::path &) { return fs::path("/dev/zero"); }, "not a regular file"},
+    {"Fifo",
+     [](const fs::path &dir) {
+       fs::path fifo = dir / "pipe.pdf";
+       EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+       return fifo;
+     },
+     "not a regular file"},
+    {"Directory", [](const fs::path &dir) { return dir; }, "it is a directory"},
+    {"Missing", [](const fs::path &dir) { return dir / "missing.pdf"; }, "no such file"},
+    {"Empty", [](const fs::path &dir) { return fixtures::writeEmpty(dir / "empty.pdf"); },
+     "not a PDF document"},
+    {"SparseZeros",
+     [](const fs::path &dir) {
+       fs::path zeros = dir / "zeros.pdf";
+       fixtures::writeFile(zeros, "");
+       fs::resize_file(zeros, twoGigabytes);
+       return zeros;
+     },
+     "not a PDF document"},
+    {"SparseAfterADocument",
+     [](const fs::path &dir) {
+       fs::path cut = dir / "cut.pdf";
+       fixtures::writeFile(cut, fixtures::readFile(documents().a4));
+       fs::resize_file(cut, twoGigabytes);
+       return cut;
+     },
+     "the document is damaged"},
+};
+
+class Refused : public testing::TestWithParam<Refusal> {};
+
+// Refused from its type, size, header and trailer: no read of the whole, no open that waits.
+TEST_P(Refused, AtOnceWithTheReason) {
+  fixtures::TempDir dir;
+  fs::path path = GetParam().make(dir.path());
+  StdCacheLoader loader(path);
+  EXPECT_STREQ(loader.check(), GetParam().why);
+  EXPECT_EQ(loader.init(), 0u);
+  EXPECT_EQ(loader.takeStream(), nullptr);
+  TimedOpen open = openWithinASecond(path);
+  EXPECT_TRUE(open.returned);
+  EXPECT_EQ(open.doc, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Refused, testing::ValuesIn(refusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A document larger than a read in whole is read from the file as pages need it.
+TEST(Open, LargeDocumentOpensWithoutBeingRead) {
+  fixtures::TempDir dir;
+  fs::path large = fixtures::writeWithHole(dir / "large.pdf", fixtures::makePagesPdf({{200, 100}}),
+                                           twoGigabytes);
+  StdCacheLoader loader(large);
+  EXPECT_EQ(loader.check(), nullptr);
+  ASSERT_EQ(loader.init(), twoGigabytes);
+  std::unique_ptr<BaseStream> stream(loader.takeStream());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->getKind(), strFile);
+
+  TimedOpen open = openWithinASecond(large);
+  ASSERT_TRUE(open.returned);
+  ASSERT_NE(open.doc, nullptr);
+  std::unique_ptr<void, void (*)(void *)> doc(open.doc, pdfDelete);
+  EXPECT_EQ(pdfGetPagesNum(doc.get()), 1);
+  EXPECT_EQ(pdfDisplayPageSlice(doc.get(), 1, 1.0, 0, 1, 0, 0, -1, -1, -1, -1, nullptr, nullptr),
+            1);
 }
 
 TEST(Open, GlobalParametersAreMadeOnce) {
