@@ -86,6 +86,11 @@ void pdfConvertDeviceToUser(void *ctx, int page, double x, double y, int *ix, in
 struct OutlineItemNode;
 void *pdfFindLink(void *ctx, int pagenum, int x, int y, double scale, int rotate);
 int pdfGetActionPageFromLink(void *ctx, void *link);
+// Walks the page's links and reads their rectangles, changing nothing; a page that cannot be
+// fetched has none.
+void pdfListLinks(void *ctx, int pagenum);
+// No description is made of a link: always NULL.
+const char *linkGetDescription(void *link);
 // The top-level outline entries (an empty list when there is no outline; NULL only without
 // memory). The tree holds at most 256 levels and 100,000 entries, and an entry once only, however
 // the document loops. The caller owns the tree and frees it with pdfFreeOutlines.

@@ -1,4 +1,5 @@
-// Links: the link annotation under a pixel of a page render, and the page a link goes to.
+// Links: the link annotation under a pixel of a page render, the page a link goes to, and the
+// walk over a page's links.
 #include "engine/coordinates.h"
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
@@ -48,11 +49,15 @@ static bool linkContains(AnnotLink *link, const double *ctm, int x, int y) {
 
 // The transformation is that of a render of this page at the caller's scale and rotation,
 // not whatever the handle rendered last (thumbnails and other pages render through it too).
+static Page *fetchPage(devicecontext *ctx, int pagenum) {
+  Catalog *catalog = ctx->doc->getCatalog();
+  return catalog ? catalog->getPage(pagenum) : nullptr;
+}
+
 void *pdfFindLink(void *context, int pagenum, int x, int y, double scale, int rotate) {
   devicecontext *ctx = handle(context);
   HandleLock guard(ctx->lock);
-  Catalog *catalog = ctx->doc->getCatalog();
-  Page *page = catalog ? catalog->getPage(pagenum) : nullptr;
+  Page *page = fetchPage(ctx, pagenum);
   if (!page)
     return nullptr;
   double ctm[6];
@@ -85,4 +90,21 @@ int pdfGetActionPageFromLink(void *context, void *link) {
   devicecontext *ctx = handle(context);
   HandleLock guard(ctx->lock);
   return link ? actionGetPage(ctx, linkAction(static_cast<AnnotLink *>(link))) : 0;
+}
+
+void pdfListLinks(void *context, int pagenum) {
+  devicecontext *ctx = handle(context);
+  HandleLock guard(ctx->lock);
+  Page *page = fetchPage(ctx, pagenum);
+  if (!page)
+    return;
+  Links links(page->getAnnots());
+  for (AnnotLink *link : links.getLinks()) {
+    double x1, y1, x2, y2;
+    link->getRect(&x1, &y1, &x2, &y2);
+  }
+}
+
+const char *linkGetDescription(void *) {
+  return nullptr;
 }

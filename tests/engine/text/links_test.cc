@@ -57,6 +57,24 @@ TEST(Links, TargetsByNameByPageAndUri) {
   EXPECT_EQ(pdfGetActionPageFromLink(doc.get(), nullptr), 0);
 }
 
+// Page 1 holds go-to links by name and a URI link, page 3 one by page reference, page 2 none.
+TEST(Links, ListingThemChangesNothingAndNoneHasADescription) {
+  Document doc = openDocument(textDocuments().links);
+  void *named = pdfFindLink(doc.get(), 1, 100, 50, 1, 0);
+  void *uri = pdfFindLink(doc.get(), 1, 100, 170, 1, 0);
+  void *byPage = pdfFindLink(doc.get(), 3, 100, 110, 1, 0);
+  ASSERT_TRUE(named && uri && byPage);
+  for (int page : {0, 1, 2, 3, 4})
+    pdfListLinks(doc.get(), page);
+  EXPECT_EQ(pdfFindLink(doc.get(), 1, 100, 50, 1, 0), named);
+  EXPECT_EQ(pdfFindLink(doc.get(), 1, 100, 170, 1, 0), uri);
+  EXPECT_EQ(pdfFindLink(doc.get(), 3, 100, 110, 1, 0), byPage);
+  EXPECT_EQ(pdfGetActionPageFromLink(doc.get(), named), 3);
+  EXPECT_EQ(pdfGetActionPageFromLink(doc.get(), byPage), 1);
+  for (void *link : {named, uri, byPage})
+    EXPECT_EQ(linkGetDescription(link), nullptr);
+}
+
 TEST(Links, NoLinkOrNoPageGivesNull) {
   Document doc = openDocument(textDocuments().links);
   EXPECT_EQ(pdfFindLink(doc.get(), 1, 10, 10, 1, 0), nullptr);
