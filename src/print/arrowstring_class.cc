@@ -150,3 +150,6 @@ void delete_ArrowStringClass(void) {
 Class *getArrowStringClass(void) {
   return arrowClass.Get();
 }
+struct MUI_CustomClass *getArrowStringClassroot(void) {
+  return arrowClass.Custom();
+}

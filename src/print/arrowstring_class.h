@@ -18,3 +18,5 @@
 ULONG create_ArrowStringClass(void);
 void delete_ArrowStringClass(void);
 Class *getArrowStringClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getArrowStringClassroot(void);

@@ -210,3 +210,6 @@ void delete_QIRONumberGeneratorClass(void) {
 Class *getQIRONumberGeneratorClass(void) {
   return numberClass.Get();
 }
+struct MUI_CustomClass *getQIRONumberGeneratorClassroot(void) {
+  return numberClass.Custom();
+}

@@ -26,3 +26,5 @@ struct MUIP_QIRONumberGeneratorFirst {
 ULONG create_QIRONumberGeneratorClass(void);
 void delete_QIRONumberGeneratorClass(void);
 Class *getQIRONumberGeneratorClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getQIRONumberGeneratorClassroot(void);

@@ -445,3 +445,6 @@ void delete_QIROPrinterClass(void) {
 Class *getQIROPrinterClass(void) {
   return printerClass.Get();
 }
+struct MUI_CustomClass *getQIROPrinterClassroot(void) {
+  return printerClass.Custom();
+}

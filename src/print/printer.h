@@ -129,3 +129,5 @@ struct QIROPrinterData : QIROPrinterGadgets {
 ULONG create_QIROPrinterClass(void);
 void delete_QIROPrinterClass(void);
 Class *getQIROPrinterClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getQIROPrinterClassroot(void);

@@ -124,3 +124,6 @@ void delete_AnnotationClass(void) {
 Class *getAnnotationClass(void) {
   return annotationClass.Get();
 }
+struct MUI_CustomClass *getAnnotationClassroot(void) {
+  return annotationClass.Custom();
+}

@@ -20,3 +20,5 @@ struct MUIP_Annotation_Toggle {
 ULONG create_AnnotationClass(void);
 void delete_AnnotationClass(void);
 Class *getAnnotationClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getAnnotationClassroot(void);

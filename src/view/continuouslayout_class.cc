@@ -289,3 +289,6 @@ void delete_ContinuousDynamicLayoutClass(void) {
 Class *getContinuousDynamicLayoutClass(void) {
   return dynamicClass.Get();
 }
+struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void) {
+  return dynamicClass.Custom();
+}

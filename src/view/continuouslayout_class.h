@@ -27,3 +27,5 @@ struct MUI_CustomClass *getContinuousLayoutClassroot(void);
 ULONG create_ContinuousDynamicLayoutClass(void);
 void delete_ContinuousDynamicLayoutClass(void);
 Class *getContinuousDynamicLayoutClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getContinuousDynamicLayoutClassroot(void);

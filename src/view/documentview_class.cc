@@ -512,3 +512,6 @@ void delete_DocumentViewClass(void) {
 Class *getDocumentViewClass(void) {
   return documentViewClass.Get();
 }
+struct MUI_CustomClass *getDocumentViewClassroot(void) {
+  return documentViewClass.Custom();
+}

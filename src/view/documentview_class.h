@@ -58,3 +58,5 @@ struct MUIP_DocumentView_UpdateAnnotations {
 ULONG create_DocumentViewClass(void);
 void delete_DocumentViewClass(void);
 Class *getDocumentViewClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getDocumentViewClassroot(void);

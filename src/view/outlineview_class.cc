@@ -121,3 +121,6 @@ void delete_OutlineViewClass(void) {
 Class *getOutlineViewClass(void) {
   return outlineViewClass.Get();
 }
+struct MUI_CustomClass *getOutlineViewClassroot(void) {
+  return outlineViewClass.Custom();
+}

@@ -23,3 +23,5 @@ struct MUIP_OutlineView_NewEntrySelected {
 ULONG create_OutlineViewClass(void);
 void delete_OutlineViewClass(void);
 Class *getOutlineViewClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getOutlineViewClassroot(void);

@@ -265,3 +265,6 @@ void delete_PageViewClass(void) {
 Class *getPageViewClass(void) {
   return pageViewClass.Get();
 }
+struct MUI_CustomClass *getPageViewClassroot(void) {
+  return pageViewClass.Custom();
+}

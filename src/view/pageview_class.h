@@ -90,3 +90,5 @@ struct PageViewRegion {
 ULONG create_PageViewClass(void);
 void delete_PageViewClass(void);
 Class *getPageViewClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getPageViewClassroot(void);

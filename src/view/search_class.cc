@@ -178,3 +178,6 @@ void delete_SearchClass(void) {
 Class *getSearchClass(void) {
   return searchClass.Get();
 }
+struct MUI_CustomClass *getSearchClassroot(void) {
+  return searchClass.Custom();
+}

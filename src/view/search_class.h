@@ -24,3 +24,5 @@ struct MUIP_Search_Search {
 ULONG create_SearchClass(void);
 void delete_SearchClass(void);
 Class *getSearchClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getSearchClassroot(void);

@@ -290,3 +290,6 @@ void delete_SinglePageLayoutClass(void) {
 Class *getSinglePageLayoutClass(void) {
   return singlePageClass.Get();
 }
+struct MUI_CustomClass *getSinglePageLayoutClassroot(void) {
+  return singlePageClass.Custom();
+}

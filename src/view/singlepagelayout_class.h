@@ -17,3 +17,5 @@ struct MUIP_SinglePageLayout_Relayout {
 ULONG create_SinglePageLayoutClass(void);
 void delete_SinglePageLayoutClass(void);
 Class *getSinglePageLayoutClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getSinglePageLayoutClassroot(void);

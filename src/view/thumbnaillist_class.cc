@@ -145,3 +145,6 @@ void delete_ThumbnailListClass(void) {
 Class *getThumbnailListClass(void) {
   return thumbnailListClass.Get();
 }
+struct MUI_CustomClass *getThumbnailListClassroot(void) {
+  return thumbnailListClass.Custom();
+}

@@ -18,3 +18,5 @@
 ULONG create_ThumbnailListClass(void);
 void delete_ThumbnailListClass(void);
 Class *getThumbnailListClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getThumbnailListClassroot(void);

@@ -325,3 +325,6 @@ void delete_ToolbarClass(void) {
 Class *getToolbarClass(void) {
   return toolbarClass.Get();
 }
+struct MUI_CustomClass *getToolbarClassroot(void) {
+  return toolbarClass.Custom();
+}

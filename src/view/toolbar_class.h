@@ -47,3 +47,5 @@ enum {
 ULONG create_ToolbarClass(void);
 void delete_ToolbarClass(void);
 Class *getToolbarClass(void);
+// The custom class itself, for classes built on this one.
+struct MUI_CustomClass *getToolbarClassroot(void);

@@ -6,6 +6,26 @@
 
 #include <vector>
 
+#include "app/application.h"
+#include "app/logger_class.h"
+#include "app/settings_class.h"
+#include "app/title_class.h"
+#include "app/window.h"
+#include "print/arrowstring_class.h"
+#include "print/pagenumberclass.h"
+#include "print/printer.h"
+#include "view/annotation_class.h"
+#include "view/continuouslayout_class.h"
+#include "view/documentview_class.h"
+#include "view/lay_class.h"
+#include "view/outlineview_class.h"
+#include "view/pageview_class.h"
+#include "view/renderer_class.h"
+#include "view/search_class.h"
+#include "view/singlepagelayout_class.h"
+#include "view/thumbnaillist_class.h"
+#include "view/toolbar_class.h"
+
 namespace {
 
 TEST(Classes, ProgramTableIsMadeAndDeletedRepeatedly) {
@@ -17,6 +37,54 @@ TEST(Classes, ProgramTableIsMadeAndDeletedRepeatedly) {
     for (auto *entry = classinitialization_functions; entry->initfunc; entry++)
       EXPECT_EQ(entry->done, 0);
   }
+}
+
+struct ClassFunctions {
+  const char *name;
+  Class *(*get)(void);
+  struct MUI_CustomClass *(*root)(void);
+};
+
+#define CLASS(name)                   \
+  ClassFunctions {                    \
+#name, get##name, get##name##root \
+  }
+
+const ClassFunctions programClasses[] = {CLASS(RendererClass),
+                                         CLASS(AnnotationClass),
+                                         CLASS(LayClass),
+                                         CLASS(SearchClass),
+                                         CLASS(TitleClass),
+                                         CLASS(ToolbarClass),
+                                         CLASS(ContinuousLayoutClass),
+                                         CLASS(ContinuousDynamicLayoutClass),
+                                         CLASS(SinglePageLayoutClass),
+                                         CLASS(PageViewClass),
+                                         CLASS(OutlineViewClass),
+                                         CLASS(DocumentViewClass),
+                                         CLASS(ThumbnailListClass),
+                                         CLASS(QIROSettingsClass),
+                                         CLASS(QIROWindowClass),
+                                         CLASS(QIROTitleButtonClass),
+                                         CLASS(ArrowStringClass),
+                                         CLASS(QIRONumberGeneratorClass),
+                                         CLASS(QIROPrinterClass),
+                                         CLASS(QIROClass),
+                                         CLASS(LoggerClass)};
+
+// Each class hands out the custom class it made, whose class objects are made of, and nothing
+// once deleted; the dynamic continuous layout is built on the layout class.
+TEST(Classes, EachHandsOutTheCustomClassItMade) {
+  ASSERT_EQ(createClasses(), -1);
+  for (const ClassFunctions &c : programClasses) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.root(), nullptr);
+    EXPECT_EQ(c.root()->mcc_Class, c.get());
+  }
+  EXPECT_EQ(getContinuousDynamicLayoutClassroot()->mcc_Super, getLayClass());
+  deleteClasses();
+  for (const ClassFunctions &c : programClasses)
+    EXPECT_EQ(c.root(), nullptr) << c.name;
 }
 
 // A table of five recording classes; the class at `failing` cannot be made.
