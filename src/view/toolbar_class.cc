@@ -269,13 +269,11 @@ IPTR mLayout(Data *data, LONG layout) {
   return DoMethod(data->document, MUIM_DocumentView_Layout, layoutmodes[layout].mode);
 }
 
-// "Mark" and "Scroll" act as a pair: the chosen one shows selected, the other not, also when
-// the selected one is clicked again.
+// "Mark" and "Scroll" toggle: choosing one deselects the other. Clicking the selected one again
+// deselects it and sends its drag action once more, so the action stays as it was last set.
 IPTR mDragAction(Data *data, LONG dragaction) {
-  Object *chosen = dragaction == 1 ? data->btnDragMark : data->btnDragScroll;
   Object *other = dragaction == 1 ? data->btnDragScroll : data->btnDragMark;
   SetAttrs(other, MUIA_NoNotify, TRUE, MUIA_Selected, FALSE, TAG_DONE);
-  SetAttrs(chosen, MUIA_NoNotify, TRUE, MUIA_Selected, TRUE, TAG_DONE);
   SetAttrs(data->document, MUIA_DocumentView_DragAction, dragaction, TAG_DONE);
   return 1;
 }

@@ -300,10 +300,14 @@ TEST_F(ToolbarTest, MarkAndScrollChooseTheDragAction) {
   EXPECT_EQ(state(), "010");
   click(c->mark);
   EXPECT_EQ(state(), "101");
-  click(c->mark);  // the chosen one stays shown as chosen
-  EXPECT_EQ(state(), "101");
+  click(c->mark);  // deselected; the action stays
+  EXPECT_EQ(state(), "001");
   click(c->scroll);
   EXPECT_EQ(state(), "010");
+  click(c->scroll);
+  EXPECT_EQ(state(), "000");
+  click(c->mark);
+  EXPECT_EQ(state(), "101");
   click(c->scroll);
   EXPECT_EQ(state(), "010");
 }
