@@ -101,6 +101,9 @@ void invertRegion(Data *data, const pdfSelectionRegion *region);
 // The search markers and, while the mouse drags, the selection rectangle, with the copy's
 // top left corner at x0, y0. The caller holds sema.
 void drawMarkers(Object *obj, Data *data, LONG x0, LONG y0);
+// The pen of the current page's frame, the markers and the selection rectangle, set before
+// each is drawn: plainly visible on a white page, whatever the window drew with last.
+void setMarkPen(struct RastPort *rp);
 // Restores the selected pixels and gives the region back to the bridge. The caller holds sema.
 void dropRegion(Data *data);
 // At disposal: the region goes back to the bridge, the nodes are freed. The caller holds sema.

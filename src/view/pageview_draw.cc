@@ -36,6 +36,7 @@ void drawFrame(Object *obj, LONG x0, LONG y0, LONG w, LONG h) {
     return;
   struct RastPort *rp = _rp(obj);
   LONG x1 = x0 + w - 1, y1 = y0 + h - 1;
+  setMarkPen(rp);
   RectFill(rp, x0, y0, x1, y0 + 1 < y1 ? y0 + 1 : y1);
   RectFill(rp, x0, y1 - 1 > y0 ? y1 - 1 : y0, x1, y1);
   RectFill(rp, x0, y0, x0 + 1 < x1 ? x0 + 1 : x1, y1);

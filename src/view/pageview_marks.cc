@@ -61,9 +61,10 @@ WORD toWord(LONG v) {
   return static_cast<WORD>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
-// A frame two pixels wide just outside the rectangle, in the current pen.
+// A frame two pixels wide just outside the rectangle.
 void drawOutline(struct RastPort *rp, LONG x0, LONG y0, const PageRect &r) {
   LONG left = x0 + r.ux1, right = x0 + r.ux2, top = y0 + r.uy2, bottom = y0 + r.uy1;
+  setMarkPen(rp);
   RectFill(rp, toWord(left - 2), toWord(top - 2), toWord(right + 2), toWord(top - 1));
   RectFill(rp, toWord(left - 2), toWord(bottom + 1), toWord(right + 2), toWord(bottom + 2));
   RectFill(rp, toWord(left - 2), toWord(top), toWord(left - 1), toWord(bottom));
@@ -129,6 +130,11 @@ void invertRegion(Data *data, const pdfSelectionRegion *region) {
       }
     }
   }
+}
+
+void setMarkPen(struct RastPort *rp) {
+  SetDrMd(rp, JAM1);
+  SetAPen(rp, MPEN_MARK);
 }
 
 void drawMarkers(Object *obj, Data *data, LONG x0, LONG y0) {

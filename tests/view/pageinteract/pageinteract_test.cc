@@ -3,11 +3,14 @@
 // thumbnails and annotations, on the project's own documents.
 #include "tests/view/view_test.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "host/devices/clipboard.h"
+#include "host/graphics.h"
 #include "host/mui/widgets/widgets.h"
 #include "view/annotation_class.h"
 #include "view/documentview_class.h"
@@ -92,6 +95,84 @@ TEST_F(MarkerTest, RemoveTakesEveryMarker) {
   EXPECT_FALSE(outlined(375, 98));
   EXPECT_FALSE(outlined(375, 398));
 }
+
+// ---- The current page's frame, a marker and the selection rectangle on white pages ----
+
+// Plainly visible on a white page, and apart from the window's background grey.
+bool visibleOnWhite(uint32_t argb) {
+  uint32_t r = argb >> 16 & 0xff, g = argb >> 8 & 0xff, b = argb & 0xff;
+  return (299 * r + 587 * g + 114 * b) / 1000 < 160;
+}
+
+class MarkPen : public ViewTest, public testing::WithParamInterface<LONG> {
+ protected:
+  // A pixel of page 1's image at x, y from its top left corner.
+  uint32_t at(LONG x, LONG y) { return screen->pixel(imageLeft(page) + x, imageTop(page) + y); }
+  // The window's last drawing left the pen white, and then the page view draws.
+  void whitePenThen(const std::function<void()> &draw) {
+    SetAPen(_rp(page), MPEN_SHINE);
+    draw();
+  }
+
+  std::unique_ptr<Screen> screen;
+  Object *page = nullptr;
+};
+
+TEST_P(MarkPen, FrameMarkerAndSelectionShowWhateverPenTheWindowUsedLast) {
+  // Two blank pages: nothing but white.
+  const std::string blank = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>";
+  file = dir / "white.pdf";
+  fixtures::writeFile(
+      file, fixtures::makePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", blank, blank}));
+  Object *view = makeView(GetParam(), SCALING_FITPAGE);
+  screen = std::make_unique<Screen>(view, 640, 480);
+  page = pageView(view, 1);
+  screen->runUntil([&] { return hasPixels(page) && rgb(at(150, 150)) == 0xffffff; });
+  DoMethod(renderer, MUIM_Renderer_Remove, -1, xget(page, MUIA_Parent));
+  screen->round();
+  // The image as drawn: cut to the view's box.
+  LONG w = std::min((LONG)xget(page, MUIA_PageView_ImageWidth), _mwidth(page));
+  LONG h = std::min((LONG)xget(page, MUIA_PageView_ImageHeight), _mheight(page));
+
+  whitePenThen([&] { MUI_Redraw(page, MADF_DRAWOBJECT); });
+  for (LONG d : {0, 1}) {  // the frame along the image's inside
+    EXPECT_TRUE(visibleOnWhite(at(w / 2, d)));
+    EXPECT_TRUE(visibleOnWhite(at(w / 2, h - 1 - d)));
+    EXPECT_TRUE(visibleOnWhite(at(d, h / 2)));
+    EXPECT_TRUE(visibleOnWhite(at(w - 1 - d, h / 2)));
+  }
+  EXPECT_EQ(rgb(at(w / 2, 2)), 0xffffffu);
+
+  float coords[4] = {0.25f, 0.25f, 0.5f, 0.5f};
+  DoMethod(page, MUIM_PageView_AddMarker, -1, coords, 0);
+  whitePenThen([&] { MUI_Redraw(page, MADF_DRAWOBJECT); });
+  EXPECT_TRUE(visibleOnWhite(at(w * 3 / 8, h / 4 - 1)));  // just above the marker
+  EXPECT_EQ(rgb(at(w * 3 / 8, h / 4 + 1)), 0xffffffu);
+
+  SetAttrs(view, MUIA_DocumentView_DragAction, 1, TAG_DONE);
+  auto &hd = qiro::display::HeadlessDisplay::get();
+  LONG x = imageLeft(page), y = imageTop(page);
+  hd.press(screen->window(), x + w * 6 / 10, y + h * 6 / 10);
+  screen->round();
+  whitePenThen([&] {
+    hd.move(screen->window(), x + w * 8 / 10, y + h * 8 / 10);
+    screen->round();
+  });
+  // Just above the dragged box, give or take the rounding of the press to the bitmap.
+  bool outlined = false;
+  for (LONG above = 1; above <= 4; above++)
+    outlined = outlined || visibleOnWhite(at(w * 7 / 10, h * 6 / 10 - above));
+  EXPECT_TRUE(outlined);
+  EXPECT_EQ(rgb(at(w * 7 / 10, h * 6 / 10 + 2)), 0xffffffu);
+  hd.release(screen->window(), x + w * 8 / 10, y + h * 8 / 10);
+  screen->round();
+  screen.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutModes, MarkPen,
+                         testing::Values(LAYOUTMODE_SINGLE, LAYOUTMODE_CONTINUOUS,
+                                         LAYOUTMODE_FACING, LAYOUTMODE_CONTINUOUSFACING));
 
 // ---- Thumbnails ----
 
