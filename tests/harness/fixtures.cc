@@ -186,6 +186,21 @@ fs::path writeBlendModes(const fs::path &path) {
   return path;
 }
 
+fs::path writeType3NonStreamGlyph(const fs::path &path) {
+  writeFile(
+      path,
+      makePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>",
+               streamObject("BT /F1 100 Tf 50 50 Td (ab) Tj ET"),
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+               "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /square 6 0 R /broken 42 >> "
+               "/Encoding << /Type /Encoding /Differences [97 /square /broken] >> "
+               "/FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << >> >>",
+               streamObject("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f")}));
+  return path;
+}
+
 fs::path writeNoPages(const fs::path &path) {
   writeFile(path,
             makePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));

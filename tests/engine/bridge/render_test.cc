@@ -123,6 +123,21 @@ TEST(Render, ImpossibleSizesFailWithoutABitmap) {
   EXPECT_EQ(renderWhole(doc.get(), 1, 1), 1);  // the handle still renders afterwards
 }
 
+// A Type 3 glyph whose CharProc is not a stream draws nothing and keeps nothing (the leak
+// checker of the sanitizer build sees what it once kept); the glyph before it still draws.
+TEST(Render, Type3GlyphThatIsNotAStreamDrawsNothing) {
+  Document doc = openDocument(fixtures::writeType3NonStreamGlyph(documents().dir / "type3.pdf"));
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(renderWhole(doc.get(), 1, scale), 1);
+    pdfBitmap bm;
+    pdfGetBitmap(doc.get(), &bm);
+    EXPECT_NEAR(countDark(bm), 100 * 100 * scale * scale, 250 * scale);  // "a" alone
+    EXPECT_EQ(pixel(bm, 100 * scale, 100 * scale), 0xff000000u);
+    EXPECT_EQ(pixel(bm, 200 * scale, 100 * scale), 0xffffffffu);
+  }
+}
+
 TEST(Render, PageThatCannotBeFetchedFails) {
   Document doc = openDocument(documents().damaged);
   EXPECT_EQ(renderWhole(doc.get(), 3, 1), 0);
