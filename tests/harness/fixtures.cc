@@ -17,9 +17,11 @@ extern "C" const char *__lsan_default_suppressions() {
 
 // cairo's freed-object pools and caches are lock-free with atomics inside the uninstrumented
 // library, so the race detector sees threads drawing with separate cairo contexts share memory
-// without synchronisation. Nothing of ours is suppressed.
+// without synchronisation. A Type 3 glyph is drawn by cairo with its font's lock held, and takes
+// cairo's font map lock inside, which cairo elsewhere takes first: an order of cairo's own
+// locks, both taken inside the library. Nothing of ours is suppressed.
 extern "C" const char *__tsan_default_suppressions() {
-  return "race:libcairo.so\n";
+  return "race:libcairo.so\ndeadlock:libcairo.so\n";
 }
 
 namespace fixtures {
