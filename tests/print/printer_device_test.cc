@@ -1,9 +1,14 @@
 // printer.device: opening finds a CUPS destination or fails, and a dump reaches the queue as
 // one page of the image's physical size, through the test's own print server.
 #include <cairo.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "host/devices.h"
+#include "host/dos/spooler.h"
 #include "engine/poppler.h"
 #include "print_server.h"
 #include "printing_test.h"
@@ -157,6 +162,30 @@ TEST_F(PrinterDeviceServer, AQueueThatRefusesJobsFailsTheDump) {
   EXPECT_EQ(p.io->io_Error, PDERR_CANCEL);
   EXPECT_EQ(system("cupsaccept qiro"), 0);
   server->finishedJobs();
+}
+
+TEST_F(PrinterDeviceServer, ASpoolerThatNeverEndsFailsTheDumpAndIsEnded) {
+  printing_test::FakeLp lp;
+  lp.neverEnd();
+  host::SetSpoolerStallLimit(std::chrono::milliseconds(200));
+  Image small(100, 100);
+  {
+    Printer p;
+    ASSERT_EQ(p.error, 0);
+    EXPECT_EQ(p.dump(small), PDERR_CANCEL);
+  }
+  host::SetSpoolerStallLimit(std::chrono::minutes(1));
+  const pid_t pid = lp.waitStarted();
+  EXPECT_TRUE(pid > 0 && kill(pid, 0) != 0 && errno == ESRCH);
+  SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);  // a break ends the wait at once
+  {
+    printing_test::FakeLp again;
+    again.neverEnd();
+    Printer p;
+    ASSERT_EQ(p.error, 0);
+    EXPECT_EQ(p.dump(small), PDERR_CANCEL);
+  }
+  SetSignal(0, SIGBREAKF_CTRL_C);
 }
 
 TEST(PrinterDevice, ACapturedPageIsThePngAndTheArgumentsItWouldSubmit) {
