@@ -23,14 +23,14 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kSlice{50};
+
 std::atomic<int64_t> stallMs{60000};
+thread_local std::string title;
 
 Clock::time_point stallEnd() {
   return Clock::now() + std::chrono::milliseconds(stallMs.load());
 }
-constexpr std::chrono::milliseconds kSlice{50};
-
-thread_local std::string title;
 
 enum class Waited { Ready, Again, Break, Stalled };
 

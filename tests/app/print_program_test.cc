@@ -52,16 +52,19 @@ TEST_F(Program, SigtermEndsItWhilePrintingToASpoolerThatNeverReads) {
   Copy running(home.path(), {first}, bin.path().string() + ":/usr/bin:/bin");
   ASSERT_TRUE(within(10000, [&] { return !windowMatching("^QIRO \\[first").empty(); }));
   const std::string viewer = windowMatching("^QIRO \\[first");
-  xdotool("windowactivate --sync " + viewer);
-  xdotool("key --window " + viewer + " ctrl+p");
-  ASSERT_TRUE(within(10000, [&] { return !windowMatching("Print Document$").empty(); }));
+  // Keys reach the window once it is shown and has the focus: asked again until then.
+  ASSERT_TRUE(within(20000, [&] {
+    xdotool("windowactivate --sync " + viewer);
+    xdotool("key --window " + viewer + " ctrl+p");
+    return within(1000, [&] { return !windowMatching("Print Document$").empty(); });
+  }));
   const std::string dialog = windowMatching("Print Document$");
   const int height = heightOf(dialog);
   ASSERT_GT(height, 40);
   // Print is the first button of the bottom row.
-  ASSERT_TRUE(within(10000, [&] {
+  ASSERT_TRUE(within(20000, [&] {
     xdotool("mousemove --window " + dialog + " 30 " + std::to_string(height - 14) + " click 1");
-    return within(500, [&] { return fs::exists(bin / "pid"); });
+    return within(1000, [&] { return fs::exists(bin / "pid"); });
   }));
   const pid_t lp = std::stoi(fixtures::readFile(bin / "pid"));
   running.signal(SIGTERM);
