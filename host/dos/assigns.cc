@@ -89,11 +89,18 @@ bool makeDir(const std::string &dir) {
   return fresh;
 }
 
+// Entry by entry, so that one that cannot be copied (a FIFO, a device behind a link) leaves the
+// others to be copied.
 void seedEnv(const std::string &envDir) {
   std::error_code ec;
   std::string arc = AssignDir("ENVARC");
-  if (!arc.empty() && fs::is_directory(arc, ec))
-    fs::copy(arc, envDir, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+  if (arc.empty())
+    return;
+  for (const fs::directory_entry &e : fs::directory_iterator(arc, ec)) {
+    std::error_code each;
+    fs::copy(e.path(), fs::path(envDir) / e.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::skip_existing, each);
+  }
 }
 
 // The entry of dir whose name equals want without regard to case; want itself when the

@@ -112,6 +112,10 @@ TEST_F(DosFiles, DefaultAssignsArePerUser) {
   fs::permissions(root / "run", fs::perms::owner_all);
   fs::create_directories(root / "config" / "qiro");
   std::ofstream(root / "config" / "qiro" / "QIRO.config") << "saved\n";
+  // What cannot be copied stays behind without keeping the rest from ENV:.
+  ASSERT_EQ(mkfifo((root / "config" / "qiro" / "A.fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "config" / "qiro" / "B.zero");
+  fs::create_symlink("/dev/zero", root / "config" / "qiro" / "Z.zero");
   EXPECT_EQ(host::AssignDir("ENVARC"), (root / "config" / "qiro").string());
   EXPECT_EQ(host::AssignDir("t"), (root / "cache" / "qiro").string());
   // ENV: is made on first use and starts as a copy of ENVARC:.
@@ -120,6 +124,7 @@ TEST_F(DosFiles, DefaultAssignsArePerUser) {
   EXPECT_EQ(fs::status(root / "run" / "qiro" / "env").permissions() & fs::perms::all,
             fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(root / "run" / "qiro" / "env" / "QIRO.config"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "run" / "qiro" / "env"), {}), 1);
   EXPECT_TRUE(fs::exists(host::AssignDir("PROGDIR")));
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_CACHE_HOME");
