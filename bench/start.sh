@@ -1,15 +1,34 @@
 #!/bin/bash
-# bench/start.sh QIRO FILE [RUNS]: the whole program as a person meets it, measured from
-# outside on a private Xvfb. Each run times the whole `pdftocairo -png -f 1 -l 1` process on
-# FILE, then starts `QIRO FILE` and grabs its window until the program is stopped; the time to
-# page 1 is when the first grab equal to the settled window ended (an upper bound: the grab's
-# own time is counted in). Last, the program opens FILE again, pages to its end with the space
-# key (one press a page), and its peak resident memory is read from /usr/bin/time. One JSON line per run, and one
-# for the memory.
+# bench/start.sh [--runs N] [--xpdf] QIRO FILE...: the whole program as a person meets it,
+# against mupdf-x11 (Debian's mupdf) on the same files in the same run, on a private Xvfb.
+# For each file, after one warm-up run of each viewer, N rounds run QIRO, mupdf-x11 and (with
+# --xpdf) xpdf in turn. Each run is `qiro-bench shown` (next to QIRO in the build tree): the
+# time from spawn to the first screen grab (every 25 ms) equal to the settled screen, then 200
+# next-page keys (space for QIRO, Page Down for the peers) and the peak resident memory after
+# them. One JSON line a file, medians of the N runs:
+#   {"file":..,"pages":..,"qiro_ms":..,"peer_ms":..,"ratio":..,"qiro_rss_kb":..,"peer_rss_kb":..}
+# with "xpdf_ms" and "xpdf_rss_kb" added under --xpdf. Run by hand or by scripts/bench, which
+# installs the peers.
 set -euo pipefail
+RUNS=3
+XPDF=
+while [[ $# -gt 0 && $1 == --* ]]; do
+  case $1 in
+    --runs) RUNS=$2; shift 2 ;;
+    --xpdf) XPDF=1; shift ;;
+    *) echo "start.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ $# -ge 2 ]] || { echo "usage: start.sh [--runs N] [--xpdf] QIRO FILE..." >&2; exit 2; }
 QIRO=$(realpath "$1")
-FILE=$(realpath "$2")
-RUNS=${3:-3}
+shift
+PROBE=$(dirname "$QIRO")/bench/qiro-bench
+MUPDF=/usr/lib/mupdf/mupdf-x11
+XPDF_BIN=/usr/bin/xpdf.real
+for p in "$PROBE" "$MUPDF" ${XPDF:+"$XPDF_BIN"}; do
+  [[ -x $p ]] || { echo "start.sh: $p is missing (scripts/bench installs the peers)" >&2; exit 1; }
+done
+
 WORK=$(mktemp -d)
 XPID=
 cleanup() {
@@ -31,70 +50,47 @@ export DISPLAY=$DPY SDL_VIDEODRIVER=x11
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 xdpyinfo >/dev/null 2>&1 || { echo "start.sh: Xvfb did not start" >&2; exit 1; }
 
-now() { date +%s%N; }
-ms() { echo "scale=1; ($2 - $1) / 1000000" | bc; }
+# A home of the run's own, kept across runs so that font caches stay warm as a person's do;
+# mupdf's history would reopen a file at the page it was left on, so it goes before each run.
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/config XDG_CACHE_HOME=$WORK/home/cache
+export XDG_RUNTIME_DIR=$WORK/home/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
-# A home of the program's own: its settings, data and port stay apart from the user's.
-fresh() {
-  rm -rf "$WORK/home"
-  mkdir -p "$WORK/home/config" "$WORK/home/runtime"
-  chmod 700 "$WORK/home/runtime"
-  export XDG_CONFIG_HOME=$WORK/home/config XDG_RUNTIME_DIR=$WORK/home/runtime
+# run NAME FILE: one measured run, appended to $WORK/NAME as "ms kb".
+run() {
+  local name=$1 file=$2 key=Next cmd
+  case $name in
+    qiro) cmd=("$QIRO" "$file"); key=space ;;
+    peer) cmd=("$MUPDF" "$file") ;;
+    xpdf) cmd=("$XPDF_BIN" "$file"); key=n ;;
+  esac
+  rm -f "$HOME/.mupdf.history"
+  "$PROBE" shown --keys 200 --key "$key" "${cmd[@]}" |
+    sed -E 's/.*"shown_ms":([^,]*),.*"rss_kb":([^}]*)}.*/\1 \2/' >>"$WORK/$name"
 }
 
-stop() {  # SIGTERM is the program's normal shut-down; bounded wait, then KILL
-  kill -TERM "$1" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+# median COLUMN NAME: the median of a column of $WORK/NAME over the runs that measured it.
+median() {
+  awk -v c="$1" '$c != "null" { print $c }' "$WORK/$2" | sort -g |
+    awk '{ v[NR] = $1 } END { if (!NR) print "null"
+      else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-window() { xdotool search --name '^QIRO' 2>/dev/null | head -1 || true; }
-
-for run in $(seq "$RUNS"); do
-  t0=$(now)
-  pdftocairo -png -f 1 -l 1 "$FILE" "$WORK/peer"
-  peer=$(ms "$t0" "$(now)")
-
-  fresh
-  rm -f "$WORK"/shot-*
-  t0=$(now)
-  "$QIRO" "$FILE" >/dev/null 2>&1 &
-  pid=$!
-  i=0
-  while (( ($(now) - t0) / 1000000 < 4000 )); do
-    id=$(window)
-    [[ -n $id ]] || continue
-    if import -window "$id" "rgb:$WORK/shot-$i" 2>/dev/null; then
-      echo "$(ms "$t0" "$(now)")" >"$WORK/shot-$i.ms"
-      i=$((i + 1))
-    fi
+VIEWERS=(qiro peer ${XPDF:+xpdf})
+for file in "$@"; do
+  file=$(realpath "$file")
+  pages=$(pdfinfo "$file" | awk '/^Pages:/ {print $2}')
+  for v in "${VIEWERS[@]}"; do run "$v" "$file"; rm -f "$WORK/$v"; done  # warm-up
+  for _ in $(seq "$RUNS"); do
+    for v in "${VIEWERS[@]}"; do run "$v" "$file"; done
   done
-  stop "$pid"
-  shown=null
-  last=$((i - 1))
-  for ((k = 0; k < i; k++)); do
-    if cmp -s "$WORK/shot-$k" "$WORK/shot-$last"; then
-      shown=$(cat "$WORK/shot-$k.ms")
-      break
-    fi
-  done
-  echo "{\"run\":$run,\"pdftocairo_ms\":$peer,\"start_to_page1_ms\":$shown,\"grabs\":$i}"
+  q=$(median 1 qiro) p=$(median 1 peer)
+  ratio=null
+  [[ $q != null && $p != null ]] && ratio=$(awk -v q="$q" -v p="$p" 'BEGIN { printf "%.3f", q / p }')
+  line="{\"file\":\"$(basename "$file")\",\"pages\":$pages,\"qiro_ms\":$q,\"peer_ms\":$p"
+  line+=",\"ratio\":$ratio,\"qiro_rss_kb\":$(median 2 qiro),\"peer_rss_kb\":$(median 2 peer)"
+  [[ -n $XPDF ]] && line+=",\"xpdf_ms\":$(median 1 xpdf),\"xpdf_rss_kb\":$(median 2 xpdf)"
+  echo "$line}"
+  rm -f "$WORK"/qiro "$WORK"/peer "$WORK"/xpdf
 done
-
-fresh
-/usr/bin/time -v -o "$WORK/time" "$QIRO" "$FILE" >/dev/null 2>&1 &
-tpid=$!
-for _ in $(seq 100); do [[ -n $(window) ]] && break; sleep 0.05; done
-sleep 1
-id=$(window)
-xdotool mousemove --window "$id" 200 200 click 1
-xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
-pages=$(pdfinfo "$FILE" | awk '/^Pages:/ {print $2}')
-xdotool key --repeat $((pages - 1)) --delay 2 space
-sleep 3
-pid=$(pgrep -P "$tpid" | head -1)
-stop "$pid"
-wait "$tpid" 2>/dev/null || true
-kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/time")
-echo "{\"peak_rss_kb_after_end\":$kb}"

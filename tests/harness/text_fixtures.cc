@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace fixtures {
@@ -42,6 +43,16 @@ class CairoDocument {
   }
   void title(const std::string &utf8) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, utf8.c_str());
+  }
+  // The image scaled into the rectangle.
+  void image(cairo_surface_t *image, double x, double y, double width, double height) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, width / cairo_image_surface_get_width(image),
+                height / cairo_image_surface_get_height(image));
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
   void nextPage() { cairo_show_page(cr); }
   fs::path finish() {
@@ -217,26 +228,85 @@ fs::path writeHyphenated(const fs::path &path) {
   return doc.finish();
 }
 
-fs::path writeBook(const fs::path &path, int pages) {
+namespace {
+
+// One page of the book's words: 45 lines of 11 words, "needle" three times a page.
+void bookPage(CairoDocument &doc, unsigned *seed) {
   static const char *words[] = {"the",      "viewer", "shows", "pages", "of",       "a",
                                 "document", "while",  "text",  "flows", "along",    "lines",
                                 "and",      "search", "finds", "each",  "word",     "in",
                                 "turn",     "across", "many",  "long",  "chapters", "then"};
+  for (int line = 0; line < 45; line++) {
+    std::string text;
+    for (int word = 0; word < 11; word++) {
+      *seed = *seed * 1103515245 + 12345;
+      bool needle = line % 15 == 7 && word == 4;
+      text += std::string(word ? " " : "") +
+              (needle ? "needle" : words[(*seed >> 16) % (sizeof words / sizeof *words)]);
+    }
+    doc.text(50, 60 + line * 17, 11, text);
+  }
+}
+
+// The outline entry and destination of a manual's page, when one starts there: a chapter
+// every 24 pages, a section every 6, a subsection every 2 pages inside a section.
+int manualLevel(int page) {
+  return page % 24 == 0 ? 1 : page % 6 == 0 ? 2 : page % 2 == 0 ? 3 : 0;
+}
+
+}  // namespace
+
+fs::path writeBook(const fs::path &path, int pages) {
   CairoDocument doc(path, 595, 842);
   unsigned seed = 12345;
   for (int page = 0; page < pages; page++) {
     if (page)
       doc.nextPage();
-    for (int line = 0; line < 45; line++) {
-      std::string text;
-      for (int word = 0; word < 11; word++) {
-        seed = seed * 1103515245 + 12345;
-        bool needle = line % 15 == 7 && word == 4;
-        text += std::string(word ? " " : "") +
-                (needle ? "needle" : words[(seed >> 16) % (sizeof words / sizeof *words)]);
-      }
-      doc.text(50, 60 + line * 17, 11, text);
+    bookPage(doc, &seed);
+  }
+  return doc.finish();
+}
+
+fs::path writeManual(const fs::path &path, int pages) {
+  CairoDocument doc(path, 595, 842);
+  unsigned seed = 12345;
+  int parents[4] = {CAIRO_PDF_OUTLINE_ROOT, 0, 0, 0};
+  for (int page = 0; page < pages; page++) {
+    if (page)
+      doc.nextPage();
+    bookPage(doc, &seed);
+    const std::string name = "p." + std::to_string(page + 1);
+    if (const int level = manualLevel(page)) {
+      doc.tag(CAIRO_TAG_DEST, "name='" + name + "'");
+      parents[level] = doc.outline(parents[level - 1], "Part " + name, "dest='" + name + "'");
     }
+    // Below the text, a link back to the chapter's start, as a manual's cross-references.
+    const std::string chapter = "p." + std::to_string(page / 24 * 24 + 1);
+    doc.tag(CAIRO_TAG_LINK, link("50 800 200 20", "dest='" + chapter + "'"));
+  }
+  return doc.finish();
+}
+
+fs::path writePhotos(const fs::path &path) {
+  CairoDocument doc(path, 595, 842);
+  doc.text(50, 60, 24, "Photographs");
+  unsigned seed = 777;
+  for (int i = 0; i < 3; i++) {
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 900, 600);
+    unsigned char *px = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < 600; y++)
+      for (int x = 0; x < 900; x++) {
+        seed = seed * 1103515245 + 12345;
+        const int grain = int(seed >> 28);
+        auto *p = reinterpret_cast<uint32_t *>(px + y * stride) + x;
+        const int r = (x * 255 / 900 + grain) & 255, g = (y * 255 / 600 + i * 80) & 255;
+        const int b = ((x + y) * 255 / 1500 + grain * 2) & 255;
+        *p = uint32_t(r << 16 | g << 8 | b);
+      }
+    cairo_surface_mark_dirty(image);
+    doc.image(image, 50, 90 + i * 245, 495, 230);
+    cairo_surface_destroy(image);
   }
   return doc.finish();
 }

@@ -52,4 +52,12 @@ fs::path writeHyphenated(const fs::path &path);
 // three times a page and "the" about twenty times.
 fs::path writeBook(const fs::path &path, int pages);
 
+// The book's pages as a manual: an outline three levels deep (a chapter every 24 pages, a
+// section every 6, a subsection every 2) whose entries go to named destinations "p.N" at the
+// top of their page, and on every page a link to its chapter's destination.
+fs::path writeManual(const fs::path &path, int pages);
+
+// One A4 page of text and three 900 x 600 photograph-like images, each drawn 495 x 230.
+fs::path writePhotos(const fs::path &path);
+
 }  // namespace fixtures

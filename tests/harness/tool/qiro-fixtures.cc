@@ -1,6 +1,7 @@
 // qiro-fixtures DIR [PAGES]: writes the sample documents into DIR: sample.pdf (PAGES pages,
-// default 20), book.pdf (500 pages of text, for the search benchmark) and the small documents
-// of the test suite.
+// default 20), book.pdf (500 pages of text, for the search benchmark), the manuals
+// manual-500.pdf and manual-1370.pdf and the one-page photos.pdf (for the start benchmark)
+// and the small documents of the test suite.
 #include "tests/harness/fixtures.h"
 #include "tests/harness/text_fixtures.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char **argv) {
     fixtures::writeTruncated(dir / "truncated.pdf");
     fixtures::writeBlockMultiple(dir / "blocks.pdf");
     fixtures::writeBook(dir / "book.pdf", 500);
+    fixtures::writeManual(dir / "manual-500.pdf", 500);
+    fixtures::writeManual(dir / "manual-1370.pdf", 1370);
+    fixtures::writePhotos(dir / "photos.pdf");
     fixtures::writeLinks(dir / "links.pdf");
     fixtures::writeOutlineEdges(dir / "outline.pdf");
     fixtures::writeAnnotations(dir / "annots.pdf");
