@@ -1,13 +1,13 @@
-// printer.device over libcups and lp. Opening asks the print system for the destination (the
-// library applies LPDEST, PRINTER and the lpoptions files as lp does), its default resolution
-// and its default media with the media's margins; a dump writes the image as a PNG into a private
-// temporary file and hands that to lp for the same destination, started without a shell, so that
-// the spooler's answer is the request's answer.
+// printer.device over libcups (loaded on first use) and lp. Opening asks the print system for
+// the destination (the library applies LPDEST, PRINTER and the lpoptions files as lp does), its
+// default resolution and its default media with the media's margins; a dump writes the image as a
+// PNG into a private temporary file and hands that to lp for the same destination, started without
+// a shell, so that the spooler's answer is the request's answer.
 #include "host/devices/printer.h"
 
+#include "host/devices/cups.h"
 #include "host/dos/spooler.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -53,16 +53,17 @@ bool parseResolution(const char *text, int *x, int *y) {
 }
 
 // The destination's resolution: its own option when it has one, else the printer's default.
-void destinationResolution(cups_dest_t *dest, cups_dinfo_t *info, UWORD *xdpi, UWORD *ydpi) {
+void destinationResolution(const host::CupsCalls &cups, cups_dest_t *dest, cups_dinfo_t *info,
+                           UWORD *xdpi, UWORD *ydpi) {
   int x = kDefaultDpi, y = kDefaultDpi;
-  const char *option = cupsGetOption("printer-resolution", dest->num_options, dest->options);
+  const char *option = cups.getOption("printer-resolution", dest->num_options, dest->options);
   if (!option || !parseResolution(option, &x, &y)) {
     x = y = kDefaultDpi;
     ipp_attribute_t *a =
-        info ? cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution") : nullptr;
+        info ? cups.findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution") : nullptr;
     ipp_res_t units = IPP_RES_PER_INCH;
-    if (a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
-      x = ippGetResolution(a, 0, &y, &units);
+    if (a && cups.ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
+      x = cups.ippGetResolution(a, 0, &y, &units);
       if (units == IPP_RES_PER_CM) {
         x = int(x * 2.54 + 0.5);
         y = int(y * 2.54 + 0.5);
@@ -149,19 +150,22 @@ class Printer : public host::DeviceDriver {
 
  private:
   // Reads this thread's print system configuration afresh: the environment may have named
-  // another server since the last run.
+  // another server since the last run. Without the print system's library there is none.
   bool findDestination(PrinterExtendedData *ped) {
-    cupsSetServer(nullptr);
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    const host::CupsCalls *cups = host::Cups();
+    if (!cups)
+      return false;
+    cups->setServer(nullptr);
+    cups_dest_t *dest = cups->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!dest)
       return false;
-    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_dinfo_t *info = cups->copyDestInfo(CUPS_HTTP_DEFAULT, dest);
     destination = dest->instance ? std::string(dest->name) + "/" + dest->instance : dest->name;
-    destinationResolution(dest, info, &ped->ped_XDotsInch, &ped->ped_YDotsInch);
+    destinationResolution(*cups, dest, info, &ped->ped_XDotsInch, &ped->ped_YDotsInch);
     cups_size_t media{};
     double width = kA4WidthInches, height = 0;
     printableWidth = printableHeight = 0;
-    if (info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &media)) {
+    if (info && cups->getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &media)) {
       width = media.width / 2540.0;
       height = media.length / 2540.0;
       printableWidth = (media.width - media.left - media.right) / 2540.0;
@@ -169,8 +173,8 @@ class Printer : public host::DeviceDriver {
     }
     ped->ped_MaxXDots = ULONG(width * ped->ped_XDotsInch);
     ped->ped_MaxYDots = ULONG(height * ped->ped_YDotsInch);
-    cupsFreeDestInfo(info);
-    cupsFreeDests(1, dest);
+    cups->freeDestInfo(info);
+    cups->freeDests(1, dest);
     return true;
   }
 

@@ -112,6 +112,17 @@ TEST_F(Program, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(running.wait(10000), 0);
 }
 
+// Printing's library and the stack under it come when something prints, not with the window.
+TEST_F(Program, ShowsItsWindowWithoutThePrintSystemLoaded) {
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(within(10000, [&] { return windowNamed("QIRO [" + firstName + "]"); }));
+  const std::string maps = fixtures::readFile("/proc/" + std::to_string(running.pid()) + "/maps");
+  EXPECT_NE(maps.find("libpoppler"), std::string::npos);
+  EXPECT_EQ(maps.find("libcups"), std::string::npos);
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
 TEST_F(Program, WithoutADisplayItSaysSoAndFails) {
   fixtures::TempDir out;
   std::string cmd =
