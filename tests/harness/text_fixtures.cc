@@ -4,9 +4,11 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <jpeglib.h>
 
-#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace fixtures {
 
@@ -287,24 +289,59 @@ fs::path writeManual(const fs::path &path, int pages) {
   return doc.finish();
 }
 
+namespace {
+
+// A photograph-like picture (smooth colour fields under grain), as a JPEG file's bytes.
+std::string jpegPicture(int width, int height, int variant) {
+  std::vector<unsigned char> rgb(size_t(width) * height * 3);
+  unsigned seed = 777 + variant;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      seed = seed * 1103515245 + 12345;
+      const int grain = int(seed >> 28);
+      unsigned char *p = &rgb[(size_t(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>((x * 255 / width + grain) & 255);
+      p[1] = static_cast<unsigned char>((y * 255 / height + variant * 80) & 255);
+      p[2] = static_cast<unsigned char>(((x + y) * 255 / (width + height) + grain * 2) & 255);
+    }
+  jpeg_compress_struct c{};
+  jpeg_error_mgr errors{};
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char *out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = width;
+  c.image_height = height;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  for (int y = 0; y < height; y++) {
+    JSAMPROW row = &rgb[size_t(y) * width * 3];
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string bytes(reinterpret_cast<char *>(out), size);
+  free(out);
+  return bytes;
+}
+
+}  // namespace
+
 fs::path writePhotos(const fs::path &path) {
+  constexpr int kWidth = 1500, kHeight = 1000;
   CairoDocument doc(path, 595, 842);
   doc.text(50, 60, 24, "Photographs");
-  unsigned seed = 777;
   for (int i = 0; i < 3; i++) {
-    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 900, 600);
-    unsigned char *px = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < 600; y++)
-      for (int x = 0; x < 900; x++) {
-        seed = seed * 1103515245 + 12345;
-        const int grain = int(seed >> 28);
-        auto *p = reinterpret_cast<uint32_t *>(px + y * stride) + x;
-        const int r = (x * 255 / 900 + grain) & 255, g = (y * 255 / 600 + i * 80) & 255;
-        const int b = ((x + y) * 255 / 1500 + grain * 2) & 255;
-        *p = uint32_t(r << 16 | g << 8 | b);
-      }
-    cairo_surface_mark_dirty(image);
+    // The PDF surface embeds the JPEG bytes as they are; the pixels only give the size.
+    auto *jpeg = new std::string(jpegPicture(kWidth, kHeight, i));
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_set_mime_data(
+        image, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char *>(jpeg->data()),
+        jpeg->size(), [](void *bytes) { delete static_cast<std::string *>(bytes); }, jpeg);
     doc.image(image, 50, 90 + i * 245, 495, 230);
     cairo_surface_destroy(image);
   }

@@ -57,7 +57,8 @@ fs::path writeBook(const fs::path &path, int pages);
 // top of their page, and on every page a link to its chapter's destination.
 fs::path writeManual(const fs::path &path, int pages);
 
-// One A4 page of text and three 900 x 600 photograph-like images, each drawn 495 x 230.
+// One A4 page of text and three photograph-like JPEG images of 1500 x 1000, each drawn
+// 495 x 230.
 fs::path writePhotos(const fs::path &path);
 
 }  // namespace fixtures
