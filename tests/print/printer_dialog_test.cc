@@ -1,6 +1,7 @@
 // The print dialog on the headless display: its gadgets after PrintDocument, the rows the
 // choices show and hide, the attributes bound to the settings, and Start, Stop, Close and
 // Done in every order, with the print process held at a gate where the order matters.
+#include <chrono>
 #include <memory>
 
 #include "engine/poppler.h"
@@ -267,6 +268,24 @@ TEST_F(Dialog, APrintRunsTheJobWithTheProgressPageAndReturnsToTheOptions) {
   EXPECT_EQ(value(d->gauge, MUIA_Gauge_Current), 3);
   EXPECT_STREQ(reinterpret_cast<const char *>(xget(d->gauge, MUIA_Gauge_InfoText)),
                "Printing page 3...");
+  EXPECT_TRUE(isOpen());
+}
+
+TEST_F(Dialog, AbortReturnsTheOptionsWithinASecondFromASpoolerThatNeverReads) {
+  printing_test::FakeLp lp;
+  lp.neverRead();
+  printDocument(open(6));
+  set(d->strOutput, MUIA_String_Contents, "PS:");
+  press(d->btnPrint);
+  ASSERT_GT(lp.waitStarted(), 0);
+  press(d->btnCancel);  // Abort
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (d->s.printing && std::chrono::steady_clock::now() < until) {
+    ULONG signals = 0;
+    DoMethod(app, MUIM_Application_NewInput, &signals);
+  }
+  EXPECT_EQ(d->s.printing.load(), 0);
+  EXPECT_EQ(page(), 0);
   EXPECT_TRUE(isOpen());
 }
 
