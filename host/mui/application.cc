@@ -94,6 +94,23 @@ IPTR newInput(ApplicationData *a, MUIP_Application_NewInput *m) {
   return a->returnID;
 }
 
+// TRUE puts every window to sleep; FALSE wakes the windows of the last TRUE that are still
+// the application's, so windows added or put to sleep by others meanwhile are left alone.
+void setSleep(ApplicationData *a, bool sleep) {
+  if (sleep) {
+    a->sleeps.push_back(a->windowList);
+    for (Object *w : a->windowList)
+      set(w, MUIA_Window_Sleep, TRUE);
+    return;
+  }
+  if (a->sleeps.empty())
+    return;
+  std::vector<Object *> slept = std::move(a->sleeps.back());
+  a->sleeps.pop_back();
+  for (Object *w : slept)
+    set(w, MUIA_Window_Sleep, FALSE);
+}
+
 }  // namespace
 
 std::vector<Object *> ApplicationWindows(Object *app) {
@@ -118,6 +135,8 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       Object *w = reinterpret_cast<opMember *>(msg)->opam_Object;
       if (std::erase(a()->windowList, w) == 0)
         return FALSE;
+      for (std::vector<Object *> &slept : a()->sleeps)
+        std::erase(slept, w);
       SetParent(w, nullptr);
       Window(w)->app = nullptr;
       return TRUE;
@@ -126,8 +145,7 @@ IPTR ApplicationDispatcher(IClass *cl, Object *obj, Msg msg) {
       TagItem *state = reinterpret_cast<opSet *>(msg)->ops_AttrList;
       while (TagItem *t = NextTagItem(&state))
         if (t->ti_Tag == MUIA_Application_Sleep)
-          for (Object *w : a()->windowList)
-            set(w, MUIA_Window_Sleep, t->ti_Data);
+          setSleep(a(), t->ti_Data != 0);
       return DoSuperMethodA(cl, obj, msg);
     }
     case OM_GET: {

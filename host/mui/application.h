@@ -13,7 +13,9 @@
 #define MUIA_Application_Copyright 0x80470b09    // I: accepted, not shown
 #define MUIA_Application_DiskObject 0x80470b0a   // I: the program's icon; accepted, not shown
 #define MUIA_Application_WindowList 0x80470b05   // G: struct MinList * of the windows
-#define MUIA_Application_Sleep 0x80470b06        // S: every window sleeps
+// S: TRUE puts every window to sleep (MUIA_Window_Sleep); each FALSE undoes the last TRUE not
+// yet undone, for the windows that TRUE put to sleep.
+#define MUIA_Application_Sleep 0x80470b06
 #define MUIA_Application_Menustrip \
   0x80473222  // IG: the menus of every window without its own, owned
 #define MUIA_Application_MenuAction \

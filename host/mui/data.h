@@ -117,7 +117,8 @@ struct WindowData {
   LONG left, top;     // asked for at creation (-1: the desktop's choice)
   Object *refWindow;  // left and top count from it
   bool appWindow;
-  bool open, sleep, closeRequest, activated;
+  LONG sleep;  // how many sleeps are on it: each TRUE set wants its own FALSE
+  bool open, closeRequest, activated;
   LONG damageX1, damageY1, damageX2, damageY2;  // drawn since the last present
 };
 WindowData *Window(Object *obj);
@@ -145,6 +146,7 @@ struct ApplicationData {
   std::string title, base;
   Object *menustrip;
   std::unique_ptr<ApplicationPort> port;
+  std::vector<std::vector<Object *>> sleeps;  // per application sleep, the windows it put to sleep
 };
 
 // The application's windows, in order of addition (empty for anything else).

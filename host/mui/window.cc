@@ -302,7 +302,10 @@ IPTR windowSet(IClass *cl, Object *obj, WindowData *w, opSet *m) {
         setActive(w, reinterpret_cast<Object *>(v));
         break;
       case MUIA_Window_Sleep:
-        w->sleep = v;
+        if (v)
+          w->sleep++;
+        else if (w->sleep > 0)
+          w->sleep--;
         break;
       case MUIA_Window_CloseRequest:
         w->closeRequest = v;
@@ -343,7 +346,7 @@ IPTR windowGet(IClass *cl, Object *obj, WindowData *w, opGet *m) {
       *s = reinterpret_cast<IPTR>(w->active);
       return TRUE;
     case MUIA_Window_Sleep:
-      *s = w->sleep;
+      *s = w->sleep > 0;
       return TRUE;
     case MUIA_Window_CloseRequest:
       *s = w->closeRequest;
@@ -496,7 +499,8 @@ void HandleDisplayEvent(Object *win, const void *event) {
     return;
   switch (ev.kind) {
     case Kind::Close:
-      set(win, MUIA_Window_CloseRequest, TRUE);
+      if (!w->sleep)
+        set(win, MUIA_Window_CloseRequest, TRUE);
       return;
     case Kind::Drop:
       if (w->appWindow && !w->sleep)

@@ -9,9 +9,11 @@
 #define MUIA_Window_Open 0x80470903        // SG: opening sets up, lays out, shows and draws
 #define MUIA_Window_Width 0x80470904       // IG: inner size; 0 at creation: the root's default size
 #define MUIA_Window_Height 0x80470905
-#define MUIA_Window_CloseRequest 0x80470906   // G, notifies TRUE when the user asks to close
-#define MUIA_Window_ActiveObject 0x80470907   // SG: the object that gets the keys first
-#define MUIA_Window_Sleep 0x80470908          // SG: while TRUE, input is ignored
+#define MUIA_Window_CloseRequest 0x80470906  // G, notifies TRUE when the user asks to close
+#define MUIA_Window_ActiveObject 0x80470907  // SG: the object that gets the keys first
+// SG: while asleep the window takes no input, its close gadget included. Sleeps nest: each
+// TRUE is undone by one FALSE of its own, so the window wakes when the last sleep ends.
+#define MUIA_Window_Sleep 0x80470908
 #define MUIA_Window_DefaultObject 0x8047090b  // ISG
 #define MUIA_Window_Window 0x8047090c         // G: the display's window (qiro::display::Window *)
 #define MUIA_Window_Menustrip \

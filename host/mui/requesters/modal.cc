@@ -3,7 +3,6 @@
 #include "host/mui/requesters/modal.h"
 
 #include <utility>
-#include <vector>
 
 #include "host/display/headless/headless.h"
 #include "host/exec.h"
@@ -55,12 +54,8 @@ bool waitForInput(Object *app, Object *win, ULONG sigs) {
 }  // namespace
 
 bool RunModal(Object *app, Object *win, const std::function<bool()> &done) {
-  std::vector<std::pair<Object *, IPTR>> slept;
   if (app) {
-    for (Object *w : ApplicationWindows(app)) {
-      slept.emplace_back(w, xget(w, MUIA_Window_Sleep));
-      set(w, MUIA_Window_Sleep, TRUE);
-    }
+    set(app, MUIA_Application_Sleep, TRUE);  // before the window joins: it stays awake
     DoMethod(app, OM_ADDMEMBER, win);
   }
   set(win, MUIA_Window_Open, TRUE);
@@ -72,10 +67,10 @@ bool RunModal(Object *app, Object *win, const std::function<bool()> &done) {
     ok = waitForInput(app, win, sigs);
   }
   set(win, MUIA_Window_Open, FALSE);
-  if (app)
+  if (app) {
     DoMethod(app, OM_REMMEMBER, win);
-  for (auto &[w, sleep] : slept)
-    set(w, MUIA_Window_Sleep, sleep);
+    set(app, MUIA_Application_Sleep, FALSE);
+  }
   return ok;
 }
 

@@ -259,3 +259,43 @@ TEST(Events, NoWindowIsLargerThanTheScreen) {
   EXPECT_LE(shown->minWidth(), HeadlessDisplay::kScreenWidth);
   EXPECT_LE(shown->minHeight(), HeadlessDisplay::kScreenHeight);
 }
+
+// A window sleeps for every sleep put on it until each is undone by its own waker; asleep, it
+// takes neither clicks nor its close gadget. The application's sleep undoes only its own.
+TEST(Events, SleepsNestAndASleepingWindowTakesNoInputNorItsCloseGadget) {
+  Object *button = MUI_NewObject(MUIC_Area, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_FixWidth,
+                                 40, MUIA_FixHeight, 20, TAG_DONE);
+  Screen a(button, 60, 30);
+  static int presses;
+  presses = 0;
+  Hook count{};
+  count.h_Entry = [](Hook *, APTR, APTR) -> IPTR { return ++presses; };
+  DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, button, 2, MUIM_CallHook, &count);
+  auto asleep = [](Object *w) { return xget(w, MUIA_Window_Sleep) != 0; };
+  auto use = [&] {
+    a.click(button);
+    a.display().userClose(a.window());
+    a.run();
+  };
+  set(a.win, MUIA_Window_Sleep, TRUE);       // a reason of the program's own
+  set(a.app, MUIA_Application_Sleep, TRUE);  // and the application's, over it
+  Object *late = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, Probe("late"), TAG_DONE);
+  DoMethod(a.app, OM_ADDMEMBER, late);
+  set(a.app, MUIA_Application_Sleep, FALSE);
+  EXPECT_TRUE(asleep(a.win));
+  EXPECT_FALSE(asleep(late));  // added meanwhile: neither put to sleep nor woken
+  use();
+  EXPECT_EQ(presses, 0);
+  EXPECT_FALSE(xget(a.win, MUIA_Window_CloseRequest));
+  set(a.app, MUIA_Application_Sleep, FALSE);  // nothing of the application's left to undo
+  EXPECT_TRUE(asleep(a.win));
+  set(a.win, MUIA_Window_Sleep, FALSE);
+  EXPECT_FALSE(asleep(a.win));
+  set(a.win, MUIA_Window_Sleep, FALSE);  // one wake too many does not cancel the next sleep
+  set(a.win, MUIA_Window_Sleep, TRUE);
+  EXPECT_TRUE(asleep(a.win));
+  set(a.win, MUIA_Window_Sleep, FALSE);
+  use();
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(xget(a.win, MUIA_Window_CloseRequest));
+}
