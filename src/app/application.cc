@@ -43,6 +43,7 @@ struct Data {
   Object *aboutbox;
   Object *settingswin;
   QIRORequesters requesters;
+  bool windowsAsleep;  // the viewer windows were put to sleep while the print window is open
 };
 
 struct MUI_CustomClass *qiroClass;
@@ -92,12 +93,14 @@ IPTR mNewActiveWindow(Object *obj, Object *active) {
 IPTR mCreateWindow(Object *obj, Data *d) {
   Object *ref = reinterpret_cast<Object *>(DoMethod(obj, MUIM_QIRO_FindActiveWindow));
   d->windowid++;
-  Object *win =
-      NewObject(getQIROWindowClass(), NULL, MUIA_QIROWindow_ID, d->windowid, MUIA_Window_ID,
-                MAKE_ID('Q', 'I', 'W', 'O'), MUIA_Window_RefWindow, ref, TAG_DONE);
+  // 20 pixels right of and below the active window, or from the screen's corner without one.
+  Object *win = NewObject(getQIROWindowClass(), NULL, MUIA_QIROWindow_ID, d->windowid,
+                          MUIA_Window_ID, MAKE_ID('Q', 'I', 'W', 'O'), MUIA_Window_LeftEdge, 20,
+                          MUIA_Window_TopEdge, 20, MUIA_Window_RefWindow, ref, TAG_DONE);
   if (!win)
     return 0;
-  set(win, MUIA_Window_Sleep, xget(d->printer, MUIA_Window_Open));  // as the others, while printing
+  if (d->windowsAsleep)
+    set(win, MUIA_Window_Sleep, TRUE);  // as the others, while printing
   DoMethod(obj, OM_ADDMEMBER, win);
   DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, obj, 2, MUIM_QIRO_CloseWindow,
            d->windowid);
@@ -110,6 +113,7 @@ IPTR mCloseWindow(Object *obj, LONG windowid) {
   Object *win = findWindow(obj, windowid);
   if (!win)
     return 0;
+  qiroReleaseDocuments(win, nullptr);
   set(win, MUIA_Window_Open, FALSE);
   DoMethod(obj, OM_REMMEMBER, win);
   MUI_DisposeObject(win);
@@ -277,6 +281,9 @@ IPTR mNew(Class *cl, Object *obj, opSet *m) {
 IPTR mDispose(Class *cl, Object *obj, Msg msg) {
   Data *d = data(cl, obj);
   DoMethod(obj, MUIM_QIRO_StoreSettings);
+  for (Object *win : host::mui::ApplicationWindows(obj))  // the print window may go last
+    if (isViewerWindow(win))
+      qiroReleaseDocuments(win, nullptr);
   for (Object *win : host::mui::ApplicationWindows(obj)) {
     set(win, MUIA_Window_Open, FALSE);
     DoMethod(obj, OM_REMMEMBER, win);
@@ -308,10 +315,13 @@ IPTR mSet(Class *cl, Object *obj, opSet *m) {
   while (TagItem *t = NextTagItem(&state)) {
     if (isSetting(t->ti_Tag))
       set(d->settings, t->ti_Tag, t->ti_Data);
-    if (t->ti_Tag == MUIA_QIRO_WindowsSleep)
+    if (t->ti_Tag == MUIA_QIRO_WindowsSleep && (t->ti_Data != 0) != d->windowsAsleep) {
+      // Once per change: the window sleeps nest, and the print window may be opened twice.
+      d->windowsAsleep = t->ti_Data != 0;
       for (Object *win : host::mui::ApplicationWindows(obj))
         if (isViewerWindow(win))
-          set(win, MUIA_Window_Sleep, t->ti_Data);
+          set(win, MUIA_Window_Sleep, d->windowsAsleep);
+    }
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
 }
@@ -384,14 +394,18 @@ DISPATCHER(QIRODispatcher) {
       break;
     }
     case MUIM_Application_OpenConfigWindow:  // the toolkit has no settings editor of its own
-      DoMethod(obj, MUIM_QIRO_LogMessage, 0,
-               strduplicate("The toolkit has no settings editor; QIRO's own are under Settings."));
+      qiroReport(obj, 0, "The toolkit has no settings editor; QIRO's own are under Settings.");
       break;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
 
 }  // namespace
+
+void qiroReport(Object *app, ULONG severity, const char *text) {
+  DoMethod(app, MUIM_QIRO_LogMessage, severity, strduplicate(text));
+  DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);  // without a text: opens the log window
+}
 
 Object *qiroSettingsGroup(Object *app) {
   return data(getQIROClass(), app)->settings;

@@ -100,6 +100,10 @@ void delete_QIROClass(void);
 Class *getQIROClass(void);
 struct MUI_CustomClass *getQIROClassroot(void);
 
+// A line about what the user asked for (an open, a save, a menu item) that failed: it goes
+// into the log and the log window opens, whatever the setting. text is copied. Main task.
+void qiroReport(Object *app, ULONG severity, const char *text);
+
 // The application's settings group (QIROSettingsClass), which lives as long as the application.
 Object *qiroSettingsGroup(Object *app);
 // The recent-file list of an application object, newest first (tests and the benchmark).

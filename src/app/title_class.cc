@@ -81,9 +81,10 @@ IPTR mDragDrop(Class *cl, Object *obj, MUIP_DragDrop *msg) {
 }
 
 // The window goes with its last tab; the request waits until the close box's event is over.
-IPTR mClose(Class *cl, Object *obj, Msg msg) {
+IPTR mClose(Class *cl, Object *obj, MUIP_Title_Close *msg) {
   Object *win = reinterpret_cast<Object *>(xget(obj, MUIA_WindowObject));
-  DoSuperMethodA(cl, obj, msg);
+  qiroReleaseDocuments(win, msg->tito);
+  DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
   if (xget(obj, MUIA_Title_Count) == 0) {
     Object *app = reinterpret_cast<Object *>(xget(win, MUIA_ApplicationObject));
     DoMethod(app, MUIM_Application_PushMethod, win, 3, MUIM_Set, MUIA_Window_CloseRequest, TRUE);
@@ -117,7 +118,7 @@ DISPATCHER(TitleDispatcher) {
     case MUIM_DragDrop:
       return mDragDrop(cl, obj, reinterpret_cast<MUIP_DragDrop *>(msg));
     case MUIM_Title_Close:
-      return mClose(cl, obj, msg);
+      return mClose(cl, obj, reinterpret_cast<MUIP_Title_Close *>(msg));
     case OM_GET: {
       auto *m = reinterpret_cast<opGet *>(msg);
       if (m->opg_AttrID == MUIA_Title_IsDocumentTitle) {

@@ -78,6 +78,12 @@ Object *viewOf(Object *page) {
   return childAt(childAt(page, 0), 0);
 }
 
+// The print window may hold the document of a page that is about to go.
+void releaseDocument(Object *app, Object *page) {
+  if (IPTR doc = xget(viewOf(page), MUIA_DocumentView_Document))
+    DoMethod(app, MUIM_QIRO_ReleaseDocument, doc);
+}
+
 void replaceChild(Object *group, Object *old, Object *fresh) {
   DoMethod(group, MUIM_Group_InitChange);
   if (old) {
@@ -99,7 +105,7 @@ std::string openFailure(const char *filename) {
 void logMessage(Object *obj, const std::string &text) {
   Object *app = reinterpret_cast<Object *>(xget(obj, MUIA_ApplicationObject));
   if (app)
-    DoMethod(app, MUIM_QIRO_LogMessage, 2, strdup(text.c_str()));
+    qiroReport(app, 2, text.c_str());  // the user asked for what failed: the log opens
 }
 
 void setTitle(Object *obj, Data *d, const std::string &utf8) {
@@ -165,9 +171,7 @@ IPTR mOpenFile(Object *obj, Data *d, MUIP_QIROWindow_OpenFile *m) {
     return FALSE;
   }
   set(childAt(d->grpTitles, tab), MUIA_Text_Contents, host::Utf8ToLatin1(m->filename).c_str());
-  // The print window may hold the document being replaced.
-  if (IPTR old = xget(viewOf(page), MUIA_DocumentView_Document))
-    DoMethod(app, MUIM_QIRO_ReleaseDocument, old);
+  releaseDocument(app, page);
   replaceChild(page, childAt(page, 0), wrapper);
   set(page, MUIA_UserData, 0);
   DoMethod(obj, MUIM_QIROWindow_UpdateActive, tab);
@@ -375,6 +379,14 @@ std::string cleanUtf8(const char *text, size_t max) {
 }
 
 }  // namespace
+
+void qiroReleaseDocuments(Object *win, Object *title) {
+  Data *d = data(getQIROWindowClass(), win);
+  Object *app = reinterpret_cast<Object *>(xget(win, MUIA_ApplicationObject));
+  for (LONG tab = 0; tab < childCount(d->grpTitles); tab++)
+    if (!title || childAt(d->grpTitles, tab) == title)
+      releaseDocument(app, pageOf(d, tab));
+}
 
 std::string qiroWindowTitle(const char *text) {
   return "QIRO [" + cleanUtf8(text, kTitleBytes - 7) + "]";

@@ -59,6 +59,12 @@ void delete_QIROTitleButtonClass(void);
 Class *getQIROTitleButtonClass(void);
 struct MUI_CustomClass *getQIROTitleButtonClassroot(void);
 
+// Before the tab whose title button is `title` (NULL: every tab) of the viewer window win is
+// disposed of, while win is still the application's: tells the application that the
+// documents shown there go, so the print window lets go of them first
+// (MUIM_QIRO_ReleaseDocument). Placeholders hold none.
+void qiroReleaseDocuments(Object *win, Object *title);
+
 // The window title for a document title or file name as the window shows it: "QIRO [text]",
 // UTF-8 with control characters dropped, cut on a character boundary to 255 bytes.
 std::string qiroWindowTitle(const char *text);

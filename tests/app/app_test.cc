@@ -131,6 +131,26 @@ qiro::display::Window *displayWindow(Object *win) {
   return (qiro::display::Window *)xget(win, MUIA_Window_Window);
 }
 
+std::vector<std::string> logLines(Object *app, bool *open) {
+  std::vector<std::string> out;
+  *open = false;
+  for (Object *w : host::mui::ApplicationWindows(app)) {
+    const char *title = (const char *)xget(w, MUIA_Window_Title);
+    if (!title || std::string(title) != "QIRO \xb7 Log")
+      continue;
+    *open = xget(w, MUIA_Window_Open);
+    Object *list = childAt((Object *)xget(w, MUIA_Window_RootObject), 0);
+    for (LONG i = 0;; i++) {
+      STRPTR line = nullptr;
+      DoMethod(list, MUIM_List_GetEntry, i, &line);
+      if (!line)
+        break;
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
 }  // namespace apptest
 
 int main(int argc, char **argv) {

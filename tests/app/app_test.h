@@ -56,5 +56,7 @@ Object *tabView(Object *win, LONG tab);
 // The window title as the desktop shows it (UTF-8).
 std::string windowTitle(Object *win);
 qiro::display::Window *displayWindow(Object *win);
+// The lines of the log window's list (ISO-8859-1), and whether the window is open.
+std::vector<std::string> logLines(Object *app, bool *open);
 
 }  // namespace apptest

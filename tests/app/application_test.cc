@@ -202,41 +202,16 @@ TEST_F(Application, OpenCommandOpensTheHandedOverPath) {
 namespace apptest {
 namespace {
 
-// The lines of the log window's list, and whether the window is open.
-std::vector<std::string> logLines(Object *app, bool *open) {
-  std::vector<std::string> out;
-  *open = false;
-  for (Object *w : host::mui::ApplicationWindows(app)) {
-    const char *title = (const char *)xget(w, MUIA_Window_Title);
-    if (!title || std::string(title) != "QIRO \xb7 Log")
-      continue;
-    *open = xget(w, MUIA_Window_Open);
-    Object *list = childAt((Object *)xget(w, MUIA_Window_RootObject), 0);
-    for (LONG i = 0;; i++) {
-      STRPTR line = nullptr;
-      DoMethod(list, MUIM_List_GetEntry, i, &line);
-      if (!line)
-        break;
-      out.push_back(line);
-    }
-  }
-  return out;
-}
-
 using Log = AppTest;
 
-TEST_F(Log, LibraryMessagesAndFailedOpensReachTheLog) {
+TEST_F(Log, LibraryMessagesFollowTheSettingAndTheMenuOpensTheLog) {
   bool open = true;
   EXPECT_TRUE(logLines(app, &open).empty());
   qiroErrorFunction(0, nullptr);
   qiroErrorFunction(7, "Bad xref");
   std::thread([] { qiroErrorFunction(8, "From the render thread"); }).join();
   step();
-  std::string missing = (dir / "gone.pdf").string();
-  DoMethod(app, MUIM_QIRO_OpenFile, 0, missing.c_str(), 1);
-  EXPECT_EQ(logLines(app, &open),
-            (std::vector<std::string>{"Bad xref", "From the render thread",
-                                      "Cannot open " + missing + ": no such file"}));
+  EXPECT_EQ(logLines(app, &open), (std::vector<std::string>{"Bad xref", "From the render thread"}));
   EXPECT_FALSE(open);  // the setting is off by default
   DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);
   logLines(app, &open);
@@ -266,6 +241,24 @@ TEST_F(Log, AFifoIsRefusedWithoutWaitingForAWriter) {
   bool open = false;
   EXPECT_EQ(logLines(app, &open),
             (std::vector<std::string>{"Cannot open " + fifo + ": not a regular file"}));
+}
+
+// An open the user asked for that fails says why in the log, which opens to show it.
+TEST_F(Log, AFailedOpenOpensTheLogWithItsReason) {
+  fixtures::writeFile(dir / "text.pdf", "not a document");
+  fixtures::writeFile(dir / "damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog >>\n%%EOF\n");
+  fixtures::fs::create_directories(dir / "drawer.pdf");
+  for (const char *name : {"gone.pdf", "text.pdf", "damaged.pdf", "drawer.pdf"}) {
+    qiroShutdown(app);
+    app = qiroCreateApplication();
+    const std::string path = (dir / name).string();
+    EXPECT_EQ(DoMethod(app, MUIM_QIRO_OpenFile, 0, path.c_str(), 2), 1u);
+    bool open = false;
+    const std::vector<std::string> lines = logLines(app, &open);
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_EQ(lines.back().rfind("Cannot open " + path + ": ", 0), 0u) << lines.back();
+    EXPECT_TRUE(open) << name;
+  }
 }
 
 }  // namespace

@@ -178,6 +178,77 @@ TEST_F(Handoffs, ADocumentReplacedWhileThePrintWindowWaitsClosesItAndPrintTakesT
   EXPECT_NE(readText(output).find("%%Page: 2"), std::string::npos);
 }
 
+// The file requester wakes only what it put to sleep: the print window keeps the viewer
+// windows asleep through an OPEN without a file that is cancelled.
+TEST_F(Handoffs, ACancelledRequesterLeavesTheViewerWindowsAsleepWhilePrinting) {
+  qiroOpenFiles(app, {document("a.pdf")});
+  Object *win = viewerWindows()[0];
+  Object *printer = printerWindow(app);
+  DoMethod(app, MUIM_QIRO_PrintDocument);
+  ASSERT_TRUE(isOpen(printer));
+  {
+    Requesters requesters;  // cancelled
+    EXPECT_EQ(host::mui::ApplicationPort::Run(app, rexxcommands, "OPEN"), 0);
+    EXPECT_EQ(requesters.titles, (std::vector<std::string>{"Select File to Open..."}));
+  }
+  EXPECT_TRUE(asleep(win));
+  EXPECT_TRUE(isOpen(printer));
+  DoMethod(app, MUIM_QIRO_PrintDocument);  // opening it again adds no sleep
+  set(printer, MUIA_Window_Open, FALSE);
+  EXPECT_FALSE(asleep(win));
+}
+
+// While the print window holds window 1's document, window 1's close gadget does nothing (the
+// window sleeps) and Print prints it; a window or tab that goes all the same first takes its
+// document from the print window, which closes.
+TEST_F(Handoffs, ADocumentThatGoesIsTakenFromThePrintWindowFirst) {
+  Object *printer = printerWindow(app);
+  auto *d = static_cast<QIROPrinterData *>(INST_DATA(getQIROPrinterClass(), printer));
+  const std::string output = (dir / "out.ps").string();
+  auto print = [&] {
+    fixtures::fs::remove(output);
+    set(d->strOutput, MUIA_String_Contents, output.c_str());
+    set(d->btnPrint, MUIA_Pressed, FALSE);
+    runUntil([&] { return !d->s.printing; });
+    return fixtures::fs::exists(output);
+  };
+  std::string a = document("a.pdf", 3), b = document("b.pdf");
+  qiroOpenFiles(app, {a});
+  Object *first = viewerWindows()[0];
+  Object *second = reinterpret_cast<Object *>(DoMethod(app, MUIM_QIRO_CreateWindow));
+  DoMethod(second, MUIM_QIROWindow_OpenFile, b.c_str(), 2);
+  DoMethod(app, MUIM_QIRO_NewActiveWindow, first);
+  DoMethod(app, MUIM_QIRO_PrintDocument);
+  ASSERT_TRUE(isOpen(printer));
+  qiro::display::HeadlessDisplay::get().userClose(displayWindow(first));
+  step();
+  ASSERT_EQ(viewerWindows().size(), 2u);
+  EXPECT_TRUE(print());
+  EXPECT_NE(readText(output).find("%%Page: 3"), std::string::npos);
+
+  struct Case {
+    const char *way;
+    std::function<void()> free;
+  };
+  const Case cases[] = {
+      {"tab closed",
+       [&] { DoMethod(titleBar(first), MUIM_Title_Close, childAt(titleBar(first), 1)); }},
+      {"window closed", [&] { DoMethod(app, MUIM_QIRO_CloseWindow, 1); }},
+  };
+  DoMethod(first, MUIM_QIROWindow_OpenFile, b.c_str(), 1);  // a second tab, active
+  for (const Case &c : cases) {
+    DoMethod(app, MUIM_QIRO_NewActiveWindow, first);
+    DoMethod(app, MUIM_QIRO_PrintDocument);
+    ASSERT_TRUE(isOpen(printer)) << c.way;
+    c.free();
+    EXPECT_EQ(d->s.doc, nullptr) << c.way;
+    EXPECT_FALSE(isOpen(printer)) << c.way;
+    EXPECT_FALSE(print()) << c.way;  // nothing left to print, and no hang
+  }
+  EXPECT_EQ(viewerWindows(), std::vector<Object *>{second});
+  EXPECT_FALSE(asleep(second));
+}
+
 TEST_F(Handoffs, CopyAndExportWithoutADocumentChangeNothing) {
   auto &display = qiro::display::HeadlessDisplay::get();
   display.setClipboardText("kept");

@@ -55,12 +55,12 @@ TEST_F(Menus, EveryItemReachesItsTarget) {
   EXPECT_EQ(tabCount(win), 2);  // the cancelled requesters opened and saved nothing
 }
 
-TEST_F(Menus, QuitEndsTheLoopAndTheToolkitItemOnlyLogs) {
+TEST_F(Menus, QuitEndsTheLoopAndTheToolkitItemOpensTheLogWithItsLine) {
   qiroOpenFiles(app, {});
   choose(app, MEN_SETTINGS_MUI);
-  Object *log = windowTitled(app, "QIRO \xb7 Log");
-  ASSERT_TRUE(log);  // the line went into the log
-  EXPECT_FALSE(isOpen(log));
+  bool open = false;
+  EXPECT_EQ(logLines(app, &open).size(), 1u);
+  EXPECT_TRUE(open);
   choose(app, MEN_QUIT);
   EXPECT_EQ(step(), MUIV_Application_ReturnID_Quit);
 }

@@ -52,7 +52,8 @@ void drag(Object *win, Object *title, LONG x, LONG y) {
   d.release(from, x, y);
 }
 
-// Two windows side by side, a.pdf and b.pdf in the first, c.pdf in the second.
+// Two windows, the second 20 pixels right of and below the first; a.pdf and b.pdf in the
+// first, c.pdf in the second.
 struct TwoWindows {
   Object *source, *target;
   TwoWindows(Object *app, const std::string &a, const std::string &b, const std::string &c) {
@@ -78,8 +79,11 @@ TEST_F(TabBar, ATabDraggedOntoAnotherWindowsBarMovesThere) {
   drag(w.source, first, _mleft(childAt(titleBar(w.source), 1)) + 2, _mtop(first) + 2);
   step();
   EXPECT_EQ(tabCount(w.source), 2);
-  // Onto the other window's bar: the dragged tab is shown first, then moves over.
-  drag(w.source, first, tx - sx + _mleft(onto) + 2, ty - sy + _mtop(onto) + 2);
+  // Onto the other window's bar, where the first does not cover it: the dragged tab is shown
+  // first, then moves over.
+  const LONG x = tx - sx + _mright(titleBar(w.target)) - 2;
+  ASSERT_GE(x, static_cast<LONG>(xget(w.source, MUIA_Window_Width)));
+  drag(w.source, first, x, ty - sy + _mtop(onto) + 2);
   step();
   ASSERT_EQ(tabCount(w.source), 1);
   EXPECT_EQ(tabText(w.source, 0), b);

@@ -118,12 +118,16 @@ TEST_F(ViewerWindow, SavingOverTheOpenDocumentKeepsBoth) {
   EXPECT_EQ(entries, 0u) << "a temporary file was left";
 }
 
-TEST_F(ViewerWindow, AFailedSaveLeavesTheTargetAlone) {
+TEST_F(ViewerWindow, AFailedSaveLeavesTheTargetAloneAndOpensTheLog) {
   std::string a = document("a.pdf");
   DoMethod(app, MUIM_QIRO_OpenFile, 0, a.c_str(), 1);
   std::string target = (dir / "no-such-dir" / "x.pdf").string();
   DoMethod(app, MUIM_QIRO_SaveFile, 0, target.c_str(), 0);
   EXPECT_FALSE(fixtures::fs::exists(target));
+  bool open = false;
+  EXPECT_EQ(logLines(app, &open),
+            std::vector<std::string>{"Cannot save " + target + ": No such file or directory"});
+  EXPECT_TRUE(open);  // the user asked for the save: the log shows why it failed
 }
 
 TEST_F(ViewerWindow, PlaceholderTabsAnswerNoDocument) {
