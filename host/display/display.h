@@ -65,7 +65,7 @@ struct Event {
 struct WindowSpec {
   std::string title;  // UTF-8
   int32_t width = 320, height = 200;
-  int32_t left = -1, top = -1;  // -1: let the desktop place it
+  int32_t left = -1, top = -1;  // of the desktop's frame around it; -1: the desktop places it
   bool resizable = true;
 };
 
@@ -85,6 +85,8 @@ class Window {
   void presentAll() { present(0, 0, width(), height()); }
   // Where the window's top left corner is on the screen (0, 0 when the desktop does not say).
   virtual void position(int32_t &left, int32_t &top) const = 0;
+  // How far the window lies inside the frame the desktop draws around it (0, 0 without one).
+  virtual void frameInset(int32_t &left, int32_t &top) const { left = 0, top = 0; }
   virtual void raise() = 0;  // to the front of the desktop, with the input focus
   void *user = nullptr;      // the toolkit's window object
 };

@@ -53,14 +53,17 @@ MUI_MinMax onScreen(const MUI_MinMax &mm) {
   return m;
 }
 
-// The asked position on the screen; -1 each when the desktop chooses.
+// The asked position of the window's frame on the screen; -1 each when the desktop chooses.
+// Counted from the reference window's frame, so that both frames, and so both windows, lie
+// that far apart whatever the desktop draws around them.
 void askedPosition(WindowData *w, int32_t &left, int32_t &top) {
   left = w->left, top = w->top;
   if (left < 0 || top < 0 || !IsWindow(w->refWindow) || !Window(w->refWindow)->window)
     return;
-  int32_t rl = 0, rt = 0;
+  int32_t rl = 0, rt = 0, il = 0, it = 0;
   Window(w->refWindow)->window->position(rl, rt);
-  left += rl, top += rt;
+  Window(w->refWindow)->window->frameInset(il, it);
+  left += rl - il, top += rt - it;
 }
 
 void openWindow(Object *obj, WindowData *w) {

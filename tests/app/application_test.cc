@@ -143,6 +143,29 @@ TEST_F(Application, WindowNumbersAreNeverGivenTwice) {
   EXPECT_EQ(DoMethod(app, MUIM_QIRO_FindWindowByID, -1), (IPTR)w1);
 }
 
+// A new viewer window opens 20 pixels right of and below the active one (the first 20 pixels
+// from the screen's corner); so does the window a torn-off tab moves into.
+TEST_F(Application, NewWindowsOpen20PixelsFromTheActiveOne) {
+  using Corner = std::pair<LONG, LONG>;
+  auto corner = [](Object *win) {
+    return Corner{(LONG)xget(win, MUIA_Window_LeftEdge), (LONG)xget(win, MUIA_Window_TopEdge)};
+  };
+  Object *w1 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  EXPECT_EQ(corner(w1), Corner(20, 20));
+  Object *w2 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);  // w1 counts as active yet
+  EXPECT_EQ(corner(w2), Corner(40, 40));
+  DoMethod(app, MUIM_QIRO_NewActiveWindow, w2);
+  Object *w3 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  EXPECT_EQ(corner(w3), Corner(60, 60));
+  openFile(app, 1, document("a.pdf"), 2);
+  openFile(app, 1, document("b.pdf"), 1);
+  DoMethod(app, MUIM_QIRO_NewActiveWindow, w1);
+  DoMethod(app, MUIM_DragDrop, childAt(titleBar(w1), 1), 1900, 1060);
+  ASSERT_EQ(viewerWindows().size(), 4u);
+  EXPECT_EQ(corner(viewerWindows()[3]), Corner(40, 40));
+  EXPECT_TRUE(tabView(viewerWindows()[3], 0));
+}
+
 TEST_F(Application, TheActiveWindowIsTheOneActivatedLast) {
   Object *w1 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
   Object *w2 = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);

@@ -2,6 +2,7 @@
 // them (xdotool): the right-button menu, the shortcut keys, Quit, and a tab dragged out.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "program_copy.h"
 
@@ -37,6 +38,21 @@ int emptyWindows() {
   if (p)
     pclose(p);
   return n;
+}
+
+// The top left corner of the named window's contents on the screen.
+bool corner(const std::string &name, int &x, int &y) {
+  std::string cmd = "/usr/bin/xwininfo -name '" + name + "' 2>/dev/null";
+  int found = 0;
+  if (FILE *p = popen(cmd.c_str(), "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, p)) {
+      found += sscanf(line, " Absolute upper-left X: %d", &x) == 1;
+      found += sscanf(line, " Absolute upper-left Y: %d", &y) == 1;
+    }
+    pclose(p);
+  }
+  return found == 2;
 }
 
 void pause(int ms) {
@@ -88,6 +104,55 @@ TEST_F(Program, ATabDraggedOutOfTheWindowMovesIntoANewOne) {
   }));
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
+}
+
+// A new window (New Window..., Ctrl+N) and a tab torn off into a window of its own open 20
+// pixels right of and below the active window, on a bare X server and under a window
+// manager, whose frames are counted in.
+TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
+  const std::string title = "QIRO [" + firstName + "]", torn = "QIRO [" + otherName + "]";
+  for (bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+    std::optional<WindowManager> wm;
+    if (managed) {
+      wm.emplace(home.path());
+      ASSERT_TRUE(within(10000, [&] { return wm->running(); }));
+    }
+    Copy running(home.path(), {other, first});
+    ASSERT_TRUE(running.started());
+    ASSERT_TRUE(within(10000, [&] { return !windowId(title).empty(); }));
+    const std::string win = windowId(title);
+    int x = 0, y = 0, nx = 0, ny = 0;
+    ASSERT_TRUE(within(5000, [&] { return corner(title, x, y); }));
+    // Keys through the server to the focused window, as a keyboard gives them; the new window
+    // takes the focus, and the press that starts the drag needs it back (and the window in
+    // front, under the manager, whose frame of the new window covers the tab).
+    const std::string focus = managed ? "windowactivate --sync " : "windowfocus --sync ";
+    xdotool(focus + win);
+    xdotool("key ctrl+n");
+    ASSERT_TRUE(within(5000, [&] { return emptyWindows() == 1 && corner("QIRO", nx, ny); }));
+    EXPECT_EQ(nx - x, 20);
+    EXPECT_EQ(ny - y, 20);
+    // The first tab's title, dragged to the screen's far corner.
+    xdotool(focus + win);
+    xdotool("mousemove --window " + win + " 150 10");
+    pause(200);
+    xdotool("mousedown 1");
+    pause(200);
+    xdotool("mousemove --window " + win + " 180 40");
+    pause(200);
+    xdotool("mousemove 1270 1010");
+    pause(200);
+    xdotool("mouseup 1");
+    ASSERT_TRUE(within(5000, [&] {  // the dragged tab is shown in its window until it leaves
+      return windowId(title) == win && !windowId(torn).empty() && windowId(torn) != win &&
+             corner(torn, nx, ny);
+    }));
+    EXPECT_EQ(nx - x, 20);
+    EXPECT_EQ(ny - y, 20);
+    running.signal(SIGINT);
+    EXPECT_EQ(running.wait(10000), 0);
+  }
 }
 
 }  // namespace

@@ -402,6 +402,13 @@ void SdlWindow::position(int32_t &left, int32_t &top) const {
   left = x, top = y;
 }
 
+void SdlWindow::frameInset(int32_t &left, int32_t &top) const {
+  int t = 0, l = 0;
+  if (SDL_GetWindowBordersSize(window_, &t, &l, nullptr, nullptr) != 0)
+    t = l = 0;
+  left = l, top = t;
+}
+
 void SdlWindow::raise() {
   SDL_RaiseWindow(window_);
 }

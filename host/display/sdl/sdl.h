@@ -74,6 +74,7 @@ class SdlWindow final : public Window {
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void position(int32_t &left, int32_t &top) const override;
+  void frameInset(int32_t &left, int32_t &top) const override;
   void raise() override;
 
   uint32_t id() const { return id_; }
