@@ -139,7 +139,7 @@ void drawFrame(Object *obj, MUI_AreaData *d) {
   LONG x1 = _left(obj), y1 = _top(obj), x2 = _right(obj), y2 = _bottom(obj);
   bool raised = f.raised != ((d->mad_Flags & MADF_SELECTED) != 0);
   int32_t light = raised ? MPEN_SHINE : MPEN_SHADOW, dark = raised ? MPEN_SHADOW : MPEN_SHINE;
-  if (d->mad_FrameType == MUIV_Frame_Group)
+  if (d->mad_FrameType == MUIV_Frame_Group || d->mad_FrameType == MUIV_Frame_Register)
     light = MPEN_HALFSHADOW, dark = MPEN_SHINE;
   for (WORD i = 0; i < f.border; ++i) {
     SetAPen(rp, i == 0 ? light : (raised ? MPEN_HALFSHINE : MPEN_HALFSHADOW));

@@ -274,10 +274,10 @@ IPTR mSaveFile(Object *obj, Data *d, MUIP_QIROWindow_SaveFile *m) {
 IPTR mNew(Class *cl, Object *obj, opSet *m) {
   Object *titles = NewObject(getTitleClass(), NULL, MUIA_Title_Closable, TRUE, MUIA_Title_Draggable,
                              TRUE, TAG_DONE);
-  Object *root = titles
-                     ? MUI_NewObject(MUIC_Group, MUIA_Background, MUII_RegisterBack,
-                                     MUIA_Group_PageMode, TRUE, MUIA_Group_Child, titles, TAG_DONE)
-                     : nullptr;
+  Object *root = titles ? MUI_NewObject(MUIC_Group, MUIA_Background, MUII_RegisterBack, MUIA_Frame,
+                                        MUIV_Frame_Register, MUIA_Group_PageMode, TRUE,
+                                        MUIA_Group_Child, titles, TAG_DONE)
+                        : nullptr;
   if (!root)
     return 0;
   obj = DoSuperNew(cl, obj, MUIA_Window_Title, "QIRO", MUIA_Window_Width,

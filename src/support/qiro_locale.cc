@@ -16,13 +16,16 @@ namespace {
 
 constexpr ULONG kUtf8CodeSet = 106;
 
-std::mutex utf8Lock;
-std::array<std::optional<std::string>, NEW_CATCOMP_ARRAY_ID_COUNT> utf8Texts;  // made on first use
+// Texts converted from the catalog's character set, made on first use.
+using Converted = std::array<std::optional<std::string>, NEW_CATCOMP_ARRAY_ID_COUNT>;
+std::mutex convertedLock;
+Converted utf8Texts, latin1Texts;
 
-void forgetUtf8() {
-  std::lock_guard g(utf8Lock);
-  for (auto &t : utf8Texts)
-    t.reset();
+void forgetConverted() {
+  std::lock_guard g(convertedLock);
+  for (Converted *texts : {&utf8Texts, &latin1Texts})
+    for (auto &t : *texts)
+      t.reset();
 }
 
 bool valid(LONG id) {
@@ -123,42 +126,56 @@ const struct CatCompArrayType CatCompArray[NEW_CATCOMP_ARRAY_ID_COUNT] = {
     {MSG_EXPORT_WINTITLE_ID, "Export document to bitmaps"},
 };
 
+namespace {
+
+// The text as the catalog (or the built-in table) has it, and whether that is UTF-8.
+CONST_STRPTR lookup(LONG array_id, bool &utf8) {
+  const CatCompArrayType &entry = CatCompArray[array_id];
+  CONST_STRPTR s =
+      LocaleBase ? GetCatalogStr(_locale_catalog, entry.cca_ID, entry.cca_Str) : entry.cca_Str;
+  utf8 = s != entry.cca_Str && _locale_catalog->cat_CodeSet == kUtf8CodeSet;
+  return s;
+}
+
+// The text in one character set: as it stands when it is in that set already, else converted
+// once and kept for the run.
+CONST_STRPTR inSet(LONG array_id, bool wantUtf8) {
+  if (!valid(array_id))
+    return "";
+  bool utf8;
+  CONST_STRPTR s = lookup(array_id, utf8);
+  if (utf8 == wantUtf8)
+    return s;
+  std::lock_guard g(convertedLock);
+  std::optional<std::string> &text = (wantUtf8 ? utf8Texts : latin1Texts)[array_id];
+  if (!text)
+    text = wantUtf8 ? host::Latin1ToUtf8(s) : host::Utf8ToLatin1(s);
+  return text->c_str();
+}
+
+}  // namespace
+
 void locale_init(void) {
   if (!LocaleBase)
     LocaleBase = OpenLibrary("locale.library", 0);
   if (!LocaleBase)
     return;
-  forgetUtf8();
+  forgetConverted();
   _locale_catalog = OpenCatalog(nullptr, "QIRO.catalog", OC_BuiltInLanguage, "english", TAG_DONE);
 }
 
 void locale_cleanup(void) {
   if (!LocaleBase)
     return;
-  forgetUtf8();
+  forgetConverted();
   CloseCatalog(_locale_catalog);
   _locale_catalog = nullptr;
 }
 
 CONST_STRPTR locale_getstr(LONG array_id) {
-  if (!valid(array_id))
-    return "";
-  const CatCompArrayType &entry = CatCompArray[array_id];
-  if (!LocaleBase)
-    return entry.cca_Str;
-  return GetCatalogStr(_locale_catalog, entry.cca_ID, entry.cca_Str);
+  return inSet(array_id, false);
 }
 
 CONST_STRPTR locale_getstr_utf8(LONG array_id) {
-  if (!valid(array_id))
-    return "";
-  std::lock_guard g(utf8Lock);
-  std::optional<std::string> &text = utf8Texts[array_id];
-  if (!text) {
-    CONST_STRPTR s = locale_getstr(array_id);
-    bool fromCatalog = s != CatCompArray[array_id].cca_Str;
-    text = fromCatalog && _locale_catalog->cat_CodeSet == kUtf8CodeSet ? std::string(s)
-                                                                       : host::Latin1ToUtf8(s);
-  }
-  return text->c_str();
+  return inSet(array_id, true);
 }

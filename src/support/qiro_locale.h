@@ -15,8 +15,8 @@ extern struct Catalog *_locale_catalog;
 void locale_init(void);
 // Closes the catalog and clears the handle; later lookups give the built-in texts.
 void locale_cleanup(void);
-// The text for an id of QIRO_strings.h in the catalog's character set (the built-in texts are
-// ISO-8859-1); "" for an id outside 0..86.
+// The text for an id of QIRO_strings.h in ISO-8859-1, the character set of the toolkit's
+// texts (a UTF-8 catalog's text is converted once); "" for an id outside 0..86.
 CONST_STRPTR locale_getstr(LONG array_id);
-// The same text as UTF-8, for the toolkit.
+// The same text as UTF-8.
 CONST_STRPTR locale_getstr_utf8(LONG array_id);

@@ -249,6 +249,27 @@ TEST_F(Handoffs, ADocumentThatGoesIsTakenFromThePrintWindowFirst) {
   EXPECT_FALSE(asleep(second));
 }
 
+// Window and requester titles reach the desktop in UTF-8, converted once from the toolkit's
+// ISO-8859-1: the middle dot is one character, neither lost nor doubled.
+TEST_F(Handoffs, TitlesReachTheDesktopConvertedOnce) {
+  auto shown = [](Object *win) {
+    return static_cast<qiro::display::HeadlessWindow *>(displayWindow(win))->title();
+  };
+  qiroOpenFiles(app, {document("a.pdf")});
+  Object *settingsWin = windowTitled(app, "QIRO \xb7 Setttings");
+  set(settingsWin, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(shown(settingsWin), "QIRO \xc2\xb7 Setttings");
+  DoMethod(app, MUIM_QIRO_LogMessage, 0, nullptr);
+  EXPECT_EQ(shown(windowTitled(app, "QIRO \xb7 Log")), "QIRO \xc2\xb7 Log");
+  DoMethod(app, MUIM_QIRO_PrintDocument);
+  EXPECT_EQ(shown(printerWindow(app)), "QIRO \xc2\xb7 Print Document");
+  std::string requester;
+  host::mui::SetModalIdleHook([&](Object *win) { requester = shown(win); });
+  DoMethod(printerWindow(app), MUIM_QIROPrinter_Error);
+  host::mui::SetModalIdleHook(nullptr);
+  EXPECT_EQ(requester, "QIRO  Print Document Error");  // this title has two blanks, no dot
+}
+
 TEST_F(Handoffs, CopyAndExportWithoutADocumentChangeNothing) {
   auto &display = qiro::display::HeadlessDisplay::get();
   display.setClipboardText("kept");

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "app_test.h"
 #include "engine/poppler.h"
+#include "host/graphics.h"
 #include "tests/harness/text_fixtures.h"
 #include "view/documentview_class.h"
 
@@ -128,6 +129,18 @@ TEST_F(ViewerWindow, AFailedSaveLeavesTheTargetAloneAndOpensTheLog) {
   EXPECT_EQ(logLines(app, &open),
             std::vector<std::string>{"Cannot save " + target + ": No such file or directory"});
   EXPECT_TRUE(open);  // the user asked for the save: the log shows why it failed
+}
+
+// The tabs and their pages sit inside the page group's register frame.
+TEST_F(ViewerWindow, TheTabsSitInsideARegisterFrame) {
+  Object *win = (Object *)DoMethod(app, MUIM_QIRO_CreateWindow);
+  Object *root = (Object *)xget(win, MUIA_Window_RootObject);
+  auto *shown = displayWindow(win);
+  const int y = _top(root) + _height(root) / 2;
+  EXPECT_EQ(qiro::display::HeadlessDisplay::pixel(shown, _left(root), y),
+            PenColor(MPEN_HALFSHADOW));
+  EXPECT_EQ(qiro::display::HeadlessDisplay::pixel(shown, _right(root), y), PenColor(MPEN_SHINE));
+  EXPECT_GT(_left(titleBar(win)), _left(root) + 1);
 }
 
 TEST_F(ViewerWindow, PlaceholderTabsAnswerNoDocument) {

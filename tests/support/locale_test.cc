@@ -130,10 +130,18 @@ TEST_F(Catalogs, MissingStringsFallBackOneByOne) {
   EXPECT_STREQ(locale_getstr(MSG_NOFILE_ID), "No file loaded.");
 }
 
-TEST_F(Catalogs, Utf8CatalogIsPassedThrough) {
-  write(catalogBytes({{MSG_MENU_QUIT_ID, "Beenden \xC3\xBC"}}, 106));
+// A UTF-8 catalog's texts reach the toolkit in its ISO-8859-1, converted once, so a window
+// title or requester shows them as the catalog has them.
+TEST_F(Catalogs, Utf8CatalogTextsAreConvertedOnceForTheToolkit) {
+  write(catalogBytes({{MSG_MENU_QUIT_ID, "Beenden \xC3\xBC"},
+                      {MSG_PRINTER_WINTITLE_ID, "QIRO \xC2\xB7 Dokument drucken"}},
+                     106));
   locale_init();
   EXPECT_STREQ(locale_getstr_utf8(MSG_MENU_QUIT_ID), "Beenden \xC3\xBC");
+  EXPECT_STREQ(locale_getstr(MSG_MENU_QUIT_ID), "Beenden \xFC");
+  EXPECT_STREQ(locale_getstr(MSG_PRINTER_WINTITLE_ID), "QIRO \xB7 Dokument drucken");
+  EXPECT_EQ(locale_getstr(MSG_MENU_QUIT_ID), locale_getstr(MSG_MENU_QUIT_ID));  // kept
+  EXPECT_STREQ(locale_getstr(MSG_MENU_COPY_ID), "Copy");
 }
 
 TEST_F(Catalogs, DamagedCatalogIsIgnored) {

@@ -48,6 +48,18 @@ TEST(Snapshot, SmallWindowDrawsFramesBackgroundsAndSavesAsPng) {
   std::filesystem::remove(path);
 }
 
+// A register's frame, round a page group with its titles, is drawn as a group's frame.
+TEST(Snapshot, GroupAndRegisterFramesAreDrawnAlike) {
+  for (LONG frame : {MUIV_Frame_Group, MUIV_Frame_Register}) {
+    Object *page = MUI_NewObject(MUIC_Area, MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE);
+    Object *root = MUI_NewObject(MUIC_Group, MUIA_Frame, frame, MUIA_Group_Child, page, TAG_DONE);
+    Screen a(root, 60, 40);
+    EXPECT_EQ(a.pixel(_left(root), _top(root) + 5), PenColor(MPEN_HALFSHADOW)) << frame;
+    EXPECT_EQ(a.pixel(_right(root), _top(root) + 5), PenColor(MPEN_SHINE)) << frame;
+    EXPECT_GE(_left(page) - _left(root), 2) << frame;  // the page lies inside the frame
+  }
+}
+
 TEST(Snapshot, DrawBackgroundPaintsTheParentsBackgroundOrItsCustomFill) {
   static int fills;
   fills = 0;
