@@ -381,6 +381,8 @@ std::string cleanUtf8(const char *text, size_t max) {
 }  // namespace
 
 void qiroReleaseDocuments(Object *win, Object *title) {
+  if (!win)
+    return;
   Data *d = data(getQIROWindowClass(), win);
   Object *app = reinterpret_cast<Object *>(xget(win, MUIA_ApplicationObject));
   for (LONG tab = 0; tab < childCount(d->grpTitles); tab++)
