@@ -40,19 +40,21 @@ int emptyWindows() {
   return n;
 }
 
-// The top left corner of the named window's contents on the screen.
+// The top left corner of the named window's contents on the screen, once it is shown.
 bool corner(const std::string &name, int &x, int &y) {
   std::string cmd = "/usr/bin/xwininfo -name '" + name + "' 2>/dev/null";
   int found = 0;
+  bool shown = false;
   if (FILE *p = popen(cmd.c_str(), "r")) {
     char line[512];
     while (fgets(line, sizeof line, p)) {
       found += sscanf(line, " Absolute upper-left X: %d", &x) == 1;
       found += sscanf(line, " Absolute upper-left Y: %d", &y) == 1;
+      shown = shown || strstr(line, "Map State: IsViewable");
     }
     pclose(p);
   }
-  return found == 2;
+  return found == 2 && shown;
 }
 
 void pause(int ms) {
@@ -124,9 +126,9 @@ TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
     const std::string win = windowId(title);
     int x = 0, y = 0, nx = 0, ny = 0;
     ASSERT_TRUE(within(5000, [&] { return corner(title, x, y); }));
-    // Keys through the server to the focused window, as a keyboard gives them; the new window
-    // takes the focus, and the press that starts the drag needs it back (and the window in
-    // front, under the manager, whose frame of the new window covers the tab).
+    // Keys go through the server to the focused window, as a keyboard sends them. The new
+    // window takes the focus; the press that starts the drag needs it back, and under the
+    // manager the window must come to the front, as the new window's frame covers the tab.
     const std::string focus = managed ? "windowactivate --sync " : "windowfocus --sync ";
     xdotool(focus + win);
     xdotool("key ctrl+n");
