@@ -2,7 +2,6 @@
 // them (xdotool): the right-button menu, the shortcut keys, Quit, and a tab dragged out.
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "program_copy.h"
 
@@ -115,11 +114,8 @@ TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
   const std::string title = "QIRO [" + firstName + "]", torn = "QIRO [" + otherName + "]";
   for (bool managed : {false, true}) {
     SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
-    std::optional<WindowManager> wm;
-    if (managed) {
-      wm.emplace(home.path());
-      ASSERT_TRUE(within(10000, [&] { return wm->running(); }));
-    }
+    XServer server(managed, "1920x1080x24");
+    ASSERT_TRUE(server.ready());
     Copy running(home.path(), {other, first});
     ASSERT_TRUE(running.started());
     ASSERT_TRUE(within(10000, [&] { return !windowId(title).empty(); }));
