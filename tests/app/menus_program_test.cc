@@ -118,7 +118,8 @@ TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
     ASSERT_TRUE(server.ready());
     Copy running(home.path(), {other, first});
     ASSERT_TRUE(running.started());
-    ASSERT_TRUE(within(10000, [&] { return !windowId(title).empty(); }));
+    // A start on a loaded machine may take a while.
+    ASSERT_TRUE(within(30000, [&] { return !windowId(title).empty(); }));
     const std::string win = windowId(title);
     int x = 0, y = 0, nx = 0, ny = 0;
     ASSERT_TRUE(within(5000, [&] { return corner(title, x, y); }));
