@@ -69,6 +69,13 @@ struct WindowSpec {
   bool resizable = true;
 };
 
+// A menu's window: no frame, kept above every other window, at a place on the screen that the
+// desktop does not change.
+struct PopupSpec {
+  int32_t left = 0, top = 0;  // on the screen
+  int32_t width = 1, height = 1;
+};
+
 // A window of the back end. Its surface is a cairo ARGB32 image surface of the window's size,
 // owned by the window; it is replaced on resize (fetch it again after a Resize event).
 class Window {
@@ -88,7 +95,10 @@ class Window {
   // How far the window lies inside the frame the desktop draws around it (0, 0 without one).
   virtual void frameInset(int32_t &left, int32_t &top) const { left = 0, top = 0; }
   virtual void raise() = 0;  // to the front of the desktop, with the input focus
-  void *user = nullptr;      // the toolkit's window object
+  // A requester of owner's: kept above it, and modal for it, until closed. owner must outlive
+  // the call only.
+  virtual void setModalFor(Window *owner) = 0;
+  void *user = nullptr;  // the toolkit's window object
 };
 
 class Display {
@@ -110,6 +120,8 @@ class Display {
   virtual ~Display();
   virtual Backend backend() const = 0;
   virtual std::unique_ptr<Window> openWindow(const WindowSpec &spec) = 0;
+  // A popup (a menu) of the caller's; its input arrives as any window's.
+  virtual std::unique_ptr<Window> openPopup(const PopupSpec &spec) = 0;
 
   // Takes the next pending event; false when there is none. Main thread only.
   virtual bool poll(Event &ev) = 0;

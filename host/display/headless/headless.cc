@@ -15,6 +15,17 @@ std::unique_ptr<Window> HeadlessDisplay::openWindow(const WindowSpec &spec) {
   return std::make_unique<HeadlessWindow>(*this, spec);
 }
 
+std::unique_ptr<Window> HeadlessDisplay::openPopup(const PopupSpec &spec) {
+  return std::make_unique<HeadlessWindow>(*this, spec);
+}
+
+HeadlessWindow *HeadlessDisplay::front() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (!(*it)->popup())
+      return *it;
+  return nullptr;
+}
+
 bool HeadlessDisplay::poll(Event &ev) {
   if (queue_.empty())
     return false;
@@ -187,11 +198,37 @@ HeadlessWindow::HeadlessWindow(HeadlessDisplay &d, const WindowSpec &spec)
     left_ = spec.left;
   } else {
     for (const HeadlessWindow *o : display_.windows_)
-      left_ = std::max(left_, o->left_ + o->width_ + kGap);
+      if (!o->popup_)
+        left_ = std::max(left_, o->left_ + o->width_ + kGap);
   }
   top_ = std::max(spec.top, 0);
   surface_ = newSurface(width_, height_);
+  toTop();
+}
+
+HeadlessWindow::HeadlessWindow(HeadlessDisplay &d, const PopupSpec &spec)
+    : display_(d),
+      surface_(newSurface(spec.width, spec.height)),
+      left_(spec.left),
+      top_(spec.top),
+      width_(std::max(spec.width, 1)),
+      height_(std::max(spec.height, 1)),
+      popup_(true) {
   display_.windows_.push_back(this);
+}
+
+void HeadlessWindow::raise() {
+  ++raises_;
+  if (!popup_)
+    toTop();
+}
+
+// Above every other window, below the popups.
+void HeadlessWindow::toTop() {
+  auto &v = display_.windows_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  v.insert(std::find_if(v.begin(), v.end(), [](const HeadlessWindow *o) { return o->popup_; }),
+           this);
 }
 
 HeadlessWindow::~HeadlessWindow() {

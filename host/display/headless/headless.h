@@ -1,5 +1,7 @@
 // The headless back end: windows live only in memory, input comes from the test, time is virtual.
 // Windows sit on a virtual screen: where the spec puts them, else side by side from the left.
+// They are stacked in the order they opened, a raised one on top of the others, and popups
+// above them all.
 // Tests reach it with HeadlessDisplay::get(), which selects this back end when none exists yet.
 #pragma once
 
@@ -19,6 +21,7 @@ class HeadlessDisplay final : public Display {
 
   Backend backend() const override { return Backend::Headless; }
   std::unique_ptr<Window> openWindow(const WindowSpec &spec) override;
+  std::unique_ptr<Window> openPopup(const PopupSpec &spec) override;
   bool poll(Event &ev) override;
   void unget(const Event &ev) override;
   uint64_t now() override;
@@ -50,7 +53,10 @@ class HeadlessDisplay final : public Display {
   // Moves the virtual clock on; a wake time that is reached calls the wake function.
   void advance(uint64_t ms);
 
+  // Bottom to top.
   const std::vector<HeadlessWindow *> &windows() const { return windows_; }
+  // The topmost window that is not a popup; NULL when there is none.
+  HeadlessWindow *front() const;
   size_t pending() const { return queue_.size(); }
 
   // Pixels as cairo holds them: 0xAARRGGBB words.
@@ -73,6 +79,7 @@ class HeadlessDisplay final : public Display {
 class HeadlessWindow final : public Window {
  public:
   HeadlessWindow(HeadlessDisplay &d, const WindowSpec &spec);
+  HeadlessWindow(HeadlessDisplay &d, const PopupSpec &spec);
   ~HeadlessWindow() override;
   cairo_surface_t *surface() override { return surface_; }
   int32_t width() const override { return width_; }
@@ -82,21 +89,28 @@ class HeadlessWindow final : public Window {
   void setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) override;
   void present(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void position(int32_t &left, int32_t &top) const override { left = left_, top = top_; }
-  void raise() override { raises_++; }
+  void raise() override;
+  void setModalFor(Window *owner) override { modalFor_ = owner; }
 
   const std::string &title() const { return title_; }
   int presents() const { return presents_; }
   int raises() const { return raises_; }
   int32_t minWidth() const { return minw_; }
   int32_t minHeight() const { return minh_; }
+  bool popup() const { return popup_; }
+  Window *modalFor() const { return modalFor_; }  // the last owner given
 
  private:
+  void toTop();
+
   HeadlessDisplay &display_;
   cairo_surface_t *surface_ = nullptr;
   int32_t left_ = 0, top_ = 0;
   int32_t width_, height_, minw_ = 1, minh_ = 1, maxw_ = 32767, maxh_ = 32767;
   std::string title_;
   int presents_ = 0, raises_ = 0;
+  bool popup_ = false;
+  Window *modalFor_ = nullptr;
 };
 
 }  // namespace qiro::display

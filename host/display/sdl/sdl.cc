@@ -193,6 +193,10 @@ std::unique_ptr<Window> SdlDisplay::openWindow(const WindowSpec &spec) {
   return std::make_unique<SdlWindow>(*this, spec);
 }
 
+std::unique_ptr<Window> SdlDisplay::openPopup(const PopupSpec &spec) {
+  return std::make_unique<SdlWindow>(*this, spec);
+}
+
 Event SdlDisplay::base(Event::Kind kind, uint32_t windowId) {
   Event ev;
   ev.kind = kind;
@@ -373,11 +377,19 @@ static cairo_surface_t *newSurface(int32_t w, int32_t h, cairo_surface_t *old) {
 }
 
 SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec)
+    : SdlWindow(d, spec, spec.resizable ? SDL_WINDOW_RESIZABLE : 0) {}
+
+// On X11 a popup menu window is override-redirect: no window manager frames, moves or
+// restacks it, and it maps above every other window.
+SdlWindow::SdlWindow(SdlDisplay &d, const PopupSpec &spec)
+    : SdlWindow(d, WindowSpec{"", spec.width, spec.height, spec.left, spec.top, false},
+                SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR) {}
+
+SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags)
     : display_(d), width_(std::max(spec.width, 1)), height_(std::max(spec.height, 1)) {
   const int x = spec.left < 0 ? int(SDL_WINDOWPOS_UNDEFINED) : spec.left;
   const int y = spec.top < 0 ? int(SDL_WINDOWPOS_UNDEFINED) : spec.top;
-  window_ = SDL_CreateWindow(spec.title.c_str(), x, y, width_, height_,
-                             spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  window_ = SDL_CreateWindow(spec.title.c_str(), x, y, width_, height_, flags);
   if (!window_)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
@@ -409,8 +421,21 @@ void SdlWindow::frameInset(int32_t &left, int32_t &top) const {
   left = l, top = t;
 }
 
+// A window manager gets asked (_NET_ACTIVE_WINDOW) and gives the focus itself; without one
+// nobody answers, so the window takes it. A framed window has a manager: frame sizes come from
+// it alone.
 void SdlWindow::raise() {
   SDL_RaiseWindow(window_);
+  int32_t left = 0, top = 0;
+  frameInset(left, top);
+  const bool framed = left != 0 || top != 0;
+  if (!framed && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN))
+    SDL_SetWindowInputFocus(window_);
+}
+
+void SdlWindow::setModalFor(Window *owner) {
+  if (auto *o = dynamic_cast<SdlWindow *>(owner))
+    SDL_SetWindowModalFor(window_, o->window_);
 }
 
 void SdlDisplay::screenSize(int32_t &width, int32_t &height) {

@@ -26,6 +26,7 @@ class SdlDisplay final : public Display, public host::WakeSource {
 
   Backend backend() const override { return Backend::Sdl; }
   std::unique_ptr<Window> openWindow(const WindowSpec &spec) override;
+  std::unique_ptr<Window> openPopup(const PopupSpec &spec) override;
   bool poll(Event &ev) override;
   void unget(const Event &ev) override;
   uint64_t now() override;
@@ -65,6 +66,7 @@ class SdlDisplay final : public Display, public host::WakeSource {
 class SdlWindow final : public Window {
  public:
   SdlWindow(SdlDisplay &d, const WindowSpec &spec);
+  SdlWindow(SdlDisplay &d, const PopupSpec &spec);
   ~SdlWindow() override;
   cairo_surface_t *surface() override { return surface_; }
   int32_t width() const override { return width_; }
@@ -76,11 +78,14 @@ class SdlWindow final : public Window {
   void position(int32_t &left, int32_t &top) const override;
   void frameInset(int32_t &left, int32_t &top) const override;
   void raise() override;
+  void setModalFor(Window *owner) override;
 
   uint32_t id() const { return id_; }
   void adopt(int32_t width, int32_t height);  // the desktop changed our size
 
  private:
+  SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags);
+
   SdlDisplay &display_;
   SDL_Window *window_ = nullptr;
   uint32_t id_ = 0;

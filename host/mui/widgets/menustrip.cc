@@ -1,5 +1,5 @@
-// Menustrip.mui: turns its menus into pop-up rows (each menu's title, then its items; a
-// submenu's title, then its items indented) and maps the chosen row back to its item.
+// Menustrip.mui: turns its menus into pop-up rows (each menu's title, then its items; an item
+// with members opens them as a submenu) and maps the chosen row back to its item.
 #include "host/mui/widgets/menustrip.h"
 
 #include <cctype>
@@ -36,20 +36,17 @@ bool isBar(Object *item) {
   return reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Title)) == NM_BARLABEL;
 }
 
-// Every item in menu order with its depth (0: in a menu, 1: in a submenu); bars are left out.
-void forEachItem(Object *strip,
-                 const std::function<void(Object *menu, Object *item, int depth)> &fn) {
-  for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i) {
-    fn(menu, nullptr, 0);
+// Every item of the menus and their submenus in menu order; bars are left out.
+void forEachItem(Object *strip, const std::function<void(Object *item)> &fn) {
+  for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i)
     for (ULONG j = 0; Object *item = FamilyMember(menu, j); ++j) {
       if (isBar(item))
         continue;
-      fn(menu, item, 0);
+      fn(item);
       for (ULONG k = 0; Object *sub = FamilyMember(item, k); ++k)
         if (!isBar(sub))
-          fn(menu, sub, 1);
+          fn(sub);
     }
-  }
 }
 
 IPTR popup(Object *strip, MUIP_Menustrip_Popup *m) {
@@ -66,33 +63,53 @@ IPTR popup(Object *strip, MUIP_Menustrip_Popup *m) {
 
 }  // namespace
 
+namespace {
+
+// The rows of entry's members; each choosable item's id is its place in items. Bars are left out.
+std::vector<MenuPopupRow> rowsOf(Object *entry, std::vector<Object *> &items) {
+  using Kind = MenuPopupRow::Kind;
+  std::vector<MenuPopupRow> rows;
+  for (ULONG i = 0; Object *item = FamilyMember(entry, i); ++i) {
+    if (isBar(item))
+      continue;
+    MenuPopupRow r;
+    r.text = title(item, MUIA_Menuitem_Title);
+    if (auto key = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)))
+      r.text += std::string("   Ctrl+") + key;
+    if (FamilyMember(item, 0)) {
+      r.kind = Kind::Submenu;
+      r.submenu = rowsOf(item, items);
+    } else if (!xget(item, MUIA_Menuitem_Enabled)) {
+      r.kind = Kind::Disabled;
+    } else {
+      r.id = LONG(items.size());
+      items.push_back(item);
+    }
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Every menu's title, then its items.
 Object *RunMenustrip(Object *strip, qiro::display::Window *window, TextFont *font, LONG x, LONG y) {
   std::vector<MenuPopupRow> rows;
-  std::vector<Object *> items;  // per row; NULL for titles and what cannot be chosen
-  forEachItem(strip, [&](Object *menu, Object *item, int depth) {
-    if (!item) {
-      if (*title(menu, MUIA_Menu_Title)) {
-        rows.push_back({title(menu, MUIA_Menu_Title), true});
-        items.push_back(nullptr);
-      }
-      return;
-    }
-    const bool submenu = FamilyMember(item, 0) != nullptr;
-    std::string text = std::string(depth ? "  " : "") + title(item, MUIA_Menuitem_Title);
-    if (auto key = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)))
-      text += std::string("   Ctrl+") + key;
-    const bool choosable = !submenu && xget(item, MUIA_Menuitem_Enabled);
-    rows.push_back({text, !choosable});
-    items.push_back(choosable ? item : nullptr);
-  });
-  const LONG row = RunMenuPopup(window, font, rows, x, y);
-  return row < 0 ? nullptr : items[size_t(row)];
+  std::vector<Object *> items;
+  for (ULONG i = 0; Object *menu = FamilyMember(strip, i); ++i) {
+    if (*title(menu, MUIA_Menu_Title))
+      rows.push_back({title(menu, MUIA_Menu_Title), MenuPopupRow::Kind::Title, -1, {}});
+    for (MenuPopupRow &r : rowsOf(menu, items))
+      rows.push_back(std::move(r));
+  }
+  const LONG id = RunMenuPopup(window, font, rows, x, y);
+  return id < 0 ? nullptr : items[size_t(id)];
 }
 
 Object *FindMenuShortcut(Object *strip, char key) {
   Object *found = nullptr;
-  forEachItem(strip, [&](Object *, Object *item, int) {
-    auto s = item ? reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut)) : nullptr;
+  forEachItem(strip, [&](Object *item) {
+    auto s = reinterpret_cast<CONST_STRPTR>(xget(item, MUIA_Menuitem_Shortcut));
     if (!found && s &&
         std::tolower(static_cast<unsigned char>(*s)) ==
             std::tolower(static_cast<unsigned char>(key)) &&

@@ -63,28 +63,86 @@ TEST(WindowMenu, ShortcutsChooseItemsWithTheCommandKey) {
   EXPECT_EQ(actions.values.size(), 3u);
 }
 
-TEST(WindowMenu, RightButtonShowsTheApplicationStripAndReleaseChooses) {
+// The right button as a user works it, the menu opening at the point of the press. Rows:
+// Project, Open Recent (a submenu of /tmp/a.pdf), About, Quit, Edit, Copy.
+struct RightButton {
   Menus m;
-  Screen a(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 200, Screen::open, nullptr,
-           m.strip);  // the application's strip
-  Recorder actions(a.app, MUIA_Application_MenuAction);
-  Recorder sub(host::mui::FamilyMember(m.recent, 0), MUIA_Menuitem_Trigger);
-  // Rows: Project, Open Recent (a submenu title), /tmp/a.pdf, About, Quit, Edit, Copy.
-  auto releaseOn = [&](LONG row) {
-    host::mui::SetMenuPopupIdleHook([&, row, once = true](const MenuPopupView &v) mutable {
-      if (once)
-        a.display().release(v.window, v.left + 4, v.rowTop(row) + v.rowHeight / 2,
-                            qiro::display::kMenuUp);
-      once = false;
+  Screen a{MUI_NewObject(MUIC_Area, TAG_DONE), 200, 200, Screen::open, nullptr, m.strip};
+  Recorder actions{a.app, MUIA_Application_MenuAction};
+  std::vector<MenuPopupView> waits;  // the deepest popup at each wait for input
+
+  // Presses the right button at x, y of the window; each step runs at a wait of the menu.
+  void run(LONG x, LONG y, std::vector<std::function<void(const MenuPopupView &)>> steps) {
+    host::mui::SetMenuPopupIdleHook([&, steps](const MenuPopupView &v) {
+      const size_t n = waits.size();
+      waits.push_back(v);
+      if (n < steps.size())
+        steps[n](v);
     });
-    a.display().press(a.window(), 10, 10, qiro::display::kMenuDown);
+    a.display().press(a.window(), x, y, qiro::display::kMenuDown);
     a.run();
-  };
-  releaseOn(4);
-  releaseOn(2);
-  releaseOn(1);  // the submenu's title: nothing chosen, the pop-up stays until its input runs out
-  EXPECT_EQ(actions.values, (std::vector<IPTR>{13, 100}));
+  }
+  void release(qiro::display::Window *w, LONG x, LONG y) {
+    a.display().release(w, x, y, qiro::display::kMenuUp);
+  }
+  static LONG mid(const MenuPopupView &v, LONG row) { return v.rowTop(row) + v.rowHeight / 2; }
+};
+
+TEST(WindowMenu, ARightClickOpensTheMenuAndAClickOnAnItemChoosesIt) {
+  RightButton r;
+  r.run(10, 10,
+        {[&](const MenuPopupView &) { r.release(r.a.window(), 10, 10); },
+         [&](const MenuPopupView &v) { r.a.display().click(v.window, 4, r.mid(v, 3)); }});
+  EXPECT_EQ(r.actions.values, (std::vector<IPTR>{13}));
+  ASSERT_EQ(r.waits.size(), 2u);  // still open after the release
+  EXPECT_EQ(r.waits[0].left, 10);
+  EXPECT_EQ(r.waits[0].top, 10);
+}
+
+TEST(WindowMenu, ARightClickNearTheBottomOfTheWindowChoosesNothing) {
+  RightButton r;
+  r.run(100, 195, {[&](const MenuPopupView &) { r.release(r.a.window(), 100, 195); }});
+  EXPECT_TRUE(r.actions.values.empty());
+  ASSERT_EQ(r.waits.size(), 2u);  // open until its input ran out
+}
+
+TEST(WindowMenu, DraggingToAnItemAndReleasingChoosesIt) {
+  RightButton r;
+  r.run(10, 10, {[&](const MenuPopupView &v) { r.release(v.window, 4, r.mid(v, 5)); }});
+  EXPECT_EQ(r.actions.values, (std::vector<IPTR>{15}));
+}
+
+TEST(WindowMenu, DraggingIntoTheSubmenuChoosesARecentFile) {
+  RightButton r;
+  Recorder sub(host::mui::FamilyMember(r.m.recent, 0), MUIA_Menuitem_Trigger);
+  r.run(10, 10,
+        {[&](const MenuPopupView &v) { r.a.display().move(v.window, 4, r.mid(v, 1)); },
+         [&](const MenuPopupView &v) { r.release(v.window, 4, r.mid(v, 0)); }});
+  ASSERT_EQ(r.waits.size(), 2u);
+  EXPECT_EQ(r.waits[1].level, 1);
+  EXPECT_EQ(r.actions.values, (std::vector<IPTR>{100}));
   EXPECT_EQ(sub.values.size(), 1u);
+}
+
+TEST(WindowMenu, AReleaseOutsideEveryItemChoosesNothingAndCloses) {
+  struct Case {
+    const char *what;
+    std::function<void(RightButton &, const MenuPopupView &)> drag;
+    size_t waits;
+  } cases[] = {
+      {"in the window, away from the menu",
+       [](RightButton &r, const MenuPopupView &) { r.release(r.a.window(), 150, 150); }, 1},
+      {"on the menu's title: it stays",
+       [](RightButton &r, const MenuPopupView &v) { r.release(v.window, 4, r.mid(v, 0)); }, 2},
+      {"on the submenu's row: it stays",
+       [](RightButton &r, const MenuPopupView &v) { r.release(v.window, 4, r.mid(v, 1)); }, 2},
+  };
+  for (const Case &c : cases) {
+    RightButton r;
+    r.run(10, 10, {[&](const MenuPopupView &v) { c.drag(r, v); }});
+    EXPECT_TRUE(r.actions.values.empty()) << c.what;
+    EXPECT_EQ(r.waits.size(), c.waits) << c.what;
+  }
 }
 
 }  // namespace

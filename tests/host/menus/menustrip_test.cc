@@ -1,9 +1,11 @@
 // The menu strip and its modal pop-up, driven on the headless display from the pop-up's idle hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 
 #include "host/display/headless/headless.h"
 #include "host/graphics.h"
@@ -16,25 +18,28 @@ namespace {
 
 using host::mui::MenuPopupView;
 using qiro::display::HeadlessDisplay;
+using qiro::display::Window;
 namespace rawkey = qiro::display::rawkey;
 
 constexpr int kItems = 18;
+constexpr LONG kScreenW = HeadlessDisplay::kScreenWidth, kScreenH = HeadlessDisplay::kScreenHeight;
 
 // A window with a button-sized area at the top and the rest of the window below it.
 struct Screen : harness::Screen {
   Object *button;
-  explicit Screen(LONG height = 480,
+  explicit Screen(LONG width = 300, LONG height = 480,
                   Object *b = MUI_NewObject(MUIC_Area, MUIA_FixHeight, 20, TAG_DONE))
-      : harness::Screen(root(b), 300, height), button(b) {}
+      : harness::Screen(root(b), width, height), button(b) {}
   ~Screen() { host::mui::SetMenuPopupIdleHook(nullptr); }
   static Object *root(Object *button) {
     return MUI_NewObject(MUIC_Group, MUIA_Group_Child, button, MUIA_Group_Child,
                          MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
   }
-  // Runs the steps one by one, each when the open pop-up waits for input.
+  // Runs the steps one by one, each when the open menu waits for input.
   void script(std::deque<std::function<void(const MenuPopupView &)>> steps) {
     host::mui::SetMenuPopupIdleHook([this, steps](const MenuPopupView &v) mutable {
-      seen = v;
+      seen[v.level] = v;
+      ++waits;
       if (steps.empty())
         return;
       auto step = std::move(steps.front());
@@ -42,17 +47,23 @@ struct Screen : harness::Screen {
       step(v);
     });
   }
-  IPTR popup(Object *strip) {
-    return DoMethod(strip, MUIM_Menustrip_Popup, button, 0, _left(button), _bottom(button) + 1);
+  IPTR popup(Object *strip, LONG x, LONG y) {
+    return DoMethod(strip, MUIM_Menustrip_Popup, button, 0, x, y);
   }
-  MenuPopupView seen{};
+  IPTR popup(Object *strip) { return popup(strip, _left(button), _bottom(button) + 1); }
+  // A point in the middle of a row of a popup, in the popup's window.
+  void clickRow(const MenuPopupView &v, LONG row) {
+    display().click(v.window, v.width / 2, v.rowTop(row) + v.rowHeight / 2);
+  }
+  std::map<LONG, MenuPopupView> seen;  // the last view of each level
+  int waits = 0;
 };
 
-// "Zoom" with items "1" ... "18" whose user data is 100 + their number; row 0 is the title.
-Object *zoomStrip() {
+// "Zoom" with items "1" ... "count" whose user data is 100 + their number; row 0 is the title.
+Object *zoomStrip(int count = kItems) {
   Object *menu = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", TAG_DONE);
   char buf[16];
-  for (int i = 1; i <= kItems; ++i) {
+  for (int i = 1; i <= count; ++i) {
     std::snprintf(buf, sizeof buf, "%d", i);
     DoMethod(menu, OM_ADDMEMBER,
              MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, buf, MUIA_Menuitem_CopyStrings, TRUE,
@@ -61,25 +72,31 @@ Object *zoomStrip() {
   return MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
 }
 
-LONG rowY(const MenuPopupView &v, LONG row) {
-  return v.rowTop(row) + v.rowHeight / 2;
+bool shown(const Window *w) {
+  const auto &all = HeadlessDisplay::get().windows();
+  return std::find(all.begin(), all.end(), w) != all.end();
 }
 
-TEST(MenuPopup, ClickOnAnItemAnswersItsUserDataAndPutsThePixelsBack) {
+TEST(MenuPopup, ShowsInAPopupAboveTheWindowAndAClickChoosesAnItem) {
   Screen s;
   Object *strip = zoomStrip();
   const std::vector<uint32_t> before = s.pixels();
-  bool drawn = false;
+  bool drawn = false, onTop = false;
   s.script({[&](const MenuPopupView &v) {
-    drawn = s.pixel(v.left + v.width / 2, rowY(v, 5)) !=
-            before[rowY(v, 5) * 300 + v.left + v.width / 2];
-    s.display().click(v.window, v.left + 4, rowY(v, 3));
+    drawn =
+        HeadlessDisplay::pixel(v.window, v.width / 2, v.rowTop(0) + 1) == PenColor(MPEN_HALFSHINE);
+    onTop = s.display().windows().back() == v.window;
+    s.clickRow(v, 3);
   }});
   EXPECT_EQ(s.popup(strip), 103u);
+  const MenuPopupView &v = s.seen[0];
+  EXPECT_NE(v.window, s.window());
   EXPECT_TRUE(drawn);
-  EXPECT_EQ(s.seen.left, _left(s.button));
-  EXPECT_EQ(s.seen.top, _bottom(s.button) + 1);
-  EXPECT_EQ(s.pixels(), before);
+  EXPECT_TRUE(onTop);
+  EXPECT_EQ(v.left, _left(s.button));  // the window sits at the screen's origin
+  EXPECT_EQ(v.top, _bottom(s.button) + 1);
+  EXPECT_FALSE(shown(v.window));  // gone once chosen
+  EXPECT_EQ(s.pixels(), before);  // nothing was drawn into the window
   MUI_DisposeObject(strip);
 }
 
@@ -87,13 +104,13 @@ TEST(MenuPopup, PointerHighlightsTheItemUnderIt) {
   Screen s;
   Object *strip = zoomStrip();
   uint32_t lit = 0;
-  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, v.left + 4, rowY(v, 5)); },
+  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, 4, v.rowTop(5) + 2); },
             [&](const MenuPopupView &v) {
-              lit = s.pixel(v.left + 4, rowY(v, 5));
+              lit = HeadlessDisplay::pixel(v.window, 4, v.rowTop(5) + 2);
               s.display().key(v.window, rawkey::Escape);
             }});
   EXPECT_EQ(s.popup(strip), 0u);
-  EXPECT_EQ(s.seen.highlight, 5);
+  EXPECT_EQ(s.seen[0].highlight, 5);
   EXPECT_EQ(lit, PenColor(MPEN_FILL));
   MUI_DisposeObject(strip);
 }
@@ -115,30 +132,27 @@ TEST(MenuPopup, KeysMoveOverTheTitleAndChoose) {
 TEST(MenuPopup, CancelsAndAnswersZero) {
   struct Case {
     const char *what;
-    std::function<void(HeadlessDisplay &, const MenuPopupView &)> input;
-    size_t left;
+    std::function<void(Screen &, const MenuPopupView &)> input;
   } cases[] = {
-      {"click outside",
-       [](HeadlessDisplay &d, const MenuPopupView &v) {
-         d.click(v.window, v.left + v.width + 5, 5);
-       },
-       0},
+      {"click outside in the popup's window",
+       [](Screen &s, const MenuPopupView &v) { s.display().click(v.window, v.width + 5, 5); }},
+      {"click in the window beside the menu",
+       [](Screen &s, const MenuPopupView &v) { s.display().click(s.window(), v.width + 50, 300); }},
       {"escape",
-       [](HeadlessDisplay &d, const MenuPopupView &v) { d.key(v.window, rawkey::Escape); }, 1},
-      {"click on the title",
-       [](HeadlessDisplay &d, const MenuPopupView &v) {
-         d.click(v.window, v.left + 4, rowY(v, 0));
-         d.key(v.window, rawkey::Escape);
-       },
-       1},
-      {"input runs out", [](HeadlessDisplay &, const MenuPopupView &) {}, 0},
+       [](Screen &s, const MenuPopupView &v) { s.display().key(v.window, rawkey::Escape); }},
+      {"click on the title, then escape",
+       [](Screen &s, const MenuPopupView &v) {
+         s.clickRow(v, 0);
+         s.display().key(v.window, rawkey::Escape);
+       }},
+      {"input runs out", [](Screen &, const MenuPopupView &) {}},
   };
   for (const Case &c : cases) {
     Screen s;
     Object *strip = zoomStrip();
-    s.script({[&](const MenuPopupView &v) { c.input(s.display(), v); }});
+    s.script({[&](const MenuPopupView &v) { c.input(s, v); }});
     EXPECT_EQ(s.popup(strip), 0u) << c.what;
-    EXPECT_EQ(s.display().pending(), c.left) << c.what;  // what is left for the window
+    EXPECT_EQ(s.display().pending(), 0u) << c.what;  // the input went to the menu
     MUI_DisposeObject(strip);
   }
 }
@@ -146,43 +160,66 @@ TEST(MenuPopup, CancelsAndAnswersZero) {
 TEST(MenuPopup, WindowEventsEndItAndStillReachTheWindow) {
   Screen s;
   Object *strip = zoomStrip();
-  s.script({[&](const MenuPopupView &v) { s.display().userClose(v.window); }});
+  s.script({[&](const MenuPopupView &) { s.display().userClose(s.window()); }});
   EXPECT_EQ(s.popup(strip), 0u);
   EXPECT_FALSE(xget(s.win, MUIA_Window_CloseRequest));
   s.run();
   EXPECT_TRUE(xget(s.win, MUIA_Window_CloseRequest));
 
-  s.script({[&](const MenuPopupView &v) { s.display().userResize(v.window, 260, 380); }});
+  s.script({[&](const MenuPopupView &) { s.display().userResize(s.window(), 260, 380); }});
   EXPECT_EQ(s.popup(strip), 0u);
   s.run();
   EXPECT_EQ(_width(s.button), 260);
   MUI_DisposeObject(strip);
 }
 
-TEST(MenuPopup, ScrollsWhenTheWindowIsTooLow) {
-  Screen s(120);
-  Object *strip = zoomStrip();
+TEST(MenuPopup, AMenuTallerThanTheScreenScrolls) {
+  constexpr int kMany = 120;
+  Screen s;
+  Object *strip = zoomStrip(kMany);
   s.script({[&](const MenuPopupView &v) {
-              for (int i = 0; i < kItems; ++i)
+              for (int i = 0; i < kMany; ++i)
                 s.display().key(v.window, rawkey::Down);
             },
             [&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Return); }});
-  EXPECT_EQ(s.popup(strip), 100u + kItems);
-  EXPECT_LE(s.seen.top + s.seen.height, 120);
-  EXPECT_GE(s.seen.top, 0);
-  EXPECT_LT(s.seen.shownRows, kItems + 1);
-  EXPECT_EQ(s.seen.firstRow + s.seen.shownRows, kItems + 1);
+  EXPECT_EQ(s.popup(strip), 100u + kMany);
+  const MenuPopupView &v = s.seen[0];
+  EXPECT_GE(v.top, 0);
+  EXPECT_LE(v.top + v.height, kScreenH);
+  EXPECT_LT(v.shownRows, kMany + 1);
+  EXPECT_EQ(v.firstRow + v.shownRows, kMany + 1);
   MUI_DisposeObject(strip);
 }
 
-TEST(MenuPopup, StaysInsideTheWindowNearItsEdge) {
-  Screen s;
+// Wherever it opens, the menu is whole on the screen, its corner at the point when there is
+// room and beside it otherwise: no row is ever under the point it opened at.
+TEST(MenuPopup, StaysOnTheScreenNearEveryEdgeAndNeverOpensUnderThePoint) {
+  struct Case {
+    LONG x, y;
+    bool right, below;  // the menu opens right of the point, below it
+  } cases[] = {{0, 0, true, true},
+               {kScreenW - 1, 0, false, true},
+               {0, kScreenH - 1, true, false},
+               {kScreenW - 1, kScreenH - 1, false, false},
+               {kScreenW / 2, kScreenH - 10, true, false},
+               {kScreenW - 10, kScreenH / 2, false, true}};
+  Screen s(kScreenW, kScreenH);
   Object *strip = zoomStrip();
-  s.script({[&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Escape); }});
-  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, s.button, 0, 290, 390), 0u);
-  EXPECT_LE(s.seen.left + s.seen.width, 300);
-  EXPECT_LE(s.seen.top + s.seen.height, 480);
-  EXPECT_GT(s.seen.width, 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    s.script({[&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Escape); }});
+    EXPECT_EQ(s.popup(strip, c.x, c.y), 0u);
+    const MenuPopupView &v = s.seen[0];
+    EXPECT_GE(v.left, 0);
+    EXPECT_GE(v.top, 0);
+    EXPECT_LE(v.left + v.width, kScreenW);
+    EXPECT_LE(v.top + v.height, kScreenH);
+    EXPECT_EQ(v.left, c.right ? c.x : c.x - v.width);
+    EXPECT_EQ(v.top, c.below ? c.y : c.y - v.height);
+    const bool inside = c.x >= v.left && c.x < v.left + v.width && c.y >= v.top + v.rowTop(0) &&
+                        c.y < v.top + v.rowTop(v.shownRows);
+    EXPECT_FALSE(inside);
+  }
   MUI_DisposeObject(strip);
 }
 
@@ -196,6 +233,73 @@ TEST(MenuPopup, NeedsAParentInAnOpenWindow) {
   EXPECT_EQ(s.popup(empty), 0u);
   MUI_DisposeObject(empty);
   MUI_DisposeObject(loose);
+  MUI_DisposeObject(strip);
+}
+
+// "Files" with a plain item (user data 1) and "Recent", a submenu of two (11, 12).
+Object *submenuStrip() {
+  Object *recent = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Recent", TAG_DONE);
+  for (IPTR data : {11, 12})
+    DoMethod(recent, MUIM_Family_AddTail,
+             MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, data == 11 ? "/a.pdf" : "/b.pdf",
+                           MUIA_UserData, data, TAG_DONE));
+  Object *menu = MUI_NewObject(
+      MUIC_Menu, MUIA_Menu_Title, "Files", MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Open", MUIA_UserData, 1, TAG_DONE),
+      MUIA_Family_Child, recent, TAG_DONE);
+  return MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
+}
+
+TEST(MenuPopup, ASubmenuOpensInAPopupBesideItsRow) {
+  Screen s;
+  Object *strip = submenuStrip();
+  // Rows: Files, Open, Recent.
+  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, 4, v.rowTop(2) + 2); },
+            [&](const MenuPopupView &v) { s.clickRow(v, 1); }});
+  EXPECT_EQ(s.popup(strip), 12u);
+  ASSERT_EQ(s.seen.size(), 2u);
+  const MenuPopupView &menu = s.seen[0], &sub = s.seen[1];
+  EXPECT_NE(sub.window, menu.window);
+  EXPECT_EQ(sub.left, menu.left + menu.width);
+  EXPECT_EQ(sub.top + sub.rowTop(0), menu.top + menu.rowTop(2));  // level with its row
+  EXPECT_EQ(sub.shownRows, 2);
+
+  // Back on a plain row the submenu closes; the keys open and close it too.
+  s.seen.clear();
+  int levelsAfterOpen = 0;
+  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, 4, v.rowTop(2) + 2); },
+            [&](const MenuPopupView &) {
+              const MenuPopupView &m = s.seen[0];
+              s.display().move(m.window, 4, m.rowTop(1) + 2);
+            },
+            [&](const MenuPopupView &v) {
+              levelsAfterOpen = int(v.level);
+              s.display().key(v.window, rawkey::Down);   // Recent
+              s.display().key(v.window, rawkey::Right);  // opens it on /a.pdf
+            },
+            [&](const MenuPopupView &v) {
+              EXPECT_EQ(v.level, 1);
+              s.display().key(v.window, rawkey::Left);
+            },
+            [&](const MenuPopupView &v) {
+              EXPECT_EQ(v.level, 0);
+              s.display().key(v.window, rawkey::Right);
+              s.display().key(v.window, rawkey::Return);
+            }});
+  EXPECT_EQ(s.popup(strip), 11u);
+  EXPECT_EQ(levelsAfterOpen, 0);
+  MUI_DisposeObject(strip);
+}
+
+TEST(MenuPopup, ASubmenuWithoutRoomOnTheRightOpensOnTheLeft) {
+  Screen s(kScreenW, kScreenH);
+  Object *strip = submenuStrip();
+  s.script({[&](const MenuPopupView &v) { s.display().move(v.window, 4, v.rowTop(2) + 2); },
+            [&](const MenuPopupView &v) { s.display().key(v.window, rawkey::Escape); }});
+  EXPECT_EQ(s.popup(strip, kScreenW - 60, 100), 0u);
+  const MenuPopupView &menu = s.seen[0], &sub = s.seen[1];
+  EXPECT_EQ(sub.left + sub.width, menu.left);
+  EXPECT_GE(sub.left, 0);
   MUI_DisposeObject(strip);
 }
 
@@ -220,8 +324,9 @@ TEST(MenuPopup, OpensFromAButtonRelease) {
     return 0;
   };
   DoMethod(button, MUIM_Notify, MUIA_Selected, FALSE, button, 2, MUIM_CallHook, &opener.hook);
-  host::mui::SetMenuPopupIdleHook(
-      [&](const MenuPopupView &v) { s.display().click(v.window, v.left + 4, rowY(v, 7)); });
+  host::mui::SetMenuPopupIdleHook([&](const MenuPopupView &v) {
+    s.display().click(v.window, 4, v.rowTop(7) + v.rowHeight / 2);
+  });
   s.display().click(s.window(), _mleft(button) + 5, _mtop(button) + 5);
   s.run();
   host::mui::SetMenuPopupIdleHook(nullptr);

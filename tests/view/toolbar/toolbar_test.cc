@@ -195,7 +195,7 @@ TEST_F(ToolbarTest, ZoomMenuChoosesPresetsAndFitModes) {
       return;
     }
     shown.push_back(std::to_string(v.left) + "," + std::to_string(v.top));
-    HeadlessDisplay::get().click(v.window, v.left + v.width / 2, v.rowTop(row) + v.rowHeight / 2);
+    HeadlessDisplay::get().click(v.window, v.width / 2, v.rowTop(row) + v.rowHeight / 2);
   });
   struct Case {
     int row;  // row 0 is the title "Zoom", then the presets, "Fit page", "Fit width"
