@@ -104,6 +104,7 @@ void openWindow(Object *obj, WindowData *w) {
   DrawObject(w->root, MADF_DRAWOBJECT);
   Damage(obj, 0, 0, w->width - 1, w->height - 1);
   Present(obj);
+  w->window->raise();  // a window that opens is the one the user works with next
 }
 
 void closeWindow(WindowData *w) {

@@ -42,6 +42,8 @@ IPTR LogMessage(Object *app, Object **logger, Object **loggerwin, ULONG severity
   IPTR openLog = 0;
   if (!message || (GetAttr(MUIA_QIROSettings_OpenLog, app, &openLog) && openLog))
     set(*loggerwin, MUIA_Window_Open, TRUE);
+  if (!message)  // asked for: to the front, also when it was open behind others
+    DoMethod(*loggerwin, MUIM_Window_ToFront);
   if (message) {
     std::string line = host::IsUtf8(message) ? host::Utf8ToLatin1(message) : message;
     DoMethod(*logger, MUIM_Logger_LogMessage, severity, line.data());

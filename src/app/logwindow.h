@@ -7,7 +7,8 @@
 
 // One log message for the application app: makes the log and its window when *logger is
 // NULL (storing them in *logger and *loggerwin), opens the window when message is NULL or the
-// application's MUIA_QIROSettings_OpenLog is on, then adds message as a line. message is a
+// application's MUIA_QIROSettings_OpenLog is on (without a message it also comes to the front
+// when it was open already), then adds message as a line. message is a
 // heap copy (malloc) handed over: it is freed on every path. A UTF-8 message is shown in the
 // toolkit's ISO-8859-1; other bytes stand as they are. Answers 0.
 IPTR LogMessage(Object *app, Object **logger, Object **loggerwin, ULONG severity, STRPTR message);

@@ -3,40 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program_copy.h"
+#include <sstream>
+
+#include "desktop.h"
 
 namespace {
 
 using namespace programtest;
 
-// The X window of that name, as xdotool takes it ("" when there is none).
-std::string windowId(const std::string &name) {
-  std::string cmd = "/usr/bin/xwininfo -name '" + name + "' 2>/dev/null";
-  std::string id;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char line[512];
-    while (fgets(line, sizeof line, p))
-      if (const char *at = strstr(line, "Window id: "))
-        id = std::string(at + 11, strcspn(at + 11, " \n"));
-    pclose(p);
-  }
-  return id;
-}
-
-int xdotool(const std::string &args) {
-  return std::system(("/usr/bin/xdotool " + args + " >/dev/null 2>&1").c_str());
-}
-
-// Viewer windows without a document are named "QIRO".
-int emptyWindows() {
-  FILE *p = popen("/usr/bin/xdotool search --name '^QIRO$' 2>/dev/null", "r");
-  int n = 0;
-  char line[64];
-  while (p && fgets(line, sizeof line, p))
-    n++;
-  if (p)
-    pclose(p);
-  return n;
+// A window id as xdotool takes it.
+std::string idText(unsigned long id) {
+  return std::to_string(id);
 }
 
 // The top left corner of the named window's contents on the screen, once it is shown.
@@ -60,21 +37,50 @@ void pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Viewer windows without a document are named "QIRO".
+int emptyWindows() {
+  std::istringstream ids(output("/usr/bin/xdotool search --name '^QIRO$'"));
+  int n = 0;
+  for (std::string line; std::getline(ids, line);)
+    n++;
+  return n;
+}
+
+// The application's menu has 18 rows (four titles, fourteen items) of one height; "New
+// Window..." is row 1. The middle of a row on the screen:
+constexpr int kMenuRows = 18, kNewWindow = 1;
+void rowPoint(const Box &menu, int row, int &x, int &y) {
+  const int height = (menu.height - 4) / kMenuRows;
+  x = menu.x + 20, y = menu.y + 2 + row * height + height / 2;
+}
+
+// The one popup of the program, once it shows.
+Box shownMenu() {
+  EXPECT_TRUE(within(5000, [] { return popups().size() == 1; }))
+      << output("/usr/bin/xwininfo -root -children");
+  const std::vector<unsigned long> ids = popups();
+  return ids.empty() ? Box{} : boxOf(ids[0]);
+}
+
 TEST_F(Program, TheRightButtonMenuAndTheShortcutKeysReachTheirItemsAndQuitStoresTheSettings) {
   Copy running(home.path(), {first});
   ASSERT_TRUE(running.started());
   const std::string title = "QIRO [" + firstName + "]";
-  ASSERT_TRUE(within(10000, [&] { return !windowId(title).empty(); }));
-  const std::string win = windowId(title);
-  // The menu shows where the button went down, a row a line: "New Window..." is the second.
+  ASSERT_TRUE(within(10000, [&] { return windowId(title) != 0; }));
+  const std::string win = idText(windowId(title));
+  // Pressed at a point, the menu opens with its corner there; dragged onto "New Window..." and
+  // released there, that item is chosen.
   ASSERT_EQ(xdotool("mousemove --window " + win + " 100 100"), 0);
-  pause(200);
   xdotool("mousedown 3");
-  pause(300);
-  xdotool("mousemove --window " + win + " 110 133");
-  pause(200);
+  const Box menu = shownMenu();
+  const Box window = boxOf(windowId(title));
+  EXPECT_EQ(menu.x, window.x + 100);
+  EXPECT_EQ(menu.y, window.y + 100);
+  int x = 0, y = 0;
+  rowPoint(menu, kNewWindow, x, y);
+  xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
   xdotool("mouseup 3");
-  EXPECT_TRUE(within(5000, [&] { return emptyWindows() == 1; }));
+  EXPECT_TRUE(within(5000, [&] { return emptyWindows() == 1 && popups().empty(); }));
   xdotool("key --window " + win + " ctrl+n");
   EXPECT_TRUE(within(5000, [&] { return emptyWindows() == 2; }));
   fs::remove(env() / "QIRO.config");
@@ -83,12 +89,55 @@ TEST_F(Program, TheRightButtonMenuAndTheShortcutKeysReachTheirItemsAndQuitStores
   EXPECT_TRUE(fs::exists(env() / "QIRO.config"));
 }
 
+// A short window low on the screen: a right-click at its bottom edge opens the whole menu on
+// the screen and runs nothing; "New Window..." clicked in it then opens a window.
+void rightClickAtTheBottomOfAShortWindow(const std::string &title) {
+  ASSERT_TRUE(within(10000, [&] { return windowId(title) != 0; }));
+  const unsigned long id = windowId(title);
+  const Box root = boxOf("-root");
+  xdotool("windowsize " + idText(id) + " 800 380");
+  xdotool("windowmove " + idText(id) + " 100 " + std::to_string(root.height - 400));
+  ASSERT_TRUE(within(5000, [&] {
+    const Box b = boxOf(id);
+    return b.height == 380 && b.y > root.height / 2;
+  }));
+  xdotool("mousemove --window " + idText(id) + " 400 376");
+  xdotool("click 3");
+  const Box menu = shownMenu();
+  EXPECT_TRUE(menu.inside(root));
+  EXPECT_GT(menu.height, 18 * 8);  // every row, none cut off
+  int x = 0, y = 0;
+  rowPoint(menu, kNewWindow, x, y);
+  xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  EXPECT_TRUE(within(5000, [&] { return emptyWindows() == 1; }));
+  EXPECT_TRUE(popups().empty());
+  EXPECT_NE(windowId(title), 0u);  // the click that opened the menu ran nothing
+}
+
+TEST_F(Program, ARightClickAtTheBottomOfAShortWindowRunsNothing) {
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(running.started());
+  rightClickAtTheBottomOfAShortWindow("QIRO [" + firstName + "]");
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
+TEST_F(Program, ARightClickAtTheBottomOfAShortWindowRunsNothingUnderAWindowManager) {
+  WindowManager wm(home.path());
+  ASSERT_TRUE(wm.running());
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(running.started());
+  rightClickAtTheBottomOfAShortWindow("QIRO [" + firstName + "]");
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
 TEST_F(Program, ATabDraggedOutOfTheWindowMovesIntoANewOne) {
   Copy running(home.path(), {first, other});
   ASSERT_TRUE(running.started());
   const std::string before = "QIRO [" + otherName + "]";
-  ASSERT_TRUE(within(10000, [&] { return !windowId(before).empty(); }));
-  const std::string win = windowId(before);
+  ASSERT_TRUE(within(10000, [&] { return windowId(before) != 0; }));
+  const std::string win = idText(windowId(before));
   pause(300);
   // The first tab's title, dragged to the screen's far corner.
   xdotool("mousemove --window " + win + " 150 10");
@@ -100,9 +149,8 @@ TEST_F(Program, ATabDraggedOutOfTheWindowMovesIntoANewOne) {
   xdotool("mousemove 1270 1010");
   pause(200);
   xdotool("mouseup 1");
-  EXPECT_TRUE(within(5000, [&] {
-    return !windowId("QIRO [" + firstName + "]").empty() && !windowId(before).empty();
-  }));
+  EXPECT_TRUE(within(
+      5000, [&] { return windowId("QIRO [" + firstName + "]") != 0 && windowId(before) != 0; }));
   running.signal(SIGINT);
   EXPECT_EQ(running.wait(10000), 0);
 }

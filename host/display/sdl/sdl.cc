@@ -65,6 +65,9 @@ uint16_t buttonQualifier(uint8_t sdlButton) {
 SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The click that activates a window acts in it too; else one that comes right after the window
+  // got the focus (just opened, or given back by a menu) is lost.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window surface through the window system's own image transfer: no GL for a blit.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)

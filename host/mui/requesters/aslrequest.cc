@@ -19,6 +19,7 @@ namespace {
 struct Requester : FileRequester {
   std::string title, drawer, file, pattern, resultDrawer, resultFile;
   bool saveMode = false, rejectIcons = false, drawersOnly = false;
+  qiro::display::Window *window = nullptr;  // the parent the running request named
 };
 
 void apply(Requester *r, TagItem *tags) {
@@ -46,6 +47,9 @@ void apply(Requester *r, TagItem *tags) {
         break;
       case ASLFR_DrawersOnly:
         r->drawersOnly = t->ti_Data != 0;
+        break;
+      case ASLFR_Window:
+        r->window = reinterpret_cast<qiro::display::Window *>(t->ti_Data);
         break;
       case ASLFR_UserData:
         r->fr_UserData = reinterpret_cast<APTR>(t->ti_Data);
@@ -196,6 +200,7 @@ BOOL MUI_AslRequest(APTR requester, TagItem *tags) {
   if (!requester)
     return FALSE;
   auto *r = static_cast<Requester *>(static_cast<FileRequester *>(requester));
+  r->window = nullptr;  // each request names its own parent
   apply(r, tags);
   Session s;
   s.r = r;
@@ -221,7 +226,7 @@ BOOL MUI_AslRequest(APTR requester, TagItem *tags) {
   fs::path start =
       r->drawer.empty() ? fs::current_path(ec) : fs::path(host::ResolvePath(r->drawer.c_str()));
   s.show(fs::absolute(start, ec).lexically_normal());
-  host::mui::RunModal(nullptr, win, [&] { return s.done; });
+  host::mui::RunModal(nullptr, win, r->window, [&] { return s.done; });
   if (s.confirmed) {
     std::string dirText = s.dir.string();
     r->resultDrawer = dirText;

@@ -9,7 +9,7 @@
 #define ASL_FileRequest 0
 
 #define ASLFR_TitleText 0x80473501      // STRPTR: the window title
-#define ASLFR_Window 0x80473502         // the parent display window: accepted
+#define ASLFR_Window 0x80473502         // the parent display window: kept below the requester
 #define ASLFR_InitialDrawer 0x80473503  // STRPTR: DOS or Linux path; empty: the current directory
 #define ASLFR_InitialFile 0x80473504    // STRPTR
 #define ASLFR_InitialPattern \

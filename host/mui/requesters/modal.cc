@@ -53,13 +53,18 @@ bool waitForInput(Object *app, Object *win, ULONG sigs) {
 
 }  // namespace
 
-bool RunModal(Object *app, Object *win, const std::function<bool()> &done) {
+bool RunModal(Object *app, Object *win, qiro::display::Window *owner,
+              const std::function<bool()> &done) {
   if (app) {
     set(app, MUIA_Application_Sleep, TRUE);  // before the window joins: it stays awake
     DoMethod(app, OM_ADDMEMBER, win);
   }
   set(win, MUIA_Window_Open, TRUE);
   bool ok = xget(win, MUIA_Window_Open) != 0;
+  if (ok && owner) {
+    Window(win)->window->setModalFor(owner);
+    Window(win)->window->raise();  // the desktop may have stacked it before it knew the owner
+  }
   while (ok) {
     const ULONG sigs = round(app, win);
     if (done())

@@ -135,7 +135,7 @@ std::vector<std::string> RequestButtons(CONST_STRPTR gadgets) {
 
 }  // namespace host::mui
 
-LONG MUI_RequestA(Object *app, Object *, ULONG, CONST_STRPTR title, CONST_STRPTR gadgets,
+LONG MUI_RequestA(Object *app, Object *parent, ULONG, CONST_STRPTR title, CONST_STRPTR gadgets,
                   CONST_STRPTR format, const IPTR *params, size_t count) {
   using namespace host::mui;
   Answer answer;
@@ -155,7 +155,10 @@ LONG MUI_RequestA(Object *app, Object *, ULONG, CONST_STRPTR title, CONST_STRPTR
     return 0;
   DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, win, 3, MUIM_CallHook, &answer.hook,
            0);
-  RunModal(app, win, [&] { return answer.done; });
+  RunModal(app, win,
+           parent ? reinterpret_cast<qiro::display::Window *>(xget(parent, MUIA_Window_Window))
+                  : nullptr,
+           [&] { return answer.done; });
   MUI_DisposeObject(win);
   return answer.done ? answer.result : 0;
 }

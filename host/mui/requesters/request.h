@@ -6,10 +6,10 @@
 
 #include "host/intuition.h"
 
-// app and win may be NULL. gadgets: button labels split by "|" ("_" marks a key letter, a
-// leading "*" is dropped). format: printf-style, filled from params (one word each) by
-// MUI_FormatText. Answers 1, 2, ... for the buttons from the left and 0 for the last one,
-// and for closing the window; 0 too when nothing could be shown.
+// app and win may be NULL; the requester stays above win, the window it belongs to. gadgets: button
+// labels split by "|" ("_" marks a key letter, a leading "*" is dropped). format: printf-style,
+// filled from params (one word each) by MUI_FormatText. Answers 1, 2, ... for the buttons from the
+// left and 0 for the last one, and for closing the window; 0 too when nothing could be shown.
 LONG MUI_RequestA(Object *app, Object *win, ULONG flags, CONST_STRPTR title, CONST_STRPTR gadgets,
                   CONST_STRPTR format, const IPTR *params, size_t count);
 template <class... A>

@@ -372,20 +372,22 @@ bool Popup::key(uint16_t code) {
 // takes the focus on some desktops) are the menu's. Anything else that a window needs ends the
 // menu and is put back for the application.
 bool Popup::handle(const Event &ev) {
-  LONG sx = ev.x, sy = ev.y;
-  if (ev.window) {
-    int32_t left = 0, top = 0;
-    ev.window->position(left, top);
-    sx += left, sy += top;
-  }
-  if (std::abs(sx - startX_) > kSlop || std::abs(sy - startY_) > kSlop)
-    moved_ = true;
   switch (ev.kind) {
     case Event::Kind::MouseMove:
+    case Event::Kind::MouseButton: {
+      LONG sx = ev.x, sy = ev.y;  // only pointer events carry their own window's coordinates
+      if (ev.window) {
+        int32_t left = 0, top = 0;
+        ev.window->position(left, top);
+        sx += left, sy += top;
+      }
+      if (std::abs(sx - startX_) > kSlop || std::abs(sy - startY_) > kSlop)
+        moved_ = true;
+      if (ev.kind == Event::Kind::MouseButton)
+        return button(ev, sx, sy);
       hover(sx, sy);
       return true;
-    case Event::Kind::MouseButton:
-      return button(ev, sx, sy);
+    }
     case Event::Kind::RawKey:
       return (ev.code & qiro::display::kKeyUp) || key(ev.code);
     case Event::Kind::Text:
