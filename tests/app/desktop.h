@@ -117,6 +117,47 @@ inline unsigned long focused() {
   return std::strtoul(output("/usr/bin/xdotool getwindowfocus").c_str(), nullptr, 0);
 }
 
+// A window id as xdotool takes it.
+inline std::string idText(unsigned long id) {
+  return std::to_string(id);
+}
+
+// Viewer windows without a document are named "QIRO".
+inline int emptyWindows() {
+  std::istringstream ids(output("/usr/bin/xdotool search --name '^QIRO$'"));
+  int n = 0;
+  for (std::string line; std::getline(ids, line);)
+    n++;
+  return n;
+}
+
+// The application's menu has 18 rows (four titles, fourteen items) of one height.
+constexpr int kMenuRows = 18, kNewWindow = 1, kLog = 13;
+
+// The middle of a row of the menu on the screen.
+inline void rowPoint(const Box &menu, int row, int &x, int &y) {
+  const int height = (menu.height - 4) / kMenuRows;
+  x = menu.x + 20, y = menu.y + 2 + row * height + height / 2;
+}
+
+// The one popup of the program, once it shows.
+inline Box shownMenu() {
+  EXPECT_TRUE(within(5000, [] { return popups().size() == 1; }))
+      << output("/usr/bin/xwininfo -root -children");
+  const std::vector<unsigned long> ids = popups();
+  return ids.empty() ? Box{} : boxOf(ids[0]);
+}
+
+// A right-click at x, y of the window, then a click on a row of the menu it opened.
+inline void chooseFromMenu(unsigned long window, int x, int y, int row) {
+  xdotool("mousemove --window " + idText(window) + " " + std::to_string(x) + " " +
+          std::to_string(y));
+  xdotool("click 3");
+  int rx = 0, ry = 0;
+  rowPoint(shownMenu(), row, rx, ry);
+  xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click 1");
+}
+
 // openbox on the suite's X server while the object lives.
 class WindowManager {
  public:

@@ -3,18 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sstream>
-
 #include "desktop.h"
 
 namespace {
 
 using namespace programtest;
-
-// A window id as xdotool takes it.
-std::string idText(unsigned long id) {
-  return std::to_string(id);
-}
 
 // The top left corner of the named window's contents on the screen, once it is shown.
 bool corner(const std::string &name, int &x, int &y) {
@@ -35,31 +28,6 @@ bool corner(const std::string &name, int &x, int &y) {
 
 void pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Viewer windows without a document are named "QIRO".
-int emptyWindows() {
-  std::istringstream ids(output("/usr/bin/xdotool search --name '^QIRO$'"));
-  int n = 0;
-  for (std::string line; std::getline(ids, line);)
-    n++;
-  return n;
-}
-
-// The application's menu has 18 rows (four titles, fourteen items) of one height; "New
-// Window..." is row 1. The middle of a row on the screen:
-constexpr int kMenuRows = 18, kNewWindow = 1;
-void rowPoint(const Box &menu, int row, int &x, int &y) {
-  const int height = (menu.height - 4) / kMenuRows;
-  x = menu.x + 20, y = menu.y + 2 + row * height + height / 2;
-}
-
-// The one popup of the program, once it shows.
-Box shownMenu() {
-  EXPECT_TRUE(within(5000, [] { return popups().size() == 1; }))
-      << output("/usr/bin/xwininfo -root -children");
-  const std::vector<unsigned long> ids = popups();
-  return ids.empty() ? Box{} : boxOf(ids[0]);
 }
 
 TEST_F(Program, TheRightButtonMenuAndTheShortcutKeysReachTheirItemsAndQuitStoresTheSettings) {

@@ -402,6 +402,7 @@ SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags)
 
 SdlWindow::~SdlWindow() {
   display_.windows_.erase(id_);
+  display_.modalOwners_.erase(id_);
   for (Event &e : display_.pending_)
     if (e.window == this)
       e.window = nullptr;
@@ -437,8 +438,11 @@ void SdlWindow::raise() {
 }
 
 void SdlWindow::setModalFor(Window *owner) {
-  if (auto *o = dynamic_cast<SdlWindow *>(owner))
-    SDL_SetWindowModalFor(window_, o->window_);
+  auto *o = dynamic_cast<SdlWindow *>(owner);
+  if (!o)
+    return;
+  SDL_SetWindowModalFor(window_, o->window_);
+  display_.modalOwners_[id_] = o->id_;
 }
 
 void SdlDisplay::screenSize(int32_t &width, int32_t &height) {
@@ -481,10 +485,30 @@ void SdlWindow::resize(int32_t width, int32_t height) {
 }
 
 void SdlWindow::setSizeLimits(int32_t minw, int32_t minh, int32_t maxw, int32_t maxh) {
+  if (!newLimits({minw, minh, maxw, maxh}))
+    return;
   minw = std::clamp(minw, 1, 32767);
   minh = std::clamp(minh, 1, 32767);
   SDL_SetWindowMinimumSize(window_, minw, minh);
   SDL_SetWindowMaximumSize(window_, std::clamp(maxw, minw, 32767), std::clamp(maxh, minh, 32767));
+  keepModalsAbove();
+}
+
+// SDL raises a window on X11 whenever it sets its size limits (so that the window manager reads
+// them again): set them only when they change.
+bool SdlWindow::newLimits(const std::array<int32_t, 4> &limits) {
+  if (limits == limits_)
+    return false;
+  limits_ = limits;
+  return true;
+}
+
+// The requesters of this window back above it.
+void SdlWindow::keepModalsAbove() {
+  for (const auto &[child, owner] : display_.modalOwners_)
+    if (owner == id_)
+      if (auto it = display_.windows_.find(child); it != display_.windows_.end())
+        it->second->raise();
 }
 
 void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {

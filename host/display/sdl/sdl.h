@@ -6,6 +6,7 @@
 #include "host/display/display.h"
 #include "host/exec.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -46,6 +47,7 @@ class SdlDisplay final : public Display, public host::WakeSource {
   void watchBreaks();
 
   std::map<uint32_t, SdlWindow *> windows_;
+  std::map<uint32_t, uint32_t> modalOwners_;  // a requester's window id: its owner's
   std::deque<Event> pending_;
   int32_t lastX_ = 0, lastY_ = 0;
   uint16_t buttons_ = 0;
@@ -85,12 +87,15 @@ class SdlWindow final : public Window {
 
  private:
   SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags);
+  bool newLimits(const std::array<int32_t, 4> &limits);
+  void keepModalsAbove();
 
   SdlDisplay &display_;
   SDL_Window *window_ = nullptr;
   uint32_t id_ = 0;
   cairo_surface_t *surface_ = nullptr;
   int32_t width_, height_;
+  std::array<int32_t, 4> limits_{};  // the size limits last given
 };
 
 }  // namespace qiro::display
