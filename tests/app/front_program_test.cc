@@ -1,6 +1,6 @@
 // The real program's windows on the suite's X server, with and without a window manager: a
 // window that opens or that a command brings forward is in front with the focus, a requester
-// stays above the window it belongs to.
+// stays above the window it belongs to, and the log window closes by its close gadget alone.
 #include <optional>
 #include <sstream>
 
@@ -64,9 +64,9 @@ TEST_P(Front, TheLogWindowOpensInFrontAndLogBringsItBack) {
 
 TEST_P(Front, ThePrintErrorRequesterStaysAboveThePrintDialog) {
   fs::create_directories(env());
-  fixtures::writeFile(env() / "QIRO.config", "MUIA_QIROSettings_PSName " +
-                                                 (docs.path() / "missing" / "x.ps").string() +
-                                                 "\n");
+  fixtures::writeFile(
+      env() / "QIRO.config",
+      "MUIA_QIROSettings_PSName " + (docs.path() / "missing" / "x.ps").string() + "\n");
   Copy running(home.path(), {first});
   ASSERT_TRUE(running.started());
   const std::string title = "QIRO [" + firstName + "]";

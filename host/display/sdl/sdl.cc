@@ -84,8 +84,10 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
                                    : "display: no desktop to show windows on (DISPLAY and "
                                      "WAYLAND_DISPLAY are unset)");
   }
-  if (driver && !strcmp(driver, "x11"))
+  if (driver && !strcmp(driver, "x11")) {
     WatchXConnection([](const char *why) { Display::lost(why); });
+    TolerateVanishedWindows();
+  }
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

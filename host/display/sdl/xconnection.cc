@@ -1,4 +1,4 @@
-// Xlib's I/O error handler of the program: the only place that includes Xlib, whose names
+// Xlib's error handlers of the program: the only place that includes Xlib, whose names
 // would clash with the display layer's own.
 #include "host/display/sdl/xconnection.h"
 
@@ -20,7 +20,19 @@ int onIOError(::Display *dpy) {
   return 0;
 }
 
+XErrorHandler g_previous = nullptr;
+
+int onError(::Display *dpy, XErrorEvent *e) {
+  if (e->error_code == BadWindow)
+    return 0;
+  return g_previous ? g_previous(dpy, e) : 0;
+}
+
 }  // namespace
+
+void TolerateVanishedWindows() {
+  g_previous = XSetErrorHandler(onError);
+}
 
 void WatchXConnection(void (*onLost)(const char *why)) {
   g_onLost = onLost;
