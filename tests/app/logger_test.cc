@@ -106,4 +106,32 @@ TEST_F(Log, TheWindowIsMadeOnTheFirstMessageAndOpensWhenAskedOrSet) {
   MUI_DeleteCustomClass(appClass);
 }
 
+// Opened, or asked for while open behind another window, it comes to the front; a message that
+// arrives while it is open leaves the windows as they are.
+TEST_F(Log, TheWindowComesToTheFrontWhenItOpensAndWhenAskedFor) {
+  MUI_CustomClass *appClass =
+      MUI_CreateCustomClass(nullptr, MUIC_Application, nullptr, 0, settingApp);
+  Object *viewer =
+      MUI_NewObject(MUIC_Window, MUIA_Window_Width, 200, MUIA_Window_Height, 100,
+                    MUIA_Window_RootObject, MUI_NewObject(MUIC_Area, TAG_DONE), TAG_DONE);
+  Object *app = NewObject(appClass->mcc_Class, nullptr, MUIA_Application_Window, viewer, TAG_DONE);
+  set(viewer, MUIA_Window_Open, TRUE);
+  auto shown = [](Object *win) {
+    return reinterpret_cast<qiro::display::Window *>(xget(win, MUIA_Window_Window));
+  };
+  auto &display = HeadlessDisplay::get();
+  Object *logger = nullptr, *win = nullptr;
+  openLog = 1;
+  LogMessage(app, &logger, &win, 2, strdup("opens it"));
+  ASSERT_TRUE(win && xget(win, MUIA_Window_Open));
+  EXPECT_EQ(display.front(), shown(win));
+  DoMethod(viewer, MUIM_Window_ToFront);
+  LogMessage(app, &logger, &win, 2, strdup("while it is open"));
+  EXPECT_EQ(display.front(), shown(viewer));
+  LogMessage(app, &logger, &win, 0, nullptr);  // the menu's request
+  EXPECT_EQ(display.front(), shown(win));
+  MUI_DisposeObject(app);
+  MUI_DeleteCustomClass(appClass);
+}
+
 }  // namespace

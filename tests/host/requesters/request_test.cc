@@ -90,4 +90,23 @@ TEST(Request, ClosingOrNoInputAnswersZeroAndTheAppWindowsSleepMeanwhile) {
   EXPECT_EQ(MUI_Request(ui.app, ui.win, 0, "Error...", "_OK|Cancel", "Nobody answers"), 0);
 }
 
+// It opens in front of every window and is kept above the one it belongs to, when it has one.
+TEST(Request, OpensInFrontOfTheWindowItBelongsTo) {
+  Screen ui(MUI_NewObject(MUIC_Area, TAG_DONE), 320, 120);
+  Screen other(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 100);
+  auto &d = ui.display();
+  for (Object *parent : {ui.win, static_cast<Object *>(nullptr)}) {
+    qiro::display::HeadlessWindow *front = nullptr, *requester = nullptr;
+    Modal m([&](Object *win) {
+      front = d.front();
+      requester = static_cast<qiro::display::HeadlessWindow *>(Modal::window(win));
+      d.userClose(requester);
+    });
+    MUI_Request(ui.app, parent, 0, "Error...", "OK", "Failed");
+    ASSERT_TRUE(requester);
+    EXPECT_EQ(front, requester);
+    EXPECT_EQ(requester->modalFor(), parent ? ui.window() : nullptr);
+  }
+}
+
 }  // namespace
