@@ -96,16 +96,17 @@ TEST(Request, OpensInFrontOfTheWindowItBelongsTo) {
   Screen other(MUI_NewObject(MUIC_Area, TAG_DONE), 200, 100);
   auto &d = ui.display();
   for (Object *parent : {ui.win, static_cast<Object *>(nullptr)}) {
-    qiro::display::HeadlessWindow *front = nullptr, *requester = nullptr;
+    bool inFront = false;
+    qiro::display::Window *above = nullptr;  // what the requester is kept above
     Modal m([&](Object *win) {
-      front = d.front();
-      requester = static_cast<qiro::display::HeadlessWindow *>(Modal::window(win));
+      auto *requester = static_cast<qiro::display::HeadlessWindow *>(Modal::window(win));
+      inFront = d.front() == requester;
+      above = requester->modalFor();
       d.userClose(requester);
     });
     MUI_Request(ui.app, parent, 0, "Error...", "OK", "Failed");
-    ASSERT_TRUE(requester);
-    EXPECT_EQ(front, requester);
-    EXPECT_EQ(requester->modalFor(), parent ? ui.window() : nullptr);
+    EXPECT_TRUE(inFront);
+    EXPECT_EQ(above, parent ? ui.window() : nullptr);
   }
 }
 
