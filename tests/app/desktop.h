@@ -1,11 +1,6 @@
-// The suite's X desktop as a user's tools see it (xwininfo, xprop, xdotool): a window manager of
-// the test's own, started and stopped with bounded waits, the program's windows and popups, the
-// stacking order and the window with the focus.
+// The X desktop as a user's tools see it (xwininfo, xprop, xdotool): the program's windows and
+// popups, the stacking order, the window with the focus, and the right-button menu.
 #pragma once
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,43 +152,5 @@ inline void chooseFromMenu(unsigned long window, int x, int y, int row) {
   rowPoint(shownMenu(), row, rx, ry);
   xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click 1");
 }
-
-// openbox on the suite's X server while the object lives.
-class WindowManager {
- public:
-  explicit WindowManager(const fs::path &home) {
-    std::vector<std::string> env = {"DISPLAY=" + std::string(getenv("DISPLAY")),
-                                    "HOME=" + home.string(), "PATH=/usr/bin:/bin"};
-    if (const char *auth = getenv("XAUTHORITY"))
-      env.push_back("XAUTHORITY=" + std::string(auth));
-    std::vector<char *> envp;
-    for (std::string &e : env)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>("/usr/bin/openbox"), const_cast<char *>("--sm-disable"),
-                    nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, envp.data()) != 0)
-      pid_ = -1;
-  }
-  ~WindowManager() {
-    if (pid_ <= 0)
-      return;
-    kill(pid_, SIGTERM);
-    if (!within(5000, [&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; })) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // True once the manager has taken the screen.
-  bool running() const {
-    return pid_ > 0 && within(10000, [] {
-             return output("/usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                    std::string::npos;
-           });
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 }  // namespace programtest

@@ -20,17 +20,17 @@ bool inFront(unsigned long w, const std::vector<unsigned long> &others) {
   return topmost(all) == w && focused() == w;
 }
 
-// Each test runs twice: on the bare X server and under openbox.
+// Each test runs twice, on an X server of its own: bare and under openbox.
 class Front : public Program, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     Program::SetUp();
-    if (IsSkipped() || !GetParam())
+    if (IsSkipped())
       return;
-    wm.emplace(home.path());
-    ASSERT_TRUE(wm->running());
+    server.emplace(wm, "1920x1080x24");
+    ASSERT_TRUE(server->ready());
   }
-  void TearDown() override { wm.reset(); }
+  void TearDown() override { server.reset(); }
 
   // A window to the front as a user brings it: through the manager, or raised and focused.
   void bringForward(unsigned long w) {
@@ -39,7 +39,8 @@ class Front : public Program, public ::testing::WithParamInterface<bool> {
     else
       xdotool("windowraise " + idText(w)), xdotool("windowfocus " + idText(w));
   }
-  std::optional<WindowManager> wm;
+  const bool wm = GetParam();
+  std::optional<XServer> server;
 };
 
 TEST_P(Front, TheLogWindowOpensInFrontAndLogBringsItBack) {

@@ -91,8 +91,8 @@ TEST_F(Program, ARightClickAtTheBottomOfAShortWindowRunsNothing) {
 }
 
 TEST_F(Program, ARightClickAtTheBottomOfAShortWindowRunsNothingUnderAWindowManager) {
-  WindowManager wm(home.path());
-  ASSERT_TRUE(wm.running());
+  XServer server(true, "1920x1080x24");
+  ASSERT_TRUE(server.ready());
   Copy running(home.path(), {first});
   ASSERT_TRUE(running.started());
   rightClickAtTheBottomOfAShortWindow("QIRO [" + firstName + "]");
@@ -135,8 +135,8 @@ TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
     Copy running(home.path(), {other, first});
     ASSERT_TRUE(running.started());
     // A start on a loaded machine may take a while.
-    ASSERT_TRUE(within(30000, [&] { return !windowId(title).empty(); }));
-    const std::string win = windowId(title);
+    ASSERT_TRUE(within(30000, [&] { return windowId(title) != 0; }));
+    const std::string win = idText(windowId(title));
     int x = 0, y = 0, nx = 0, ny = 0;
     ASSERT_TRUE(within(5000, [&] { return corner(title, x, y); }));
     // Keys go through the server to the focused window, as a keyboard sends them. The new
@@ -160,8 +160,8 @@ TEST_F(Program, NewWindowsAndTornOffTabsOpen20PixelsFromTheActiveWindow) {
     pause(200);
     xdotool("mouseup 1");
     ASSERT_TRUE(within(5000, [&] {  // the dragged tab is shown in its window until it leaves
-      return windowId(title) == win && !windowId(torn).empty() && windowId(torn) != win &&
-             corner(torn, nx, ny);
+      return idText(windowId(title)) == win && windowId(torn) != 0 &&
+             idText(windowId(torn)) != win && corner(torn, nx, ny);
     }));
     EXPECT_EQ(nx - x, 20);
     EXPECT_EQ(ny - y, 20);
