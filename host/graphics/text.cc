@@ -7,8 +7,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <future>
 
 namespace {
+
+// The configuration being read; waited for at destruction when no font was ever opened.
+std::future<void> fontsPrepared;
 
 constexpr const char *kDefaultFamily = "DejaVu Sans";
 constexpr uint16_t kDefaultSize = 13;
@@ -25,6 +29,8 @@ cairo_font_options_t *fontOptions() {
 }
 
 cairo_font_face_t *findFace(const char *name, uint8_t style) {
+  if (fontsPrepared.valid())
+    fontsPrepared.get();
   FcPattern *pat =
       FcNameParse(reinterpret_cast<const FcChar8 *>(name && *name ? name : kDefaultFamily));
   if (!pat)
@@ -44,6 +50,15 @@ cairo_font_face_t *findFace(const char *name, uint8_t style) {
   FcPatternDestroy(match);
   return face;
 }
+
+}  // namespace
+
+void PrepareFonts() {
+  if (!fontsPrepared.valid())
+    fontsPrepared = std::async(std::launch::async, [] { FcInit(); });
+}
+
+namespace {
 
 TextFont *fontOf(RastPort *rp) {
   return rp->Font ? rp->Font : DefaultFont();

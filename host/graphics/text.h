@@ -40,6 +40,11 @@ struct TextExtent {
   } te_Extent = {0, 0, -1, -1};
 };
 
+// Starts reading fontconfig's configuration and caches on a thread of its own, so that the
+// program's other start-up work hides it; the first OpenFont waits for it. Main thread only,
+// and nothing may change the C locale while it runs.
+void PrepareFonts();
+
 TextFont *OpenFont(const TextAttr *attr);  // nullptr when nothing matches
 void CloseFont(TextFont *font);
 TextFont *DefaultFont();

@@ -3,6 +3,8 @@
 
 #include "host/display/sdl/keymap.h"
 #include "host/display/sdl/xconnection.h"
+#include "host/dos/assigns.h"
+#include "host/graphics/text.h"
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
@@ -13,7 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -40,6 +44,18 @@ void drain(int fd) {
   char buf[64];
   while (read(fd, buf, sizeof buf) > 0) {
   }
+}
+
+// The X library compiles the locale's compose table (half a megabyte of text) whenever an
+// input method opens, unless a cache directory of the user's own is named: ours, in T:.
+void cacheComposeTable() {
+  if (std::getenv("XCOMPOSECACHE"))
+    return;
+  const std::string dir = host::AssignDir("T") + "/compose";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && host::PrivateDir(dir))
+    setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
 uint64_t steadyMs() {
@@ -70,6 +86,10 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window surface through the window system's own image transfer: no GL for a blit.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A document viewer leaves the screen saver to the desktop (SDL's default, made for games,
+  // would hold it off for as long as the program runs).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  cacheComposeTable();
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
   // Without a desktop SDL falls back to drivers that show nothing; only a caller that asks for
@@ -104,6 +124,7 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   sigaction(SIGTERM, &sa, nullptr);
   breaks_ = std::thread([this] { watchBreaks(); });
   host::SetWakeSource(main_, this);
+  PrepareFonts();  // after SDL_Init, which sets the C locale for the input method
 }
 
 SdlDisplay::~SdlDisplay() {

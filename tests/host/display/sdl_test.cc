@@ -42,6 +42,12 @@ TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
   }
 }
 
+// A document viewer does not hold off the desktop's screen saver while it runs.
+TEST(SdlDummy, LeavesTheScreenSaverOn) {
+  sdl();
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
   Display &d = sdl();
   auto w = d.openWindow({"SDL events", 40, 40});
