@@ -22,6 +22,10 @@ std::map<std::string, CommandInfo> &commands() {
 Args::Args(int argc, char **argv, const std::vector<std::string> &flags) {
   for (int i = 0; i < argc; i++) {
     std::string word = argv[i];
+    if (word == "--") {  // the rest are words, whatever they look like
+      words.insert(words.end(), argv + i + 1, argv + argc);
+      break;
+    }
     if (word.rfind("--", 0) != 0) {
       words.push_back(word);
       continue;
@@ -134,7 +138,7 @@ int main(int argc, char **argv) {
     return usage();
   const bench::CommandInfo &info = it->second;
   bench::Args args(argc - 2, argv + 2, info.flags);
-  for (int i = 2; i < argc; i++) {
+  for (int i = 2; i < argc && std::string(argv[i]) != "--"; i++) {
     std::string word = argv[i];
     if (word.rfind("--", 0) == 0 &&
         std::find(info.options.begin(), info.options.end(), word) == info.options.end()) {

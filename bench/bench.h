@@ -11,7 +11,7 @@
 namespace bench {
 
 // Parsed command line of one subcommand: positional words and "--name value" options;
-// options named in flags take no value.
+// options named in flags take no value; after "--" every word is positional.
 class Args {
  public:
   Args(int argc, char **argv, const std::vector<std::string> &flags);

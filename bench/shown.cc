@@ -1,4 +1,4 @@
-// qiro-bench shown [--interval MS] [--quiet MS] [--limit MS] [--keys N --key NAME] PROGRAM
+// qiro-bench shown [--interval MS] [--quiet MS] [--limit MS] [--keys N --key NAME] [--] PROGRAM
 // [ARG...]: a viewer as a person meets it, seen from outside on the X display of DISPLAY.
 // Starts PROGRAM and grabs the whole screen every interval until it has not changed for the
 // quiet time; the program's page is shown at the end of the first grab equal to that settled
@@ -237,6 +237,6 @@ int shown(const bench::Args &args) {
 }  // namespace
 
 QIRO_BENCH_COMMAND(shown, shown,
-                   "[--interval MS] [--quiet MS] [--limit MS] [--keys N --key NAME] PROGRAM "
-                   "[ARG...]",
+                   "[--interval MS] [--quiet MS] [--limit MS] [--keys N --key NAME] [--] "
+                   "PROGRAM [ARG...]",
                    {"--interval", "--quiet", "--limit", "--keys", "--key"});

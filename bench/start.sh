@@ -7,19 +7,22 @@
 # next-page keys (space for QIRO, Page Down for the peers) and the peak resident memory after
 # them. One JSON line a file, medians of the N runs:
 #   {"file":..,"pages":..,"qiro_ms":..,"peer_ms":..,"ratio":..,"qiro_rss_kb":..,"peer_rss_kb":..}
-# with "xpdf_ms" and "xpdf_rss_kb" added under --xpdf. Run by hand or by scripts/bench, which
-# installs the peers.
+# with "xpdf_ms" and "xpdf_rss_kb" added under --xpdf. With --user NAME (when run as root) every
+# viewer runs as that user, as people run viewers: some libraries keep caches for users only.
+# Run by hand or by scripts/bench, which installs the peers.
 set -euo pipefail
 RUNS=3
 XPDF=
+AS=()
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --runs) RUNS=$2; shift 2 ;;
     --xpdf) XPDF=1; shift ;;
+    --user) AS=(setpriv --reuid="$2" --regid="$(id -g "$2")" --init-groups); RUNAS=$2; shift 2 ;;
     *) echo "start.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ $# -ge 2 ]] || { echo "usage: start.sh [--runs N] [--xpdf] QIRO FILE..." >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: start.sh [--runs N] [--xpdf] [--user NAME] QIRO FILE..." >&2; exit 2; }
 QIRO=$(realpath "$1")
 shift
 PROBE=$(dirname "$QIRO")/bench/qiro-bench
@@ -56,6 +59,10 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/config XDG_CACHE_HOME=$WORK/ho
 export XDG_RUNTIME_DIR=$WORK/home/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+if [[ ${#AS[@]} -gt 0 ]]; then
+  chmod 755 "$WORK"
+  chown -R "$RUNAS" "$HOME"
+fi
 
 # run NAME FILE: one measured run, appended to $WORK/NAME as "ms kb".
 run() {
@@ -66,7 +73,7 @@ run() {
     xpdf) cmd=("$XPDF_BIN" "$file"); key=n ;;
   esac
   rm -f "$HOME/.mupdf.history"
-  "$PROBE" shown --keys 200 --key "$key" "${cmd[@]}" |
+  "$PROBE" shown --keys 200 --key "$key" -- "${AS[@]}" "${cmd[@]}" |
     sed -E 's/.*"shown_ms":([^,]*),.*"rss_kb":([^}]*)}.*/\1 \2/' >>"$WORK/$name"
 }
 
