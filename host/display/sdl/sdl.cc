@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ void cacheComposeTable() {
     return;
   const std::string dir = host::AssignDir("T") + "/compose";
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  if (std::filesystem::create_directories(dir, ec))
+    chmod(dir.c_str(), 0700);
   if (!ec && host::PrivateDir(dir))
     setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }

@@ -1,5 +1,6 @@
 // The SDL back end on the dummy video driver: windows, presenting, and waking the main task's Wait.
 #include "host/display/sdl/sdl.h"
+#include "host/dos/assigns.h"
 #include "host/exec.h"
 #include "host/graphics.h"
 
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 #include <thread>
 
@@ -46,6 +49,21 @@ TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
 TEST(SdlDummy, LeavesTheScreenSaverOn) {
   sdl();
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+// The X library keeps the compose table it compiles for the input method in a private
+// directory of T:, unless the user names a cache of their own.
+TEST(SdlDummy, NamesAPrivateComposeCacheInT) {
+  char dir[] = "/tmp/qiro-compose-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  setenv("QIRO_ASSIGN_T", dir, 1);
+  unsetenv("XCOMPOSECACHE");
+  sdl();
+  const char *cache = getenv("XCOMPOSECACHE");
+  ASSERT_TRUE(cache);
+  EXPECT_EQ(std::string(cache), std::string(dir) + "/compose");
+  EXPECT_TRUE(host::PrivateDir(cache));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
