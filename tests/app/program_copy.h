@@ -130,7 +130,8 @@ inline bool within(int ms, F done) {
   return done();
 }
 
-// An Xvfb of the test's own on a free display, with openbox on it when asked. While it lives,
+// An Xvfb of the test's own on a free display, with openbox on it when asked; like the suite's,
+// it never resets, so no copy is turned away between two clients. While it lives,
 // DISPLAY names it, for the copies and the X tools the test runs; stop() ends the server
 // under whatever runs on it.
 class XServer {
@@ -144,7 +145,7 @@ class XServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     server_ = Child({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                     "-screen", "0", screen},
+                     "-noreset", "-screen", "0", screen},
                     {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
