@@ -295,7 +295,8 @@ IPTR askMinMax(IClass *cl, Object *obj, GroupData *g, MUIP_AskMinMax *m) {
   DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(m));
   MUI_MinMax *mm = m->MinMaxInfo;
   for (Object *k : Children(obj))
-    AskMinMax(k);
+    if (g->layoutHook || Wanted(k))  // only a hook sees the sizes of hidden children
+      AskMinMax(k);
   MUI_MinMax c{};
   if (g->layoutHook) {
     MUI_LayoutMsg lm{};
