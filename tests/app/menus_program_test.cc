@@ -100,6 +100,36 @@ TEST_F(Program, ARightClickAtTheBottomOfAShortWindowRunsNothingUnderAWindowManag
   EXPECT_EQ(running.wait(10000), 0);
 }
 
+// Under a window manager a click into another program's window takes the focus there: the menu
+// goes away, and nothing in it was chosen.
+TEST_F(Program, AClickInAnotherProgramClosesTheMenuUnderAWindowManager) {
+  XServer server(true, "1920x1080x24");
+  ASSERT_TRUE(server.ready());
+  Copy running(home.path(), {first});
+  ASSERT_TRUE(running.started());
+  const std::string title = "QIRO [" + firstName + "]";
+  ASSERT_TRUE(within(10000, [&] { return windowId(title) != 0; }));
+  Copy another(home.path(), {"NEWAPP"});
+  ASSERT_TRUE(within(10000, [&] { return windowId("QIRO") != 0; }));
+  const unsigned long viewer = windowId(title), elsewhere = windowId("QIRO");
+  xdotool("windowmove " + idText(viewer) + " 0 0");
+  xdotool("windowmove " + idText(elsewhere) + " 1100 100");
+  ASSERT_TRUE(within(5000, [&] { return boxOf(elsewhere).x >= 1100 && boxOf(viewer).x < 100; }));
+  xdotool("windowactivate --sync " + idText(viewer));
+  xdotool("mousemove --window " + idText(viewer) + " 60 120");
+  xdotool("click 3");
+  const Box menu = shownMenu();
+  ASSERT_LT(menu.x + menu.width, 1100);
+  xdotool("mousemove --window " + idText(elsewhere) + " 100 100 click 1");
+  EXPECT_TRUE(within(5000, [&] { return popups().empty(); }));
+  EXPECT_EQ(emptyWindows(), 1);  // the other program's window alone
+  EXPECT_EQ(running.wait(0), -1);
+  another.signal(SIGTERM);
+  running.signal(SIGTERM);
+  EXPECT_EQ(another.wait(10000), 0);
+  EXPECT_EQ(running.wait(10000), 0);
+}
+
 TEST_F(Program, ATabDraggedOutOfTheWindowMovesIntoANewOne) {
   Copy running(home.path(), {first, other});
   ASSERT_TRUE(running.started());

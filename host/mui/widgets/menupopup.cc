@@ -229,6 +229,7 @@ class Popup {
   bool moved_ = false;       // the pointer left the opening point
   bool dismissing_ = false;  // pressed outside: ends at the release
   bool elsewhere_ = false;   // ended by input for another window, which keeps the focus
+  bool focusAway_ = false;   // the last focus change took it from the menu's windows
   LONG result_ = -1;
 };
 
@@ -274,11 +275,16 @@ bool Popup::ours(const qiro::display::Window *w) const {
          std::any_of(levels_.begin(), levels_.end(), [w](const auto &l) { return l->owns(w); });
 }
 
-// The next input; false on a break, or on the headless display when no more is given.
+// The next input; false on a break, when the focus went to another program (the user clicked
+// there), or on the headless display when no more is given.
 bool Popup::nextEvent(Event &ev) {
   Display &d = Display::get();
   if (d.poll(ev))
     return true;
+  if (focusAway_) {  // no focus change came after it: it went beyond the menu's windows
+    elsewhere_ = true;
+    return false;
+  }
   if (d.backend() == Display::Backend::Headless) {
     if (idleHook())
       idleHook()(levels_.back()->view());
@@ -369,8 +375,9 @@ bool Popup::key(uint16_t code) {
 }
 
 // Pointer input of every window counts; activation changes of the menu's own windows (a popup
-// takes the focus on some desktops) are the menu's. Anything else that a window needs ends the
-// menu and is put back for the application.
+// takes the focus on some desktops, passing it on to a submenu's) are the menu's: a focus that
+// left them all for good ends it. Anything else that a window needs ends the menu and is put
+// back for the application.
 bool Popup::handle(const Event &ev) {
   switch (ev.kind) {
     case Event::Kind::MouseMove:
@@ -394,7 +401,11 @@ bool Popup::handle(const Event &ev) {
       return true;
     case Event::Kind::Activate:
     case Event::Kind::Deactivate:
-      if (ours(ev.window) || ev.kind == Event::Kind::Deactivate)
+      if (ours(ev.window)) {
+        focusAway_ = ev.kind == Event::Kind::Deactivate;
+        return true;
+      }
+      if (ev.kind == Event::Kind::Deactivate)
         return true;
       break;
     default:  // close, resize, drop

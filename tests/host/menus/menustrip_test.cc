@@ -157,6 +157,31 @@ TEST(MenuPopup, CancelsAndAnswersZero) {
   }
 }
 
+// A popup that loses the focus to a window of the menu's own keeps going; one that loses it to
+// another program (the user clicked there) ends the menu.
+TEST(MenuPopup, EndsWhenTheFocusGoesToAnotherProgram) {
+  auto focus = [](Window *w, qiro::display::Event::Kind kind) {
+    qiro::display::Event ev;
+    ev.kind = kind;
+    ev.window = w;
+    HeadlessDisplay::get().inject(ev);
+  };
+  using Kind = qiro::display::Event::Kind;
+  Screen s;
+  Object *strip = zoomStrip();
+  s.script({[&](const MenuPopupView &v) {
+              focus(v.window, Kind::Deactivate);
+              focus(s.window(), Kind::Activate);  // back to the window it opened from
+            },
+            [&](const MenuPopupView &v) { s.clickRow(v, 2); }});
+  EXPECT_EQ(s.popup(strip), 102u);
+  s.waits = 0;
+  s.script({[&](const MenuPopupView &v) { focus(v.window, Kind::Deactivate); }});
+  EXPECT_EQ(s.popup(strip), 0u);
+  EXPECT_EQ(s.waits, 1);
+  MUI_DisposeObject(strip);
+}
+
 TEST(MenuPopup, WindowEventsEndItAndStillReachTheWindow) {
   Screen s;
   Object *strip = zoomStrip();
