@@ -63,11 +63,14 @@ void rightClickAtTheBottomOfAShortWindow(const std::string &title) {
   ASSERT_TRUE(within(10000, [&] { return windowId(title) != 0; }));
   const unsigned long id = windowId(title);
   const Box root = boxOf("-root");
-  xdotool("windowsize " + idText(id) + " 800 380");
-  xdotool("windowmove " + idText(id) + " 100 " + std::to_string(root.height - 400));
-  ASSERT_TRUE(within(5000, [&] {
+  // Asked again until it holds: a program still setting its window up may size it once more.
+  ASSERT_TRUE(within(10000, [&] {
     const Box b = boxOf(id);
-    return b.height == 380 && b.y > root.height / 2;
+    if (b.height == 380 && b.y > root.height / 2)
+      return true;
+    xdotool("windowsize " + idText(id) + " 800 380");
+    xdotool("windowmove " + idText(id) + " 100 " + std::to_string(root.height - 400));
+    return false;
   }));
   xdotool("mousemove --window " + idText(id) + " 400 376");
   xdotool("click 3");
