@@ -1,11 +1,12 @@
 #!/bin/bash
-# bench/start.sh [--runs N] [--xpdf] QIRO FILE...: the whole program as a person meets it,
-# against mupdf-x11 (Debian's mupdf) on the same files in the same run, on a private Xvfb.
-# For each file, after one warm-up run of each viewer, N rounds run QIRO, mupdf-x11 and (with
-# --xpdf) xpdf in turn. Each run is `qiro-bench shown` (next to QIRO in the build tree): the
-# time from spawn to the first screen grab (every 25 ms) equal to the settled screen, then 200
-# next-page keys (space for QIRO, Page Down for the peers) and the peak resident memory after
-# them. One JSON line a file, medians of the N runs:
+# bench/start.sh [--runs N] [--interval MS] [--xpdf] [--user NAME] QIRO FILE...: the whole
+# program as a person meets it, against mupdf-x11 (Debian's mupdf) on the same files in the same
+# run, on a private Xvfb. For each file, after one warm-up run of each viewer, N rounds run QIRO,
+# mupdf-x11 and (with --xpdf) xpdf in turn. Each run is `qiro-bench shown` (next to QIRO in the
+# build tree): the time from spawn to the first screen grab (every 25 ms, or --interval MS; the
+# figures come in steps of it) equal to the settled screen, then 200 next-page keys (space for
+# QIRO, Page Down for the peers) and the peak resident memory after them. One JSON line a file,
+# medians of the N runs:
 #   {"file":..,"pages":..,"qiro_ms":..,"peer_ms":..,"ratio":..,"qiro_rss_kb":..,"peer_rss_kb":..}
 # with "xpdf_ms" and "xpdf_rss_kb" added under --xpdf. With --user NAME (when run as root) every
 # viewer runs as that user, as people run viewers: some libraries keep caches for users only.
@@ -13,16 +14,18 @@
 set -euo pipefail
 RUNS=3
 XPDF=
+INTERVAL=25
 AS=()
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --runs) RUNS=$2; shift 2 ;;
     --xpdf) XPDF=1; shift ;;
+    --interval) INTERVAL=$2; shift 2 ;;
     --user) AS=(setpriv --reuid="$2" --regid="$(id -g "$2")" --init-groups); RUNAS=$2; shift 2 ;;
     *) echo "start.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ $# -ge 2 ]] || { echo "usage: start.sh [--runs N] [--xpdf] [--user NAME] QIRO FILE..." >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: start.sh [--runs N] [--interval MS] [--xpdf] [--user NAME] QIRO FILE..." >&2; exit 2; }
 QIRO=$(realpath "$1")
 shift
 PROBE=$(dirname "$QIRO")/bench/qiro-bench
@@ -73,7 +76,7 @@ run() {
     xpdf) cmd=("$XPDF_BIN" "$file"); key=n ;;
   esac
   rm -f "$HOME/.mupdf.history"
-  "$PROBE" shown --keys 200 --key "$key" -- "${AS[@]}" "${cmd[@]}" |
+  "$PROBE" shown --interval "$INTERVAL" --keys 200 --key "$key" -- "${AS[@]}" "${cmd[@]}" |
     sed -E 's/.*"shown_ms":([^,]*),.*"rss_kb":([^}]*)}.*/\1 \2/' >>"$WORK/$name"
 }
 
