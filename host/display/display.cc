@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace qiro::display {
@@ -23,6 +25,7 @@ Display::Backend g_fallback = Display::Backend::Sdl;
 std::function<void()> g_lostHook;  // read and written by g_lostHookTask alone
 std::atomic<Task *> g_lostHookTask{nullptr};
 std::atomic<bool> g_lost{false};
+std::atomic<bool> g_told{false};
 
 Display::Backend chosen() {
   const char *env = std::getenv("QIRO_DISPLAY");
@@ -65,13 +68,19 @@ void Display::setLostHook(std::function<void()> hook) {
 }
 
 // A hook that touches the dead connection brings the back end here again: that second time
-// ends at once.
+// ends at once. Another thread that meets the dead connection first leaves the saving to the
+// main task, which meets it on its next wait, and ends the program itself only if that does
+// not come soon.
 void Display::lost(const char *why) {
-  if (!g_lost.exchange(true)) {
+  if (!g_told.exchange(true))
     fprintf(stderr, "qiro: display: %s\n", why);
-    if (FindTask(nullptr) == g_lostHookTask && g_lostHook)
-      g_lostHook();
+  Task *owner = g_lostHookTask;
+  if (owner && FindTask(nullptr) != owner) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    _exit(kLostStatus);
   }
+  if (!g_lost.exchange(true) && g_lostHook)
+    g_lostHook();
   _exit(kLostStatus);
 }
 

@@ -13,7 +13,7 @@ namespace {
 void (*g_onLost)(const char *) = nullptr;
 
 int onIOError(::Display *dpy) {
-  static char why[256];
+  char why[256];  // the handler does not return: the buffer outlives its use
   snprintf(why, sizeof why, "the connection to the X server %s is broken",
            DisplayString(dpy) ? DisplayString(dpy) : "");
   g_onLost(why);
