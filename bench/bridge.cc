@@ -1,7 +1,5 @@
 #include "bridge.h"
 
-#include <cmath>
-
 #include "bench.h"
 #include "engine/poppler.h"
 #include "view/renderer_class.h"
@@ -18,8 +16,8 @@ BridgeTimes bridgeAlone(const std::string &file, Object *pv) {
   if (!doc)
     return t;
   float w = pdfGetPageMediaWidth(doc, 1), h = pdfGetPageMediaHeight(doc, 1);
-  float scale = fminf(static_cast<float>(xget(pv, MUIA_PageView_LayoutWidth)) / w,
-                      static_cast<float>(xget(pv, MUIA_PageView_LayoutHeight)) / h);
+  float scale = rendererPageScale(static_cast<float>(xget(pv, MUIA_PageView_LayoutWidth)),
+                                  static_cast<float>(xget(pv, MUIA_PageView_LayoutHeight)), w, h);
   start = Clock::now();
   pdfDisplayPageSlice(doc, 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, documentviewCheckRenderAbort,
                       nullptr);

@@ -21,6 +21,9 @@ struct RenderingQueueNode {
   int32_t rerender;
   Object *grpLayout;
   APTR userdata;
+  // The application of grpLayout, taken when the request is made: the render process pushes
+  // its hand-over there and never reads the views' render info, which the main process clears.
+  Object *app;
 };
 
 struct Data {
@@ -101,6 +104,7 @@ IPTR mEnqueue(Data *data, struct MUIP_Renderer_Enqueue *msg) {
     node->n.ln_Pri = static_cast<BYTE>(msg->priority + 32);
     node->page = static_cast<int32_t>(msg->pageIndex);
     node->grpLayout = msg->grpLayout;
+    node->app = reinterpret_cast<Object *>(xget(msg->grpLayout, MUIA_ApplicationObject));
     Enqueue(&data->renderingqueue, &node->n);
   }
   DoMethod(data->proc, MUIM_Process_Signal, SIGBREAKF_CTRL_D);
@@ -127,6 +131,17 @@ IPTR mRemove(Data *data, struct MUIP_Renderer_Remove *msg) {
   return 0;
 }
 
+// num / den in single precision, rounded down rather than to the nearest float: the nearest
+// can lie just above the true quotient, and a page side times it then rounds up to one pixel
+// more than the view has.
+float quotientDown(float num, float den) {
+  float q = num / den;
+  // The product of two floats is exact in double.
+  if (std::isfinite(q) && q > 0.0f && static_cast<double>(q) * den > num)
+    q = std::nextafter(q, 0.0f);
+  return q;
+}
+
 enum class Rendered { yes, no, refused };
 
 // Renders the request's page at the size its view has from the layout and hands the
@@ -149,7 +164,7 @@ Rendered renderRequest(Data *data, const RenderingQueueNode &req, Object *view) 
   }
   float lh = static_cast<float>(static_cast<LONG>(xget(view, MUIA_PageView_LayoutHeight)));
   float lw = static_cast<float>(static_cast<LONG>(xget(view, MUIA_PageView_LayoutWidth)));
-  float scale = fminf(lw / w, lh / h);
+  float scale = rendererPageScale(lw, lh, w, h);
   // A zero media size or an empty layout box gives no usable scale.
   if (!std::isfinite(scale) || scale <= 0.0f)
     return Rendered::refused;
@@ -162,9 +177,8 @@ Rendered renderRequest(Data *data, const RenderingQueueNode &req, Object *view) 
   pdfGetBitmap(doc, &bm);
   SetAttrs(view, MUIA_PageView_Image, nullptr, TAG_DONE);
   SetAttrs(view, MUIA_PageView_Image, &bm, TAG_DONE);
-  Object *app = muiRenderInfo(view) ? _app(view) : nullptr;
-  DoMethod(app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
-  DoMethod(app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
+  DoMethod(req.app, MUIM_Application_PushMethod, view, 3, MUIM_NoNotifySet, MUIA_PageView_Ready, 1);
+  DoMethod(req.app, MUIM_Application_PushMethod, layout, 1, MUIM_DocumentLayout_Refresh);
   return Rendered::yes;
 }
 
@@ -184,8 +198,7 @@ void serveRequest(Data *data, const RenderingQueueNode &req) {
     return;
   SetAttrs(view, MUIA_PageView_RequestEnded, PAGEVIEW_REFUSED, TAG_DONE);
   // The main process learns of it as of pixels, by a refresh of the layout.
-  Object *app = muiRenderInfo(view) ? _app(view) : nullptr;
-  DoMethod(app, MUIM_Application_PushMethod, req.grpLayout, 1, MUIM_DocumentLayout_Refresh);
+  DoMethod(req.app, MUIM_Application_PushMethod, req.grpLayout, 1, MUIM_DocumentLayout_Refresh);
 }
 
 // After a pass: the request leaves the queue, or goes back once when it was asked
@@ -255,6 +268,10 @@ host::mui::CustomClassSlot rendererClass("RendererClass", MUIC_Notify, sizeof(Da
                                          RendererDispatcher);
 
 }  // namespace
+
+float rendererPageScale(float boxWidth, float boxHeight, float pageWidth, float pageHeight) {
+  return fminf(quotientDown(boxWidth, pageWidth), quotientDown(boxHeight, pageHeight));
+}
 
 int documentviewCheckRenderAbort(APTR) {
   return 0;

@@ -20,6 +20,12 @@ struct MUIP_Renderer_Remove {
   Object *grpLayout;
 };
 
+// The scale at which a page of pageWidth x pageHeight points (turned as it is shown) is
+// rendered for a view box of boxWidth x boxHeight pixels: the smaller of the two ratios, in
+// single precision and rounded down, so that the bridge's bitmap, whose sides go up to whole
+// pixels, fits the box. Not finite or not above 0 when the box or the page is empty. Any thread.
+float rendererPageScale(float boxWidth, float boxHeight, float pageWidth, float pageHeight);
+
 // The abort check of every render: never aborts.
 int documentviewCheckRenderAbort(APTR data);
 

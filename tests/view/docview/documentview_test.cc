@@ -2,7 +2,6 @@
 // pixels against the bridge's own render, layout changes, rotation and the page keys.
 #include "tests/view/view_test.h"
 
-#include <cmath>
 #include <thread>
 
 #include "view/continuouslayout_class.h"
@@ -71,8 +70,8 @@ TEST_F(DocumentViewTest, ShowsThePageAsTheBridgeRendersIt) {
   ASSERT_TRUE(doc);
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale =
-      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  float scale = rendererPageScale(lw, lh, pdfGetPageMediaWidth(doc.get(), 1),
+                                  pdfGetPageMediaHeight(doc.get(), 1));
   ASSERT_EQ(pdfDisplayPageSlice(doc.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
   pdfBitmap bm;
   pdfGetBitmap(doc.get(), &bm);

@@ -1,12 +1,12 @@
 // The render queue and the render process on real documents: priority order, duplicates
 // and the re-render mark, dropped requests, the render scale, withdrawal and disposal.
-// The layouts are continuous layouts outside any window (every page counts as visible),
-// seen through a subclass that records the render process's visibility queries and can
-// hold the render process inside one of them.
+// The layouts are continuous layouts, mostly outside any window, seen through a subclass
+// that answers the render process's visibility queries itself (every page is visible
+// unless the test hides it), records them, can hold the render process inside one of them
+// and counts the refreshes the main loop runs.
 #include "tests/view/view_test.h"
 
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -30,6 +30,7 @@ struct Probe {
   std::set<int> hidden;    // pages that answer "not visible"
   bool gateOpen = true;
   bool waiting = false;  // the render process is held at the gate
+  int refreshes = 0;     // MUIM_DocumentLayout_Refresh run by the main loop
 
   void close() {
     std::lock_guard<std::mutex> g(lock);
@@ -59,6 +60,11 @@ struct Probe {
 struct MUI_CustomClass *probeClass;
 
 DISPATCHER(ProbeDispatcher) {
+  if (msg->MethodID == MUIM_DocumentLayout_Refresh) {
+    Probe *probe = (Probe *)xget(obj, MUIA_UserData);
+    std::lock_guard<std::mutex> g(probe->lock);
+    probe->refreshes++;
+  }
   if (msg->MethodID == MUIM_DocumentLayout_IsPageVisible) {
     Probe *probe = (Probe *)xget(obj, MUIA_UserData);
     int page = (int)((struct MUIP_DocumentLayout_IsPageVisible *)msg)->page;
@@ -68,8 +74,7 @@ DISPATCHER(ProbeDispatcher) {
     probe->changed.notify_all();
     probe->changed.wait(g, [&] { return probe->gateOpen; });
     probe->waiting = false;
-    if (probe->hidden.count(page))
-      return FALSE;
+    return !probe->hidden.count(page);
   }
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -97,12 +102,12 @@ class RendererTest : public ::testing::Test {
       MUI_DisposeObject(layout);
   }
 
-  Object *layout(void *document = nullptr) {
-    Object *l = NewObject(probeClass->mcc_Class, NULL, MUIA_DocumentLayout_Document,
-                          document ? document : doc.get(), MUIA_UserData, &probe,
-                          MUIA_DocumentLayout_Columns, 1, TAG_DONE);
-    layouts.push_back(l);
-    return l;
+  // A layout that the test disposes of, unless it goes into a window.
+  Object *layout(void *document = nullptr) { return layouts.emplace_back(probeLayout(document)); }
+  Object *probeLayout(void *document = nullptr) {
+    return NewObject(probeClass->mcc_Class, NULL, MUIA_DocumentLayout_Document,
+                     document ? document : doc.get(), MUIA_UserData, &probe,
+                     MUIA_DocumentLayout_Columns, 1, TAG_DONE);
   }
   void enqueue(Object *l, int page, int priority = 0) {
     DoMethod(renderer, MUIM_Renderer_Enqueue, page, l, priority);
@@ -174,24 +179,42 @@ TEST_F(RendererTest, PagesOutOfSightOrBelowOneAreDroppedUnrendered) {
   EXPECT_EQ(xget(view(l, 2), MUIA_PageView_ImageWidth), 0u);
 }
 
-TEST_F(RendererTest, ScaleFitsTheTurnedPageIntoTheViewBox) {
-  fixtures::writeFile(dir / "letter.pdf", fixtures::makePagesPdf({{612, 792}, {612, 792}}));
-  void *letter = docs.emplace_back(dir / "letter.pdf").get();
-  ASSERT_TRUE(letter);
-  Object *l = layout(letter);
-  for (int rotation : {0, 1}) {
-    SCOPED_TRACE(rotation);
-    Object *pv = view(l, 1 + rotation);
-    SetAttrs(pv, MUIA_PageView_LayoutWidth, 400, MUIA_PageView_LayoutHeight, 600,
-             MUIA_PageView_Rotation, rotation, TAG_DONE);
-    enqueue(l, 1 + rotation);
-    drain();
-    float w = rotation ? 792.0f : 612.0f, h = rotation ? 612.0f : 792.0f;
-    float scale = fminf(400.0f / w, 600.0f / h);
-    EXPECT_NEAR(scale, rotation ? 0.5051 : 0.6536, 0.0001);
-    // The bitmap of the turned page has the page's height across.
-    EXPECT_EQ(xget(pv, MUIA_PageView_ImageWidth), (IPTR)std::ceil(w * (double)scale));
-    EXPECT_EQ(xget(pv, MUIA_PageView_ImageHeight), (IPTR)std::ceil(h * (double)scale));
+TEST_F(RendererTest, TheScaleFitsTheTurnedPageIntoTheViewBox) {
+  EXPECT_NEAR(rendererPageScale(400, 600, 612, 792), 0.6536, 0.0001);
+  EXPECT_NEAR(rendererPageScale(400, 600, 792, 612), 0.5051, 0.0001);
+}
+
+// The nearest float to 408 / 300 lies above it: rounded up, 300 points at that scale made
+// 409 rows for a 408-pixel box, the last of which the view cut off.
+TEST_F(RendererTest, TheImageFillsItsViewBoxToTheLastPixel) {
+  struct Case {
+    float w, h;
+    int rotation;
+    LONG boxW, boxH;
+    IPTR imageW, imageH;
+  } cases[] = {
+      {200, 300, 0, 272, 408, 272, 408}, {612, 792, 0, 400, 600, 400, 518},
+      {595, 842, 0, 500, 708, 500, 708}, {300, 200, 1, 272, 408, 272, 408},
+      {612, 792, 1, 400, 600, 400, 310},
+  };
+  std::vector<fixtures::MediaBox> boxes;
+  for (const Case &c : cases)
+    boxes.push_back({c.w, c.h});
+  fixtures::writeFile(dir / "sizes.pdf", fixtures::makePagesPdf(boxes));
+  void *sizes = docs.emplace_back(dir / "sizes.pdf").get();
+  ASSERT_TRUE(sizes);
+  Object *l = layout(sizes);
+  for (int p = 1; p <= (int)std::size(cases); p++) {
+    const Case &c = cases[p - 1];
+    SetAttrs(view(l, p), MUIA_PageView_LayoutWidth, c.boxW, MUIA_PageView_LayoutHeight, c.boxH,
+             MUIA_PageView_Rotation, c.rotation, TAG_DONE);
+    enqueue(l, p);
+  }
+  drain();
+  for (int p = 1; p <= (int)std::size(cases); p++) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(xget(view(l, p), MUIA_PageView_ImageWidth), cases[p - 1].imageW);
+    EXPECT_EQ(xget(view(l, p), MUIA_PageView_ImageHeight), cases[p - 1].imageH);
   }
 }
 
@@ -204,6 +227,9 @@ TEST_F(RendererTest, AnEmptyLayoutBoxRendersNothing) {
   EXPECT_EQ(xget(view(l, 1), MUIA_PageView_ImageWidth), 0u);
 }
 
+// The gate opens while Remove runs. Mostly Remove finds page 1 still being rendered and waits
+// for it, but the render process may have got further first: either way the render last
+// taken has ended when Remove returns, and nothing of the group is taken afterwards.
 TEST_F(RendererTest, RemoveWaitsForTheRenderAndDoesNotQueueItAgain) {
   Object *l = layout();
   probe.close();
@@ -213,12 +239,16 @@ TEST_F(RendererTest, RemoveWaitsForTheRenderAndDoesNotQueueItAgain) {
   enqueue(l, 2);
   std::thread opener([&] { probe.open(); });
   DoMethod(renderer, MUIM_Renderer_Remove, -1, l);
-  EXPECT_GT(xget(view(l, 1), MUIA_PageView_ImageWidth), 0u);  // the render had ended
+  std::vector<int> served = probe.pages();
+  EXPECT_GT(xget(view(l, served.back()), MUIA_PageView_ImageWidth), 0u);
   opener.join();
   drain();
-  EXPECT_EQ(probe.pages(), (std::vector<int>{1}));
+  EXPECT_EQ(probe.pages(), served);
+  EXPECT_EQ(served.front(), 1);
 }
 
+// As with Remove, the render process may get ahead of the disposal; what it served before
+// the disposal took the queue came in queue order, and the disposal ended the process.
 TEST_F(RendererTest, DisposalFreesQueuedRequestsAndEndsTheProcess) {
   Object *l = layout();
   probe.close();
@@ -231,7 +261,31 @@ TEST_F(RendererTest, DisposalFreesQueuedRequestsAndEndsTheProcess) {
   MUI_DisposeObject(renderer);
   opener.join();
   renderer = nullptr;
-  EXPECT_EQ(probe.pages(), (std::vector<int>{1}));
+  std::vector<int> order = {1, 2, 3, 4, 5, 6, 1}, served = probe.pages();
+  ASSERT_LE(served.size(), order.size());
+  EXPECT_EQ(served, std::vector<int>(order.begin(), order.begin() + served.size()));
+}
+
+// A view that leaves its window while its page is rendered (a page turned, a tab closed) has
+// no render info any more: the hand-over still reaches the application its layout is in.
+TEST_F(RendererTest, AViewTakenDownDuringItsRenderIsStillRefreshed) {
+  Object *l = probeLayout();
+  Screen screen(l, 300, 400);
+  probe.close();
+  enqueue(l, 1);
+  probe.awaitHeld();
+  set(screen.win, MUIA_Window_Open, FALSE);
+  ASSERT_EQ(muiRenderInfo(view(l, 1)), nullptr);
+  int before;
+  {
+    std::lock_guard<std::mutex> g(probe.lock);
+    before = probe.refreshes;
+  }
+  probe.open();
+  drain();  // the render, with its pushes, is over
+  screen.round();
+  std::lock_guard<std::mutex> g(probe.lock);
+  EXPECT_GT(probe.refreshes, before);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // the page keys and the wheel turning spreads, and a layout change into facing mode.
 #include "tests/view/view_test.h"
 
-#include <cmath>
-
 #include "view/documentview_class.h"
 #include "view/pageview_class.h"
 #include "view/renderer_class.h"
@@ -38,8 +36,8 @@ class FacingTest : public ViewTest {
   pdfBitmap bridgeRender(Object *pv, int page) {
     float lw = (float)xget(pv, MUIA_PageView_LayoutWidth),
           lh = (float)xget(pv, MUIA_PageView_LayoutHeight);
-    float scale = fminf(lw / pdfGetPageMediaWidth(doc.get(), page),
-                        lh / pdfGetPageMediaHeight(doc.get(), page));
+    float scale = rendererPageScale(lw, lh, pdfGetPageMediaWidth(doc.get(), page),
+                                    pdfGetPageMediaHeight(doc.get(), page));
     EXPECT_EQ(pdfDisplayPageSlice(doc.get(), page, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL),
               1);
     pdfBitmap bm;

@@ -6,7 +6,6 @@
 #include "tests/view/view_test.h"
 
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -256,8 +255,8 @@ TEST_F(ThumbnailListTest, PreviewsShowThePagesAtTheThumbnailScale) {
 
   float lw = (float)xget(first, MUIA_PageView_LayoutWidth),
         lh = (float)xget(first, MUIA_PageView_LayoutHeight);
-  float scale =
-      fminf(lw / pdfGetPageMediaWidth(doc.get(), 1), lh / pdfGetPageMediaHeight(doc.get(), 1));
+  float scale = rendererPageScale(lw, lh, pdfGetPageMediaWidth(doc.get(), 1),
+                                  pdfGetPageMediaHeight(doc.get(), 1));
   harness::Document own(file);
   ASSERT_TRUE(own);
   ASSERT_EQ(pdfDisplayPageSlice(own.get(), 1, scale, 0, 0, 0, 0, -1, -1, -1, -1, NULL, NULL), 1);
