@@ -1,5 +1,8 @@
 // The render object: one queue of render requests for the whole program and the render
-// process that serves it. The object owns its queue nodes and its process object.
+// process that serves it. The object owns its queue nodes and its process object. Its methods
+// are the main process's. The render process reaches a request's layout group and page view
+// only through their query methods and the attributes they let it read or set, and the
+// application (taken from the layout group at Enqueue) only through its push queue.
 #pragma once
 
 #include "host/mui.h"
