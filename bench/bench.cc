@@ -77,21 +77,26 @@ double elapsedMs(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-std::optional<double> timeProgram(const std::vector<std::string> &argv) {
+pid_t spawnQuiet(const std::vector<std::string> &argv) {
   std::vector<char *> args;
   for (const std::string &arg : argv)
     args.push_back(const_cast<char *>(arg.c_str()));
   args.push_back(nullptr);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ))
+    pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  if (failed)
+  return pid;
+}
+
+std::optional<double> timeProgram(const std::vector<std::string> &argv) {
+  auto start = std::chrono::steady_clock::now();
+  const pid_t pid = spawnQuiet(argv);
+  if (pid < 0)
     return std::nullopt;
   int status;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -2,6 +2,8 @@
 // peer programs. Subcommands are registered by static objects in their own files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -55,6 +57,9 @@ struct Register {
 
 // Milliseconds since start.
 double elapsedMs(std::chrono::steady_clock::time_point start);
+
+// Starts a program found on PATH with its output and errors thrown away; -1 when it cannot.
+pid_t spawnQuiet(const std::vector<std::string> &argv);
 
 // Runs a program with its output discarded and returns the wall time in ms, or nothing when
 // it could not be run or failed.

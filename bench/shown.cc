@@ -9,9 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -27,8 +25,6 @@
 #include <vector>
 
 #include "bench.h"
-
-extern char **environ;
 
 namespace {
 
@@ -78,22 +74,6 @@ struct Grab {
 struct Timing {
   int interval, quiet, limit;
 };
-
-pid_t spawn(const std::vector<std::string> &words) {
-  std::vector<char *> argv;
-  for (const std::string &w : words)
-    argv.push_back(const_cast<char *>(w.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ))
-    pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
 
 bool running(pid_t pid) {
   return waitpid(pid, nullptr, WNOHANG) == 0;
@@ -166,7 +146,8 @@ bool focusNewWindow(Display *dpy, const std::set<Window> &before) {
 }
 
 bool pressKeys(int count, const std::string &key) {
-  pid_t pid = spawn({"xdotool", "key", "--delay", "5", "--repeat", std::to_string(count), key});
+  pid_t pid =
+      bench::spawnQuiet({"xdotool", "key", "--delay", "5", "--repeat", std::to_string(count), key});
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
@@ -212,7 +193,7 @@ int shown(const bench::Args &args) {
     const size_t before = screen.grab();
     const std::set<Window> windows = topWindows(dpy);
     const auto start = Clock::now();
-    const pid_t pid = spawn(args.positional());
+    const pid_t pid = bench::spawnQuiet(args.positional());
     if (pid > 0) {
       std::vector<Grab> grabs = watch(screen, before, true, start, pid, timing);
       const double at = settledAt(grabs, before);
