@@ -1,6 +1,7 @@
 // Rendering pages into the handle's bitmap and converting points to and from its pixels.
 #include "bridge_test.h"
 #include "engine/poppler.h"
+#include "tests/harness/text_fixtures.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -199,7 +200,14 @@ TEST(Render, MatchesPdftocairoPixelForPixel) {
 
 TEST(Render, BlendModesMixWithThePageNotWithThePaper) {
   std::string pdf = fixtures::writeBlendModes(documents().dir / "blend.pdf");
-  EXPECT_LE(shareDifferingFromPdftocairo(pdf, 26), 0.005);
+  EXPECT_LE(shareDifferingFromPdftocairo(pdf, 4), 0.005);
+}
+
+// Large images are reduced while they are read; the picture must stay the one cairo's filter
+// would give.
+TEST(Render, ReducedImagesMatchPdftocairo) {
+  std::string pdf = fixtures::writePhotos(documents().dir / "photos.pdf");
+  EXPECT_LT(shareDifferingFromPdftocairo(pdf, 16), 0.001);
 }
 
 static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy) {
