@@ -6,6 +6,7 @@
 #include "engine/poppler.h"
 #include "engine/poppler_handle.h"
 #include "engine/poppler_io.h"
+#include "engine/screen_output_dev.h"
 
 #include <CairoOutputDev.h>
 #include <Catalog.h>
@@ -91,7 +92,7 @@ void *pdfNew(const char *fname) {
       return nullptr;
     }
     ctx->stream = ctx->doc->getBaseStream();
-    ctx->dev = new CairoOutputDev();
+    ctx->dev = new ScreenOutputDev();
     ctx->dev->setPrinting(false);
     ctx->dev->startDoc(ctx->doc, nullptr);
     measurePages(ctx);

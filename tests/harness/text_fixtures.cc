@@ -291,16 +291,20 @@ fs::path writeManual(const fs::path &path, int pages) {
 
 namespace {
 
-// A photograph-like picture (smooth colour fields under grain), as a JPEG file's bytes.
-std::string jpegPicture(int width, int height, int variant) {
-  std::vector<unsigned char> rgb(size_t(width) * height * 3);
+// A photograph-like picture (smooth colour fields under grain), as a JPEG file's bytes, in
+// the colour encoding asked for.
+std::string jpegPicture(int width, int height, int variant, JpegKind kind = JpegKind::Jfif) {
+  const int comps = kind == JpegKind::Gray ? 1 : 3;
+  std::vector<unsigned char> pixels(size_t(width) * height * comps);
   unsigned seed = 777 + variant;
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++) {
       seed = seed * 1103515245 + 12345;
       const int grain = int(seed >> 28);
-      unsigned char *p = &rgb[(size_t(y) * width + x) * 3];
+      unsigned char *p = &pixels[(size_t(y) * width + x) * comps];
       p[0] = static_cast<unsigned char>((x * 255 / width + grain) & 255);
+      if (comps == 1)
+        continue;
       p[1] = static_cast<unsigned char>((y * 255 / height + variant * 80) & 255);
       p[2] = static_cast<unsigned char>(((x + y) * 255 / (width + height) + grain * 2) & 255);
     }
@@ -313,13 +317,16 @@ std::string jpegPicture(int width, int height, int variant) {
   jpeg_mem_dest(&c, &out, &size);
   c.image_width = width;
   c.image_height = height;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.input_components = comps;
+  c.in_color_space = comps == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
+  // Stored as RGB, the file carries an Adobe marker that says so instead of a JFIF one.
+  if (kind == JpegKind::AdobeRgb)
+    jpeg_set_colorspace(&c, JCS_RGB);
   jpeg_set_quality(&c, 85, TRUE);
   jpeg_start_compress(&c, TRUE);
   for (int y = 0; y < height; y++) {
-    JSAMPROW row = &rgb[size_t(y) * width * 3];
+    JSAMPROW row = &pixels[size_t(y) * width * comps];
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -346,6 +353,24 @@ fs::path writePhotos(const fs::path &path) {
     cairo_surface_destroy(image);
   }
   return doc.finish();
+}
+
+fs::path writeJpegImage(const fs::path &path, JpegKind kind, bool truncated) {
+  constexpr int kSide = 800;
+  std::string jpeg = jpegPicture(kSide, kSide, 1, kind);
+  if (truncated)
+    jpeg.resize(jpeg.size() / 2);
+  const std::string space = kind == JpegKind::Gray ? "/DeviceGray" : "/DeviceRGB";
+  const std::string image = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
+                            " /Height " + std::to_string(kSide) + " /ColorSpace " + space +
+                            " /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+                            std::to_string(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream";
+  writeFile(path, makePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                           "/Resources << /XObject << /Im 5 0 R >> >> >>",
+                           streamObject("q 180 0 0 180 10 10 cm /Im Do Q"), image}));
+  return path;
 }
 
 }  // namespace fixtures

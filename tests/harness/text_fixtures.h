@@ -61,4 +61,10 @@ fs::path writeManual(const fs::path &path, int pages);
 // 495 x 230.
 fs::path writePhotos(const fs::path &path);
 
+// One 200-point page on which an 800 x 800 JPEG image (DCTDecode, 8 bits) is drawn 180 points
+// wide: in YCbCr under a JFIF marker, in RGB under an Adobe marker, or grey; truncated cuts
+// the JPEG's bytes in half.
+enum class JpegKind { Jfif, AdobeRgb, Gray };
+fs::path writeJpegImage(const fs::path &path, JpegKind kind, bool truncated = false);
+
 }  // namespace fixtures

@@ -203,12 +203,36 @@ TEST(Render, BlendModesMixWithThePageNotWithThePaper) {
   EXPECT_LE(shareDifferingFromPdftocairo(pdf, 4), 0.005);
 }
 
-// Large images are reduced while they are read; the picture must stay the one cairo's filter
-// would give.
+// Large images, JPEGs above all, are reduced while they are decoded; the picture must stay the
+// one poppler's decoder and cairo's filter give, whatever colour encoding or damage it has.
 TEST(Render, ReducedImagesMatchPdftocairo) {
   std::string pdf = fixtures::writePhotos(documents().dir / "photos.pdf");
   EXPECT_LT(shareDifferingFromPdftocairo(pdf, 16), 0.001);
 }
+
+struct JpegCase {
+  const char *name;
+  fixtures::JpegKind kind;
+  bool truncated;
+};
+
+class ReducedJpeg : public testing::TestWithParam<JpegCase> {};
+
+TEST_P(ReducedJpeg, MatchesPdftocairo) {
+  std::string pdf =
+      fixtures::writeJpegImage(documents().dir / (std::string(GetParam().name) + ".pdf"),
+                               GetParam().kind, GetParam().truncated);
+  // Reducing in the decoder and in the filter averages the grain a little differently; a wrong
+  // colour transform or a misplaced row would differ nearly everywhere.
+  EXPECT_LT(shareDifferingFromPdftocairo(pdf, 48), 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ReducedJpeg,
+                         testing::Values(JpegCase{"jfif", fixtures::JpegKind::Jfif, false},
+                                         JpegCase{"adobergb", fixtures::JpegKind::AdobeRgb, false},
+                                         JpegCase{"gray", fixtures::JpegKind::Gray, false},
+                                         JpegCase{"truncated", fixtures::JpegKind::Jfif, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 static void expectUserToDevice(void *doc, double ux, double uy, double dx, double dy) {
   pdfConvertUserToDevice(doc, &ux, &uy);
