@@ -18,7 +18,7 @@ struct Data {
   APTR output;
   Object **views;
   int pagesnum;
-  int prevwidth;
+  DocumentLayoutSizing sizing;
   DocumentLayoutDrag drag;
   DocumentLayoutScale scale;
   int page;
@@ -165,6 +165,7 @@ bool pageBox(Data *data, int width, int fitW, int fitH, float dw, float dh, LONG
 }
 
 IPTR relayout(Object *obj, Data *data) {
+  data->sizing.pending = false;
   int width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
   int height = _mheight(obj);
   float dw = 0, dh = 0;
@@ -207,7 +208,7 @@ IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
     *msg->opg_Storage = static_cast<IPTR>(data->page);
     return TRUE;
   }
-  if (documentlayoutGet(data->doc, &data->scale, msg->opg_AttrID, msg->opg_Storage))
+  if (documentlayoutGet(data->doc, &data->scale, &data->sizing, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
@@ -229,7 +230,7 @@ DISPATCHER(ContinuousLayoutDispatcher) {
       documentlayoutRemHandler(obj, &data->drag);
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_Show:
-      documentlayoutShow(obj, &data->prevwidth, MUIM_ContinuousLayout_Relayout);
+      documentlayoutShow(obj, &data->sizing, MUIM_ContinuousLayout_Relayout);
       return DoSuperMethodA(cl, obj, msg);
     case MUIM_HandleEvent:
       documentlayoutHandleDrag(obj, &data->drag,

@@ -31,8 +31,12 @@ BOOL documentlayoutSetScale(struct DocumentLayoutScale *scale, const struct TagI
   return FALSE;
 }
 
-BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store) {
+BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale,
+                       const DocumentLayoutSizing *sizing, ULONG attr, IPTR *store) {
   switch (attr) {
+    case MUIA_DocumentLayout_RelayoutPending:
+      *store = sizing->pending;
+      return TRUE;
     case MUIA_DocumentLayout_Document:
       *store = reinterpret_cast<IPTR>(doc);
       return TRUE;
@@ -83,11 +87,17 @@ Object *documentlayoutView(Object *const *views, int pagesnum, LONG page) {
   return page >= 1 && page <= pagesnum ? views[page - 1] : nullptr;
 }
 
-void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout) {
-  if (_mwidth(obj) == *prevwidth)
+void documentlayoutPushRelayout(Object *obj, DocumentLayoutSizing *sizing, ULONG relayout) {
+  // Without an application nothing is pushed, and nothing may wait for it.
+  if (DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, relayout))
+    sizing->pending = true;
+}
+
+void documentlayoutShow(Object *obj, DocumentLayoutSizing *sizing, ULONG relayout) {
+  if (_mwidth(obj) == sizing->prevwidth)
     return;
-  *prevwidth = _mwidth(obj);
-  DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, relayout);
+  sizing->prevwidth = _mwidth(obj);
+  documentlayoutPushRelayout(obj, sizing, relayout);
 }
 
 IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag,

@@ -14,6 +14,9 @@
 #define MUIA_DocumentLayout_Zoom QIRO_ATTR(kDocumentLayout, 0x05)
 #define MUIA_DocumentLayout_Columns QIRO_ATTR(kDocumentLayout, 0x06)
 #define MUIA_DocumentLayout_Rotation QIRO_ATTR(kDocumentLayout, 0x07)
+// G: TRUE while a relayout pushed at a show is still to run. Until then the page views' boxes
+// are for another width: they draw without asking for renders that would be thrown away.
+#define MUIA_DocumentLayout_RelayoutPending QIRO_ATTR(kDocumentLayout, 0x08)
 
 #define MUIM_DocumentLayout_FindViewForPage QIRO_METHOD(kDocumentLayout, 0x01)
 #define MUIM_DocumentLayout_IsPageVisible QIRO_METHOD(kDocumentLayout, 0x02)
@@ -82,10 +85,18 @@ IPTR documentlayoutSet(Class *cl, Object *obj, struct opSet *msg, struct Documen
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
-// OM_GET of a layout: its document, Scaling and Zoom from *scale, and the page views'
-// notifications the layout lets pass; FALSE for any other attribute. The page is each
-// layout's own: the render process reads the document while the main process sets pages.
-BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale, ULONG attr, IPTR *store);
+// The relayouts for the width a layout is shown at. Main process only.
+struct DocumentLayoutSizing {
+  int prevwidth;  // inner width at the last show, 0 at first
+  bool pending;   // a pushed relayout is still to run; the relayout clears it
+};
+
+// OM_GET of a layout: its document, Scaling and Zoom from *scale, RelayoutPending from
+// *sizing, and the page views' notifications the layout lets pass; FALSE for any other
+// attribute. The page is each layout's own: the render process reads the document while the
+// main process sets pages.
+BOOL documentlayoutGet(APTR doc, const struct DocumentLayoutScale *scale,
+                       const DocumentLayoutSizing *sizing, ULONG attr, IPTR *store);
 
 // What a layout gives every page view it makes besides the document and the page.
 struct DocumentLayoutViewTags {
@@ -116,9 +127,10 @@ struct DocumentLayoutDrag {
 // half of it less 10 pixels for two.
 int documentlayoutColumnWidth(int innerwidth, int columns);
 
-// Show: when the inner width differs from *prevwidth, remember it and push `relayout`
-// so that it runs after the current layout pass.
-void documentlayoutShow(Object *obj, int *prevwidth, ULONG relayout);
+// Pushes `relayout` so that it runs after the current layout pass; pending until it runs.
+void documentlayoutPushRelayout(Object *obj, DocumentLayoutSizing *sizing, ULONG relayout);
+// Show: when the inner width differs from the last show's, remember it and push `relayout`.
+void documentlayoutShow(Object *obj, DocumentLayoutSizing *sizing, ULONG relayout);
 
 // MUIM_Setup of a layout: the superclass's, then the input handler (events as given).
 IPTR documentlayoutSetup(Class *cl, Object *obj, Msg msg, struct DocumentLayoutDrag *drag,

@@ -79,6 +79,13 @@ void drawImage(Object *obj, Data *data, LONG layoutpage) {
   drawMarkers(obj, data, x0, y0);
 }
 
+// The layout is still to size its views for the width it is shown at: a render now would be
+// of the wrong size. The relayout's redraw asks for the right one.
+bool boxesPending(Object *parent) {
+  IPTR pending = FALSE;
+  return GetAttr(MUIA_DocumentLayout_RelayoutPending, parent, &pending) && pending;
+}
+
 }  // namespace
 
 int numberLine(Object *obj, Data *data) {
@@ -116,7 +123,7 @@ IPTR mDraw(Class *cl, Object *obj, struct MUIP_Draw *msg) {
     drawImage(obj, data, layoutpage);
   else if (!data->quiet)
     fillBackground(obj, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
-  if (data->invalid || (!pixels && !data->requested)) {
+  if ((data->invalid || (!pixels && !data->requested)) && !boxesPending(data->parent)) {
     data->invalid = 0;
     data->requested = true;
     data->refused = false;

@@ -20,7 +20,7 @@ namespace {
 struct Data {
   APTR doc;
   Object **views;
-  int prevwidth;
+  DocumentLayoutSizing sizing;
   int prevheight;
   DocumentLayoutDrag drag;
   DocumentLayoutScale scale;
@@ -145,6 +145,7 @@ bool pageBox(const Data *data, const Room &room, LONG mw, LONG mh, LONG *lw, LON
 }
 
 IPTR relayout(Object *obj, Data *data) {
+  data->sizing.pending = false;
   bool turned = data->scale.rotation == 1 || data->scale.rotation == 3;
   Room room;
   room.width = documentlayoutColumnWidth(_mwidth(obj), data->columns);
@@ -182,11 +183,11 @@ IPTR relayout(Object *obj, Data *data) {
 // fitted into the visible height.
 void show(Object *obj, Data *data) {
   bool refit = scalingMode(data->scale.scaling) == SCALING_FITPAGE &&
-               _mheight(obj) != data->prevheight && _mwidth(obj) == data->prevwidth;
+               _mheight(obj) != data->prevheight && _mwidth(obj) == data->sizing.prevwidth;
   data->prevheight = _mheight(obj);
   if (refit)
-    DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 1, MUIM_SinglePageLayout_Relayout);
-  documentlayoutShow(obj, &data->prevwidth, MUIM_SinglePageLayout_Relayout);
+    documentlayoutPushRelayout(obj, &data->sizing, MUIM_SinglePageLayout_Relayout);
+  documentlayoutShow(obj, &data->sizing, MUIM_SinglePageLayout_Relayout);
 }
 
 // The wheel at the top of a spread shows the bottom of the previous page's spread, at the
@@ -228,7 +229,7 @@ IPTR mGet(Class *cl, Object *obj, Data *data, struct opGet *msg) {
     *msg->opg_Storage = static_cast<IPTR>(data->page.load());
     return TRUE;
   }
-  if (documentlayoutGet(data->doc, &data->scale, msg->opg_AttrID, msg->opg_Storage))
+  if (documentlayoutGet(data->doc, &data->scale, &data->sizing, msg->opg_AttrID, msg->opg_Storage))
     return TRUE;
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));
 }

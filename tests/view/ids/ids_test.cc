@@ -104,6 +104,7 @@ const Id kIds[] = {
     ID(MUIA_DocumentLayout_Zoom),
     ID(MUIA_DocumentLayout_Columns),
     ID(MUIA_DocumentLayout_Rotation),
+    ID(MUIA_DocumentLayout_RelayoutPending),
     ID(MUIM_DocumentLayout_FindViewForPage),
     ID(MUIM_DocumentLayout_IsPageVisible),
     ID(MUIM_DocumentLayout_Refresh),

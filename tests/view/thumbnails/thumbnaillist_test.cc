@@ -32,6 +32,7 @@ struct Request {
   LONG page;
   Object *layout;
   LONG priority;
+  LONG width, height;  // the page view's box when it asked
 };
 
 // What the render object was asked, and a gate that holds the render process.
@@ -78,7 +79,11 @@ DISPATCHER(SpyRendererDispatcher) {
   if (msg->MethodID == MUIM_Renderer_Enqueue) {
     auto *m = (struct MUIP_Renderer_Enqueue *)msg;
     std::lock_guard<std::mutex> g(spy->lock);
-    spy->enqueued.push_back({(LONG)m->pageIndex, m->grpLayout, (LONG)m->priority});
+    Object *pv =
+        (Object *)DoMethod(m->grpLayout, MUIM_DocumentLayout_FindViewForPage, m->pageIndex);
+    LONG w = pv ? (LONG)xget(pv, MUIA_PageView_LayoutWidth) : 0;
+    LONG h = pv ? (LONG)xget(pv, MUIA_PageView_LayoutHeight) : 0;
+    spy->enqueued.push_back({(LONG)m->pageIndex, m->grpLayout, (LONG)m->priority, w, h});
   } else if (msg->MethodID == MUIM_Renderer_Remove) {
     {
       std::lock_guard<std::mutex> g(spy->lock);
@@ -365,6 +370,44 @@ TEST_F(ThumbnailListTest, TheDocumentsPagesRenderBeforeThePreviews) {
   EXPECT_EQ(withPixels(pagesInSight).size(), pagesInSight.size());
   EXPECT_TRUE(withPixels(previews).empty());
   watch.open();
+}
+
+// A new window shows its layouts before they are sized for its width: no page asks for a
+// render before that, so page 1 is asked for first, once, at the box it is shown in, and its
+// preview after it.
+TEST_F(ThumbnailListTest, ANewViewAsksFirstForPageOneAtTheBoxItIsShownIn) {
+  for (LONG mode : {LAYOUTMODE_SINGLE, LAYOUTMODE_CONTINUOUS}) {
+    SCOPED_TRACE(mode);
+    watch.enqueued.clear();
+    Object *view = NewObject(getDocumentViewClass(), NULL, MUIA_DocumentView_FileName, file.c_str(),
+                             MUIA_DocumentView_Renderer, renderer, MUIA_DocumentView_LayoutMode,
+                             mode, MUIA_DocumentLayout_Scaling, SCALING_FITPAGE, TAG_DONE);
+    ASSERT_TRUE(view);
+    Object *list = findThumbnailList(view);
+    ASSERT_TRUE(list);
+    Object *page = (Object *)DoMethod(view, MUIM_DocumentView_FindViewForPage, 1);
+    Screen screen(view, 700, 500);
+    screen.runUntil([&] { return hasPixels(page) && hasPixels(preview(list, 1)); });
+    drain();
+    Object *docLayout = layoutOf(page), *thumbLayout = layoutOf(preview(list, 1));
+    std::vector<Request> asked = watch.copy(watch.enqueued);
+    std::erase_if(asked, [&](const Request &r) {
+      return r.layout != docLayout && r.layout != thumbLayout;  // the drain's marker
+    });
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].layout, docLayout);
+    EXPECT_EQ(asked[0].page, 1);
+    EXPECT_EQ(asked[1].layout, thumbLayout);
+    EXPECT_EQ(asked[1].page, 1);
+    for (const Request &r : asked) {
+      Object *pv = (Object *)DoMethod(r.layout, MUIM_DocumentLayout_FindViewForPage, r.page);
+      EXPECT_EQ(r.width, (LONG)xget(pv, MUIA_PageView_LayoutWidth)) << r.page;
+      EXPECT_EQ(r.height, (LONG)xget(pv, MUIA_PageView_LayoutHeight)) << r.page;
+    }
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [&](const Request &r) { return r.layout == docLayout && r.page == 1; }),
+              1);
+  }
 }
 
 TEST_F(ThumbnailListTest, ThePageArrivingScrollsTheGridWithoutAPageNotification) {
