@@ -6,6 +6,8 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <locale.h>
+
 #include <cmath>
 #include <future>
 
@@ -53,9 +55,23 @@ cairo_font_face_t *findFace(const char *name, uint8_t style) {
 
 }  // namespace
 
+// The thread reads in a copy of the caller's locale, so that a library that sets the C locale
+// meanwhile (SDL does while it opens the input method) cannot change how numbers are parsed
+// under it. Without a copy the reading happens here.
 void PrepareFonts() {
-  if (!fontsPrepared.valid())
-    fontsPrepared = std::async(std::launch::async, [] { FcInit(); });
+  if (fontsPrepared.valid())
+    return;
+  locale_t caller = duplocale(LC_GLOBAL_LOCALE);
+  if (!caller) {
+    FcInit();
+    return;
+  }
+  fontsPrepared = std::async(std::launch::async, [caller] {
+    uselocale(caller);
+    FcInit();
+    uselocale(LC_GLOBAL_LOCALE);
+    freelocale(caller);
+  });
 }
 
 namespace {

@@ -41,8 +41,8 @@ struct TextExtent {
 };
 
 // Starts reading fontconfig's configuration and caches on a thread of its own, so that the
-// program's other start-up work hides it; the first OpenFont waits for it. Main thread only,
-// and nothing may change the C locale while it runs.
+// program's other start-up work hides it; the first OpenFont waits for it. Main thread only;
+// the reading keeps the locale of the call, whatever the C locale does meanwhile.
 void PrepareFonts();
 
 TextFont *OpenFont(const TextAttr *attr);  // nullptr when nothing matches

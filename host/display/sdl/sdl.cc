@@ -92,6 +92,7 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   // would hold it off for as long as the program runs).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   cacheComposeTable();
+  PrepareFonts();  // the display's start-up hides it
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
   // Without a desktop SDL falls back to drivers that show nothing; only a caller that asks for
@@ -126,7 +127,6 @@ SdlDisplay::SdlDisplay() : mainThread_(std::this_thread::get_id()) {
   sigaction(SIGTERM, &sa, nullptr);
   breaks_ = std::thread([this] { watchBreaks(); });
   host::SetWakeSource(main_, this);
-  PrepareFonts();  // after SDL_Init, which sets the C locale for the input method
 }
 
 SdlDisplay::~SdlDisplay() {
