@@ -1,6 +1,8 @@
-// The X connection under SDL's X11 driver. Its end (the server went away) reaches Xlib's I/O
-// error handler deep inside any X call; Xlib's own handler calls exit(), whose destructors then
-// call into the dead connection and never return. Ours hands the end to the display layer.
+// The X connection under SDL's X11 driver. The program defines XOpenDisplay itself: the first
+// connection (SDL's) gets the atoms SDL asks for in one round trip. Its end (the server went away)
+// reaches Xlib's I/O error handler deep inside any X call; Xlib's own handler calls exit(), whose
+// destructors then call into the dead connection and never return. Ours hands the end to the
+// display layer.
 #pragma once
 
 namespace qiro::display {
