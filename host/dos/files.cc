@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/dos/assigns.h"
 #include "host/dos/errors.h"
@@ -99,6 +100,20 @@ LONG readAll(int fd, size_t max, std::string *out) {
       return ERROR_OBJECT_TOO_LARGE;
     out->append(buf, size_t(n));
   }
+}
+
+// Whether the regular file at path, of status st, holds exactly the len bytes at bytes.
+bool holds(const std::string &path, const struct stat &st, const char *bytes, LONG len) {
+  if (st.st_size != len)
+    return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  std::string now;
+  const bool same =
+      readAll(fd, size_t(len), &now) == 0 && now == std::string_view(bytes, size_t(len));
+  close(fd);
+  return same;
 }
 
 }  // namespace
@@ -232,13 +247,15 @@ BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len) {
     SetIoErr(ERROR_OBJECT_WRONG_TYPE);
     return FALSE;
   }
+  const char *p = static_cast<const char *>(bytes);
+  if (exists && holds(path, st, p, len))
+    return TRUE;  // nothing to write, nor to wait for the disk
   std::string part = path + ".XXXXXX";
   const int fd = mkstemp(part.data());
   if (fd < 0)
     return fail();
   if (exists)
     fchmod(fd, st.st_mode & 07777);
-  const char *p = static_cast<const char *>(bytes);
   LONG left = len;
   while (left > 0) {
     const ssize_t n = write(fd, p, size_t(left));

@@ -248,6 +248,24 @@ TEST_F(DosFiles, WholeFilesAreWrittenThroughLinksAndNeverOverSomethingElse) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 6);  // no temporary file left
 }
 
+// Contents that are there already are not written again (no new file, no wait for the disk);
+// the same length with other bytes, or another length, is.
+TEST_F(DosFiles, AWholeFileThatHoldsTheBytesAlreadyStaysTheSameFile) {
+  const fs::path file = root / "settings";
+  ASSERT_TRUE(WriteWholeFile("SYS:settings", "one", 3));
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  ASSERT_TRUE(WriteWholeFile("SYS:settings", "one", 3));
+  struct stat same {};
+  ASSERT_EQ(stat(file.c_str(), &same), 0);
+  EXPECT_EQ(same.st_ino, before.st_ino);
+  for (const std::string text : {"two", "three", ""}) {
+    ASSERT_TRUE(WriteWholeFile("SYS:settings", text.data(), LONG(text.size()))) << text;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  }
+}
+
 TEST_F(DosFiles, LocksExamineAndParents) {
   BPTR lock = Lock("SYS:fonts", SHARED_LOCK);
   ASSERT_NE(lock, 0);
