@@ -13,6 +13,23 @@
 
 namespace {
 
+// Pixels a block of the widening below: a loop of a fixed count, which the compiler vectorises
+// at the build's optimisation level, as it does not a loop over a whole row.
+constexpr int32_t kBlock = 16;
+
+uint32_t greyWord(uint8_t grey) {
+  return 0xFF000000u | grey * 0x010101u;
+}
+
+void widenRow(uint32_t *__restrict dst, const uint8_t *__restrict grey, int32_t w) {
+  int32_t x = 0;
+  for (; x + kBlock <= w; x += kBlock)
+    for (int32_t i = 0; i < kBlock; i++)
+      dst[x + i] = greyWord(grey[x + i]);
+  for (; x < w; x++)
+    dst[x] = greyWord(grey[x]);
+}
+
 void paint(RastPort *rp, cairo_surface_t *img, int32_t dstx, int32_t dsty, int32_t w, int32_t h) {
   cairo_t *cr = rp->cairo();
   cairo_save(cr);
@@ -54,11 +71,8 @@ uint32_t WritePixelArray(const void *src, int32_t srcx, int32_t srcy, int32_t sr
                                               CAIRO_FORMAT_RGB24, w, h, srcmod);
   } else {
     wide.resize(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y) {
-      const unsigned char *row = base + int64_t(y) * srcmod + srcx;
-      for (int32_t x = 0; x < w; ++x)
-        wide[size_t(y) * w + x] = 0xFF000000u | row[x] * 0x010101u;
-    }
+    for (int32_t y = 0; y < h; ++y)
+      widenRow(wide.data() + size_t(y) * w, base + int64_t(y) * srcmod + srcx, w);
     img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char *>(wide.data()),
                                               CAIRO_FORMAT_RGB24, w, h, 4 * w);
   }

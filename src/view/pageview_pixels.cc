@@ -12,13 +12,36 @@ namespace pageview {
 
 namespace {
 
+// Pixels a block of the scans below: loops of a fixed count, which the compiler vectorises at
+// the build's optimisation level, as it does not the loops over a whole row.
+constexpr int kBlock = 16;
+
+// Blue against green, green against red: 0 for a grey pixel.
+uint32_t colourOf(uint32_t word) {
+  return (word ^ (word >> 8)) & 0xffff;
+}
+
 // A row is grey when every pixel has red = green = blue; cairo's words are native. The row is
-// scanned whole, without an early exit, so that the compiler can vectorise the scan.
+// scanned whole, without an early exit, so that the scan stays vectorised.
 bool isGreyRow(const uint32_t *row, int width) {
   uint32_t differ = 0;
-  for (int x = 0; x < width; x++)
-    differ |= (row[x] ^ (row[x] >> 8)) & 0xffff;  // blue against green, green against red
+  int x = 0;
+  for (; x + kBlock <= width; x += kBlock)
+    for (int i = 0; i < kBlock; i++)
+      differ |= colourOf(row[x + i]);
+  for (; x < width; x++)
+    differ |= colourOf(row[x]);
   return differ == 0;
+}
+
+// The red byte of each word, which equals green and blue in a grey row.
+void greyRow(uint8_t *__restrict dst, const uint32_t *__restrict words, int width) {
+  int x = 0;
+  for (; x + kBlock <= width; x += kBlock)
+    for (int i = 0; i < kBlock; i++)
+      dst[x + i] = static_cast<uint8_t>(words[x + i] >> 16);
+  for (; x < width; x++)
+    dst[x] = static_cast<uint8_t>(words[x] >> 16);
 }
 
 bool isGrey(const pdfBitmap *bm) {
@@ -34,13 +57,10 @@ void copyPixels(ThbImage *img, const pdfBitmap *bm) {
   for (int y = 0; y < img->height; y++) {
     const uint8_t *src = bm->data + static_cast<size_t>(y) * bm->stride;
     uint8_t *dst = img->data + static_cast<size_t>(y) * img->width * img->bpp;
-    if (img->bpp == 4) {
+    if (img->bpp == 4)
       memcpy(dst, src, static_cast<size_t>(img->width) * 4);
-    } else {
-      const uint32_t *words = reinterpret_cast<const uint32_t *>(src);
-      for (int x = 0; x < img->width; x++)
-        dst[x] = (words[x] >> 16) & 0xff;
-    }
+    else
+      greyRow(dst, reinterpret_cast<const uint32_t *>(src), img->width);
   }
 }
 
