@@ -1,5 +1,6 @@
-// WritePixelArray through cairo: the source rows are wrapped (ARGB) or widened (GREY8) into an
-// RGB24 image and painted with the SOURCE operator, so the clip stack applies.
+// WritePixelArray through cairo: the source rows are wrapped (ARGB) or widened (GREY8, a band of
+// rows at a time) into an RGB24 image and painted with the SOURCE operator, so the clip stack
+// applies.
 #include "host/graphics/pixelarray.h"
 
 #include "host/graphics/rastport.h"
@@ -41,6 +42,29 @@ void paint(RastPort *rp, cairo_surface_t *img, int32_t dstx, int32_t dsty, int32
   cairo_restore(cr);
 }
 
+void paintArgb(RastPort *rp, const unsigned char *rows, int32_t mod, int32_t dstx, int32_t dsty,
+               int32_t w, int32_t h) {
+  cairo_surface_t *img = cairo_image_surface_create_for_data(const_cast<unsigned char *>(rows),
+                                                             CAIRO_FORMAT_RGB24, w, h, mod);
+  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS)
+    paint(rp, img, dstx, dsty, w, h);
+  cairo_surface_destroy(img);
+}
+
+// Grey rows are widened a band at a time: a small buffer, not a second copy of the page.
+void paintGrey(RastPort *rp, const unsigned char *rows, int32_t mod, int32_t dstx, int32_t dsty,
+               int32_t w, int32_t h) {
+  const int32_t band = std::clamp<int32_t>(16384 / w, 1, h);
+  std::vector<uint32_t> wide(size_t(w) * band);
+  for (int32_t top = 0; top < h; top += band) {
+    const int32_t n = std::min(band, h - top);
+    for (int32_t y = 0; y < n; ++y)
+      widenRow(wide.data() + size_t(y) * w, rows + int64_t(top + y) * mod, w);
+    paintArgb(rp, reinterpret_cast<const unsigned char *>(wide.data()), 4 * w, dstx, dsty + top, w,
+              n);
+  }
+}
+
 }  // namespace
 
 uint32_t WritePixelArray(const void *src, int32_t srcx, int32_t srcy, int32_t srcmod, RastPort *rp,
@@ -63,21 +87,9 @@ uint32_t WritePixelArray(const void *src, int32_t srcx, int32_t srcy, int32_t sr
   srcx += int32_t(x0 - dstx), srcy += int32_t(y0 - dsty);
   dstx = int32_t(x0), dsty = int32_t(y0), w = int32_t(x1 - x0), h = int32_t(y1 - y0);
   const auto *base = static_cast<const unsigned char *>(src) + int64_t(srcy) * srcmod;
-  cairo_surface_t *img;
-  static thread_local std::vector<uint32_t>
-      wide;  // at most a window's worth, kept for the next draw
-  if (format == RECTFMT_ARGB) {
-    img = cairo_image_surface_create_for_data(const_cast<unsigned char *>(base) + 4 * int64_t(srcx),
-                                              CAIRO_FORMAT_RGB24, w, h, srcmod);
-  } else {
-    wide.resize(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-      widenRow(wide.data() + size_t(y) * w, base + int64_t(y) * srcmod + srcx, w);
-    img = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char *>(wide.data()),
-                                              CAIRO_FORMAT_RGB24, w, h, 4 * w);
-  }
-  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS)
-    paint(rp, img, dstx, dsty, w, h);
-  cairo_surface_destroy(img);
+  if (format == RECTFMT_ARGB)
+    paintArgb(rp, base + 4 * int64_t(srcx), srcmod, dstx, dsty, w, h);
+  else
+    paintGrey(rp, base + srcx, srcmod, dstx, dsty, w, h);
   return count;
 }

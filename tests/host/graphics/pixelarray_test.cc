@@ -8,7 +8,9 @@
 namespace {
 
 struct Canvas {
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  explicit Canvas(int width = 16, int height = 16)
+      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+  cairo_surface_t *s;
   RastPort rp{s};
   ~Canvas() { cairo_surface_destroy(s); }
   uint32_t at(int x, int y) { return ReadRGBPixel(&rp, x, y); }
@@ -48,6 +50,23 @@ TEST(WritePixelArray, Grey8WidensEachByte) {
   EXPECT_EQ(c.at(3, 1), 0xFFFFFFFFu);
   EXPECT_EQ(c.at(1, 2), 0xFF070707u);
   EXPECT_EQ(c.at(3, 2), 0xFFC8C8C8u);
+}
+
+// Wide grey rows are widened a few at a time; every row still lands in its place.
+TEST(WritePixelArray, Grey8RowsOfAWidePageAllLand) {
+  const int w = 2048, h = 24;
+  Canvas c(w, h);
+  std::vector<unsigned char> grey(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      grey[size_t(y) * w + x] = static_cast<unsigned char>(10 * y + x % 7);
+  EXPECT_EQ(WritePixelArray(grey.data(), 0, 0, w, &c.rp, 0, 0, w, h, RECTFMT_GREY8),
+            uint32_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x : {0, 1000, w - 1}) {
+      const uint32_t v = 10u * y + x % 7;
+      EXPECT_EQ(c.at(x, y), 0xFF000000u | v * 0x010101u) << x << "," << y;
+    }
 }
 
 TEST(WritePixelArray, RespectsTheClipAndTheSurfaceEdge) {
