@@ -2,6 +2,7 @@
 #include "host/display/sdl/sdl.h"
 
 #include "host/display/sdl/keymap.h"
+#include "host/display/sdl/shmframe.h"
 #include "host/display/sdl/xconnection.h"
 #include "host/dos/assigns.h"
 #include "host/graphics/text.h"
@@ -390,20 +391,6 @@ std::string SdlDisplay::clipboardText() {
   return s;
 }
 
-static cairo_surface_t *newSurface(int32_t w, int32_t h, cairo_surface_t *old) {
-  cairo_surface_t *s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
-  cairo_t *cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  if (old) {
-    cairo_set_source_surface(cr, old, 0, 0);
-    cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  return s;
-}
-
 SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec)
     : SdlWindow(d, spec, spec.resizable ? SDL_WINDOW_RESIZABLE : 0) {}
 
@@ -421,7 +408,7 @@ SdlWindow::SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags)
   if (!window_)
     throw std::runtime_error(std::string("display: ") + SDL_GetError());
   id_ = SDL_GetWindowID(window_);
-  surface_ = newSurface(width_, height_, nullptr);
+  makeSurface(width_, height_);
   display_.windows_[id_] = this;
 }
 
@@ -433,8 +420,28 @@ SdlWindow::~SdlWindow() {
       e.window = nullptr;
   if (display_.drop_.window == this)
     display_.drop_.window = nullptr;
+  frame_.reset();
   SDL_DestroyWindow(window_);
   cairo_surface_destroy(surface_);
+}
+
+// The window's pixels: a frame the X server reads itself where there can be one, else an image
+// of our own that present copies into SDL's window surface. Black, with the old pixels kept.
+void SdlWindow::makeSurface(int32_t width, int32_t height) {
+  std::unique_ptr<ShmFrame> frame = ShmFrame::open(window_, width, height);
+  cairo_surface_t *s = frame ? cairo_surface_reference(frame->surface())
+                             : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t *cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  if (surface_) {
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface_);
+  }
+  cairo_destroy(cr);
+  surface_ = s;
+  frame_ = std::move(frame);  // the old frame goes once its pixels are copied
 }
 
 void SdlWindow::position(int32_t &left, int32_t &top) const {
@@ -495,9 +502,7 @@ void SdlWindow::adopt(int32_t width, int32_t height) {
   height = std::max(height, 1);
   if (width == width_ && height == height_)
     return;
-  cairo_surface_t *s = newSurface(width, height, surface_);
-  cairo_surface_destroy(surface_);
-  surface_ = s;
+  makeSurface(width, height);
   width_ = width;
   height_ = height;
 }
@@ -537,6 +542,13 @@ void SdlWindow::keepModalsAbove() {
 }
 
 void SdlWindow::present(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (frame_) {
+    SDL_Rect r = {x, y, w, h};
+    const SDL_Rect full = {0, 0, width_, height_};
+    if (SDL_IntersectRect(&r, &full, &r))
+      frame_->present(r.x, r.y, r.w, r.h);
+    return;
+  }
   SDL_Surface *dst = SDL_GetWindowSurface(window_);
   if (!dst)
     return;

@@ -19,6 +19,7 @@ union SDL_Event;
 namespace qiro::display {
 
 class SdlWindow;
+class ShmFrame;
 
 class SdlDisplay final : public Display, public host::WakeSource {
  public:
@@ -87,13 +88,15 @@ class SdlWindow final : public Window {
 
  private:
   SdlWindow(SdlDisplay &d, const WindowSpec &spec, uint32_t flags);
+  void makeSurface(int32_t width, int32_t height);
   bool newLimits(const std::array<int32_t, 4> &limits);
   void keepModalsAbove();
 
   SdlDisplay &display_;
   SDL_Window *window_ = nullptr;
   uint32_t id_ = 0;
-  cairo_surface_t *surface_ = nullptr;
+  std::unique_ptr<ShmFrame> frame_;     // where the X server reads the pixels itself
+  cairo_surface_t *surface_ = nullptr;  // frame_'s surface, or an image of our own
   int32_t width_, height_;
   std::array<int32_t, 4> limits_{};  // the size limits last given
 };
