@@ -202,6 +202,7 @@ int qiroMain(int argc, char **argv, struct classinitialization_function *table) 
     if (handed == HandOver::NoAnswer)
       fprintf(stderr, "qiro: the running copy does not answer; starting a new one\n");
     if (handed != HandOver::Done) {
+      pdfPrepare();  // while the display starts
       Object *app = displayAvailable() ? qiroCreateApplication() : nullptr;
       if (app) {
         qiro::display::Display::setLostHook([app] { qiroSaveState(app); });

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -37,9 +38,10 @@ static void pdfErrorFunction(ErrorCategory, Goffset pos, const char *msg) {
 // Hands the library's messages over from the start of the program.
 static const bool errorCallbackInstalled = (setErrorCallback(pdfErrorFunction), true);
 
-// The global parameters live from the first pdfNew to the end of the program. The library's
-// first graphics state also makes its shared sRGB profile without a lock, so one is made here,
-// before the render and print threads can make their first ones at the same moment.
+// The global parameters live from pdfPrepare or the first pdfNew to the end of the program.
+// The library's first graphics state also makes its shared sRGB profile without a lock, so one
+// is made here, before the render and print threads can make their first ones at the same
+// moment.
 static void initGlobalParams() {
   static std::mutex setupLock;
   std::lock_guard<std::mutex> guard(setupLock);
@@ -48,6 +50,20 @@ static void initGlobalParams() {
   globalParams = std::make_unique<GlobalParams>();
   const PDFRectangle box(0, 0, 1, 1);
   GfxState(72, 72, &box, 0, false);
+}
+
+namespace {
+std::future<void> prepared;  // the thread of pdfPrepare; the end of the program waits for it
+}  // namespace
+
+void pdfPrepare() {
+  if (!prepared.valid())
+    prepared = std::async(std::launch::async, [] {
+      try {
+        initGlobalParams();
+      } catch (...) {  // the first pdfNew tries again and fails as it would have
+      }
+    });
 }
 
 void pdfbridge::poppler_page_get_size(Page *page, double *width, double *height) {

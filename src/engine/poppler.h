@@ -53,6 +53,11 @@ struct searchcontext {
 // the call. The bridge carries a default that drops them, for programs without a log.
 void qiroErrorFunction(int pos, const char *message);
 
+// Starts making the PDF library's global parameters on a thread of its own, for a program that
+// is about to open documents: the first pdfNew then finds them made, or waits for them. Main
+// thread.
+void pdfPrepare();
+
 // Document handle: opening, closing, saving, sizes in points (page rotation applied).
 void *pdfNew(const char *fname);
 void pdfDelete(void *ctx);
