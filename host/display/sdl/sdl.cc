@@ -278,6 +278,9 @@ void SdlDisplay::translate(const SDL_Event &e) {
         break;
       Event ev = base(Event::Kind::RawKey, e.key.windowID);
       ev.code = uint16_t(raw | (e.type == SDL_KEYUP ? kKeyUp : 0));
+      // The modifiers as they were at this key: SDL's present state is already past the
+      // releases that a busy program reads in the same batch (Ctrl+P would arrive as P).
+      ev.qualifier = uint16_t(qualifierFromModifiers(e.key.keysym.mod) | buttons_);
       if (e.key.repeat)
         ev.qualifier |= qualifier::Repeat;
       pending_.push_back(std::move(ev));
