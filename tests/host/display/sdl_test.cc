@@ -117,6 +117,27 @@ TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
     EXPECT_EQ(g.window, w.get());
 }
 
+// Keys that queued up while the program was busy keep the qualifiers held when they went, not
+// those SDL holds once it has read them all: Ctrl+T typed then stays Ctrl+T.
+TEST(SdlDummy, AQueuedKeyKeepsItsOwnQualifiers) {
+  Display &d = sdl();
+  auto w = d.openWindow({"SDL keys", 40, 40});
+  const uint32_t id = dynamic_cast<SdlWindow &>(*w).id();
+  Event e;
+  while (d.poll(e)) {
+  }
+  SDL_SetModState(KMOD_NONE);  // Ctrl has been let go by the time the keys are read
+  SDL_Event ev = {};
+  ev.type = SDL_KEYDOWN, ev.key.windowID = id, ev.key.keysym.scancode = SDL_SCANCODE_T;
+  ev.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&ev);
+  ASSERT_TRUE(d.poll(e));
+  EXPECT_EQ(e.kind, Event::Kind::RawKey);
+  EXPECT_NE(e.qualifier & qualifier::Control, 0);
+  while (d.poll(e)) {
+  }
+}
+
 TEST(SdlDummy, WakeTimeEndsTheWait) {
   Display &d = sdl();
   auto w = d.openWindow({"SDL wait", 20, 20});
