@@ -436,7 +436,10 @@ DISPATCHER(QIROPrinterDispatcher) {
 
 }  // namespace
 
+// The print window is made with the application, before the display starts: its picture is
+// drawn meanwhile.
 ULONG create_QIROPrinterClass(void) {
+  prepare_printer_image();
   return printerClass.Create();
 }
 void delete_QIROPrinterClass(void) {

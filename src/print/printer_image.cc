@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -87,9 +89,16 @@ std::vector<UBYTE> makeRecord() {
   return record;
 }
 
+std::future<std::vector<UBYTE>> drawing;  // started by prepare_printer_image
+
 }  // namespace
 
+void prepare_printer_image(void) {
+  static std::once_flag started;
+  std::call_once(started, [] { drawing = std::async(std::launch::async, makeRecord); });
+}
+
 const UBYTE *printer_image(void) {
-  static const std::vector<UBYTE> record = makeRecord();
+  static const std::vector<UBYTE> record = drawing.valid() ? drawing.get() : makeRecord();
   return record.data();
 }
