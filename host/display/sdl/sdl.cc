@@ -277,9 +277,6 @@ void SdlDisplay::translate(const SDL_Event &e) {
       if (raw < 0)
         break;
       Event ev = base(Event::Kind::RawKey, e.key.windowID);
-      // The qualifiers held when the key went, not those of the last key SDL has read: keys
-      // that queued up while the program was busy keep their Ctrl or Shift.
-      ev.qualifier = uint16_t(qualifierFromModifiers(e.key.keysym.mod) | buttons_);
       ev.code = uint16_t(raw | (e.type == SDL_KEYUP ? kKeyUp : 0));
       // The modifiers as they were at this key: SDL's present state is already past the
       // releases that a busy program reads in the same batch (Ctrl+P would arrive as P).
