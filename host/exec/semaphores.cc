@@ -31,8 +31,6 @@ bool takeIfFree(SignalSemaphore *sem, Task *me) {
 }  // namespace
 
 void InitSemaphore(SignalSemaphore *sem) {
-  sem->ss_Link = Node{};
-  sem->ss_Link.ln_Type = NT_SIGNALSEM;
   sem->ss_NestCount = 0;
   sem->ss_Owner = nullptr;
 }

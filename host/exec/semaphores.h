@@ -1,15 +1,15 @@
 // Signal semaphores: recursive per task, exclusive. The structure is plain data that the
-// owner embeds and initialises with InitSemaphore; it needs no tear-down.
+// owner embeds and initialises with InitSemaphore; it needs no tear-down. It is in no list:
+// every object carries one, so it holds only its owner and nesting count.
 #pragma once
 
-#include "host/exec/lists.h"
+#include "host/exec/types.h"
 
 struct Task;
 
 struct SignalSemaphore {
-  struct Node ss_Link;
-  WORD ss_NestCount;
   struct Task *ss_Owner;
+  WORD ss_NestCount;
 };
 
 void InitSemaphore(struct SignalSemaphore *sem);
