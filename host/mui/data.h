@@ -28,7 +28,8 @@ struct Notification {
 
 struct NotifyData {
   SignalSemaphore sem;  // first: ObtainSemaphore(object) takes it
-  std::mutex lock;      // guards notes; sets may come from other threads
+  // Guarded by one of a few locks shared by all objects (every object has one of these, few
+  // have notifications); sets may come from other threads.
   std::vector<Notification> notes;
   std::atomic<Object *> parent;
   IPTR userData;

@@ -1,5 +1,7 @@
 // Notify.mui: notifications, parent, user data. Notifications fire synchronously after the
 // subclasses handled the set, only for sets made on the object itself.
+#include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "host/mui/data.h"
@@ -7,6 +9,13 @@
 namespace host::mui {
 
 namespace {
+
+// The lock of an object's notifications: held only while the list is read or changed, never
+// around a call, so that objects sharing one cannot block each other for long.
+std::mutex &notesLock(const NotifyData *d) {
+  static std::mutex locks[31];
+  return locks[(reinterpret_cast<uintptr_t>(d) >> 4) % 31];
+}
 
 IClass *notifyClass() {
   static IClass *cl = MUI_GetClass(MUIC_Notify);
@@ -31,7 +40,7 @@ void fire(Object *obj, NotifyData *d, TagItem *tags) {
   std::vector<Notification> due;
   TagItem *state = tags;
   {
-    std::lock_guard<std::mutex> l(d->lock);
+    std::lock_guard<std::mutex> l(notesLock(d));
     if (d->notes.empty())
       return;
     while (TagItem *t = NextTagItem(&state)) {
@@ -61,14 +70,14 @@ void fire(Object *obj, NotifyData *d, TagItem *tags) {
 IPTR addNotify(NotifyData *d, MUIP_Notify *m) {
   Notification n{m->TrigAttr, m->TrigVal, m->DestObj, {}};
   n.words.assign(m->Params, m->Params + m->FollowParams);
-  std::lock_guard<std::mutex> l(d->lock);
+  std::lock_guard<std::mutex> l(notesLock(d));
   d->notes.push_back(std::move(n));
   return TRUE;
 }
 
 template <class Pred>
 IPTR killNotify(NotifyData *d, Pred pred) {
-  std::lock_guard<std::mutex> l(d->lock);
+  std::lock_guard<std::mutex> l(notesLock(d));
   std::erase_if(d->notes, pred);
   return TRUE;
 }
