@@ -288,12 +288,12 @@ struct MUI_AreaData {
   LONG mad_FrameType;
   LONG mad_InputMode;
   LONG mad_HorizWeight, mad_VertWeight;
+  LONG mad_CycleChain;
   IPTR mad_Background;
   LONG mad_FixWidth, mad_FixHeight;
   CONST_STRPTR mad_FixWidthTxt;
   LONG mad_InnerLeft, mad_InnerRight, mad_InnerTop, mad_InnerBottom;
   STRPTR mad_ShortHelp;  // owned copy
-  LONG mad_CycleChain;
   UWORD mad_ControlChar;
   ULONG mad_Timer;                                // MUIA_Timer
   struct MUI_EventHandlerNode *mad_InputHandler;  // RelVerify/Toggle/Immediate buttons

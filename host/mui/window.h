@@ -42,9 +42,9 @@ struct MUI_EventHandlerNode {
   BYTE ehn_Reserved;
   BYTE ehn_Priority;  // higher first; equal priorities in order of addition
   UWORD ehn_Flags;    // MUI_EHF_*
+  ULONG ehn_Events;   // IDCMP_* classes; may change between removal and a new addition
   Object *ehn_Object;
   struct IClass *ehn_Class;  // NULL: the object's own class
-  ULONG ehn_Events;          // IDCMP_* classes; may change between removal and a new addition
 };
 
 #define MUI_EHF_ALWAYSKEYS (1 << 0)

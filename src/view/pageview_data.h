@@ -76,11 +76,11 @@ struct Data {
   int32_t information;
   int32_t ispreview;
   int32_t quiet;
+  int32_t mousedown;
   struct SignalSemaphore sema;
   struct MinList markerlist;
   struct MinList annotationlist;
   Lasso lasso;
-  int32_t mousedown;
 };
 
 // ---- pageview_pixels.cc ----

@@ -227,7 +227,7 @@ DISPATCHER(ListDispatcher) {
       return 0;
     auto *s = new ListState;
     static_cast<Data *>(INST_DATA(cl, o))->s = s;
-    s->ehn = {{}, 0, 0, MUI_EHF_GUIMODE, o, cl, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY};
+    s->ehn = {{}, 0, 0, MUI_EHF_GUIMODE, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY, o, cl};
     return reinterpret_cast<IPTR>(o);
   }
   ListState &s = state(cl, obj);
