@@ -28,9 +28,9 @@ struct Notification {
 
 struct NotifyData {
   SignalSemaphore sem;  // first: ObtainSemaphore(object) takes it
-  // Guarded by one of a few locks shared by all objects (every object has one of these, few
-  // have notifications); sets may come from other threads.
-  std::vector<Notification> notes;
+  // Made at the first notification: every object has one of these, few have notifications.
+  // Guarded by one of a few locks shared by all objects; sets may come from other threads.
+  std::unique_ptr<std::vector<Notification>> notes;
   std::atomic<Object *> parent;
   IPTR userData;
 };

@@ -41,10 +41,10 @@ void fire(Object *obj, NotifyData *d, TagItem *tags) {
   TagItem *state = tags;
   {
     std::lock_guard<std::mutex> l(notesLock(d));
-    if (d->notes.empty())
+    if (!d->notes)
       return;
     while (TagItem *t = NextTagItem(&state)) {
-      for (const Notification &n : d->notes) {
+      for (const Notification &n : *d->notes) {
         if (n.attr != t->ti_Tag)
           continue;
         if (n.trigger != MUIV_EveryTime && n.trigger != t->ti_Data)
@@ -71,14 +71,17 @@ IPTR addNotify(NotifyData *d, MUIP_Notify *m) {
   Notification n{m->TrigAttr, m->TrigVal, m->DestObj, {}};
   n.words.assign(m->Params, m->Params + m->FollowParams);
   std::lock_guard<std::mutex> l(notesLock(d));
-  d->notes.push_back(std::move(n));
+  if (!d->notes)
+    d->notes = std::make_unique<std::vector<Notification>>();
+  d->notes->push_back(std::move(n));
   return TRUE;
 }
 
 template <class Pred>
 IPTR killNotify(NotifyData *d, Pred pred) {
   std::lock_guard<std::mutex> l(notesLock(d));
-  std::erase_if(d->notes, pred);
+  if (d->notes)
+    std::erase_if(*d->notes, pred);
   return TRUE;
 }
 
