@@ -28,8 +28,6 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();
   InitSemaphore(&data->sema);
-  NewList(&data->markerlist);
-  NewList(&data->annotationlist);
   data->refreshrect.MinX = -1;
   data->layoutwidth = 128;
   data->layoutheight = 128;

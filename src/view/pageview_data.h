@@ -52,6 +52,14 @@ struct Lasso {
   pdfSelectionRegion *oldregion;
 };
 
+// The markers, hot spots and selection of a view: made at the first of them (most views never
+// have one), freed at disposal.
+struct Marks {
+  struct MinList markerlist;
+  struct MinList annotationlist;
+  Lasso lasso;
+};
+
 struct Data {
   ThbImage *image;
   Object *parent;
@@ -78,9 +86,7 @@ struct Data {
   int32_t quiet;
   int32_t mousedown;
   struct SignalSemaphore sema;
-  struct MinList markerlist;
-  struct MinList annotationlist;
-  Lasso lasso;
+  Marks *marks;  // nullptr until needed; set under sema
 };
 
 // ---- pageview_pixels.cc ----
@@ -92,6 +98,13 @@ void setImage(Data *data, const pdfBitmap *bm);
 
 // ---- pageview_marks.cc: markers, hot spots and the selection; each takes sema itself unless
 // it says that the caller holds it ----
+
+// The view's marks, made when it has none; nullptr when memory runs out. The caller holds sema.
+Marks *needMarks(Data *data);
+// Whether a selection drag is on. Main process only.
+bool lassoOn(const Data *data);
+// The selected region shown inverted in the copy, or nullptr. The caller holds sema.
+pdfSelectionRegion *heldRegion(const Data *data);
 
 // Places every mark in pixels of the current copy and moves the pop-ups to their hot spots'
 // lower left corners. The caller holds sema.

@@ -4,6 +4,7 @@
 #include "view/pageview_data.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "host/graphics.h"
 #include "view/annotation_class.h"
@@ -85,22 +86,42 @@ void setFractions(PageRect *r, const float *coords) {
 
 }  // namespace
 
+Marks *needMarks(Data *data) {
+  if (!data->marks) {
+    data->marks = new (std::nothrow) Marks{};
+    if (!data->marks)
+      return nullptr;
+    NewList(&data->marks->markerlist);
+    NewList(&data->marks->annotationlist);
+  }
+  return data->marks;
+}
+
+bool lassoOn(const Data *data) {
+  return data->marks && data->marks->lasso.enabled;
+}
+
+pdfSelectionRegion *heldRegion(const Data *data) {
+  return data->marks ? data->marks->lasso.oldregion : nullptr;
+}
+
 void updateMarkers(Data *data) {
-  if (!data->image || !data->image->data)
+  Marks *marks = data->marks;
+  if (!marks || !data->image || !data->image->data)
     return;
   int32_t W = data->image->width, H = data->image->height;
   int rotation = data->rotation;
-  for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n)) {
+  for (MinNode *n = GetHead(&marks->markerlist); n; n = GetSucc(n)) {
     markernode *m = reinterpret_cast<markernode *>(n);
     placeTurned(&m->r, rotation, W, H);
     m->valid = 1;
   }
-  for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
+  for (MinNode *n = GetHead(&marks->annotationlist); n; n = GetSucc(n)) {
     annotationnode *a = reinterpret_cast<annotationnode *>(n);
     placeTurned(&a->r, rotation, W, H);
     SetAttrs(a->obj, MUIA_Annotation_X, a->r.ux1, MUIA_Annotation_Y, a->r.uy1, TAG_DONE);
   }
-  PageRect *l = &data->lasso.marker;
+  PageRect *l = &marks->lasso.marker;
   placeRect(l, l->x1, l->y1, l->x2, l->y2, W, H);
 }
 
@@ -138,37 +159,46 @@ void setMarkPen(struct RastPort *rp) {
 }
 
 void drawMarkers(Object *obj, Data *data, LONG x0, LONG y0) {
-  for (MinNode *n = GetHead(&data->markerlist); n; n = GetSucc(n))
+  Marks *marks = data->marks;
+  if (!marks)
+    return;
+  for (MinNode *n = GetHead(&marks->markerlist); n; n = GetSucc(n))
     drawOutline(_rp(obj), x0, y0, reinterpret_cast<markernode *>(n)->r);
-  if (data->lasso.enabled)
-    drawOutline(_rp(obj), x0, y0, data->lasso.marker);
+  if (marks->lasso.enabled)
+    drawOutline(_rp(obj), x0, y0, marks->lasso.marker);
 }
 
 void dropRegion(Data *data) {
-  if (!data->lasso.oldregion)
+  pdfSelectionRegion *region = heldRegion(data);
+  if (!region)
     return;
-  invertRegion(data, data->lasso.oldregion);
-  pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
-  data->lasso.oldregion = nullptr;
+  invertRegion(data, region);
+  pdfDisposeRegionForSelection(data->doc, region);
+  data->marks->lasso.oldregion = nullptr;
 }
 
 void freeInteraction(Data *data) {
-  if (data->lasso.oldregion)
-    pdfDisposeRegionForSelection(data->doc, data->lasso.oldregion);
-  data->lasso.oldregion = nullptr;
-  freeList(&data->markerlist);
-  freeList(&data->annotationlist);
+  Marks *marks = data->marks;
+  if (!marks)
+    return;
+  if (marks->lasso.oldregion)
+    pdfDisposeRegionForSelection(data->doc, marks->lasso.oldregion);
+  freeList(&marks->markerlist);
+  freeList(&marks->annotationlist);
+  delete marks;
+  data->marks = nullptr;
 }
 
 IPTR mAddMarker(Data *data, struct MUIP_PageView_AddMarker *msg) {
   ObtainSemaphore(&data->sema);
   markernode *m = nullptr;
-  if (msg->id == -1) {
+  Marks *marks = msg->id == -1 ? needMarks(data) : data->marks;
+  if (marks && msg->id == -1) {
     m = static_cast<markernode *>(calloc(1, sizeof(markernode)));
     if (m)
-      AddTail(&data->markerlist, &m->n);
-  } else {
-    for (MinNode *n = GetHead(&data->markerlist); n && !m; n = GetSucc(n))
+      AddTail(&marks->markerlist, &m->n);
+  } else if (marks) {
+    for (MinNode *n = GetHead(&marks->markerlist); n && !m; n = GetSucc(n))
       if (reinterpret_cast<markernode *>(n)->id == msg->id)
         m = reinterpret_cast<markernode *>(n);
   }
@@ -185,7 +215,8 @@ IPTR mAddMarker(Data *data, struct MUIP_PageView_AddMarker *msg) {
 
 IPTR mRemoveMarker(Data *data) {
   ObtainSemaphore(&data->sema);
-  freeList(&data->markerlist);
+  if (data->marks)
+    freeList(&data->marks->markerlist);
   ReleaseSemaphore(&data->sema);
   return 0;
 }
@@ -197,15 +228,21 @@ IPTR mAddAnnotation(Data *data, struct MUIP_PageView_AddAnnotation *msg) {
   setFractions(&a->r, msg->coords);
   a->obj = msg->obj;
   ObtainSemaphore(&data->sema);
-  AddTail(&data->annotationlist, &a->n);
-  updateMarkers(data);
+  Marks *marks = needMarks(data);
+  if (marks) {
+    AddTail(&marks->annotationlist, &a->n);
+    updateMarkers(data);
+  } else {
+    free(a);
+  }
   ReleaseSemaphore(&data->sema);
-  return TRUE;
+  return marks ? TRUE : FALSE;
 }
 
 IPTR mRemoveAnnotation(Data *data, struct MUIP_PageView_RemoveAnnotation *msg) {
   ObtainSemaphore(&data->sema);
-  for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n)) {
+  for (MinNode *n = data->marks ? GetHead(&data->marks->annotationlist) : nullptr; n;
+       n = GetSucc(n)) {
     if (reinterpret_cast<annotationnode *>(n)->obj == msg->obj) {
       Remove(n);
       free(n);
@@ -219,17 +256,20 @@ IPTR mRemoveAnnotation(Data *data, struct MUIP_PageView_RemoveAnnotation *msg) {
 void redrawWithPopups(Object *obj, Data *data) {
   MUI_Redraw(obj, MADF_DRAWUPDATE);
   ObtainSemaphore(&data->sema);
-  for (MinNode *n = GetHead(&data->annotationlist); n; n = GetSucc(n))
+  for (MinNode *n = data->marks ? GetHead(&data->marks->annotationlist) : nullptr; n;
+       n = GetSucc(n))
     MUI_Redraw(reinterpret_cast<annotationnode *>(n)->obj, MADF_DRAWOBJECT);
   ReleaseSemaphore(&data->sema);
 }
 
 IPTR mClearSelection(Object *obj, Data *data) {
   ObtainSemaphore(&data->sema);
-  bool redraw = data->lasso.oldregion && data->image && data->image->data;
+  bool redraw = heldRegion(data) && data->image && data->image->data;
   dropRegion(data);
-  data->lasso.marker.x2 = data->lasso.marker.x1;
-  data->lasso.marker.y2 = data->lasso.marker.y1;
+  if (Marks *marks = data->marks) {
+    marks->lasso.marker.x2 = marks->lasso.marker.x1;
+    marks->lasso.marker.y2 = marks->lasso.marker.y1;
+  }
   ReleaseSemaphore(&data->sema);
   if (redraw)
     redrawWithPopups(obj, data);
@@ -237,14 +277,14 @@ IPTR mClearSelection(Object *obj, Data *data) {
 }
 
 void selectionOnPage(Data *data, float *x1, float *y1, float *x2, float *y2) {
-  const PageRect &l = data->lasso.marker;
+  const PageRect &l = data->marks->lasso.marker;
   unturnPoint(data->rotation, l.x1, l.y1, x1, y1);
   unturnPoint(data->rotation, l.x2, l.y2, x2, y2);
 }
 
 IPTR mGetSelection(Data *data, struct MUIP_PageView_GetSelection *msg) {
   ObtainSemaphore(&data->sema);
-  bool held = data->lasso.oldregion != nullptr;
+  bool held = heldRegion(data) != nullptr;
   if (held) {
     PageViewSelectionRegion *r = msg->region;
     selectionOnPage(data, &r->x1, &r->y1, &r->x2, &r->y2);

@@ -27,7 +27,7 @@ void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py) {
       my < _mtop(obj) + data->offsety || my > _mbottom(obj) + 1 - data->offsety)
     return;
   data->mousedown = 1;
-  if (data->ispreview || data->lasso.enabled)
+  if (data->ispreview || lassoOn(data))
     return;
   // The render process replaces the image under the semaphore.
   ObtainSemaphore(&data->sema);
@@ -40,10 +40,12 @@ void pressed(Object *obj, Data *data, LONG mx, LONG my, LONG px, LONG py) {
     return;
   DoMethod(docview, MUIM_DocumentView_ClearSelection);
   ObtainSemaphore(&data->sema);
-  PageRect &l = data->lasso.marker;
-  l.x1 = l.x2 = static_cast<float>(px) / static_cast<float>(width);
-  l.y1 = l.y2 = static_cast<float>(py) / static_cast<float>(height);
-  data->lasso.enabled = 1;
+  if (Marks *marks = needMarks(data)) {
+    PageRect &l = marks->lasso.marker;
+    l.x1 = l.x2 = static_cast<float>(px) / static_cast<float>(width);
+    l.y1 = l.y2 = static_cast<float>(py) / static_cast<float>(height);
+    marks->lasso.enabled = 1;
+  }
   ReleaseSemaphore(&data->sema);
 }
 
@@ -64,7 +66,8 @@ int linkTarget(Data *data, LONG px, LONG py) {
 Object *hotSpotAt(Data *data, LONG px, LONG py) {
   Object *hit = nullptr;
   ObtainSemaphore(&data->sema);
-  for (MinNode *n = GetHead(&data->annotationlist); n && !hit; n = GetSucc(n)) {
+  for (MinNode *n = data->marks ? GetHead(&data->marks->annotationlist) : nullptr; n && !hit;
+       n = GetSucc(n)) {
     const annotationnode *a = reinterpret_cast<const annotationnode *>(n);
     if (a->r.ux1 <= px && px <= a->r.ux2 && a->r.uy2 <= py && py <= a->r.uy1)
       hit = a->obj;
@@ -75,8 +78,8 @@ Object *hotSpotAt(Data *data, LONG px, LONG py) {
 
 void released(Object *obj, Data *data, LONG px, LONG py) {
   Object *parent = reinterpret_cast<Object *>(xget(obj, MUIA_Parent));
-  if (data->lasso.enabled) {
-    data->lasso.enabled = 0;
+  if (lassoOn(data)) {
+    data->marks->lasso.enabled = 0;
   } else if (data->ispreview) {
     if (data->mousedown)
       SetAttrs(parent, MUIA_PageView_GotoPage, data->page, TAG_DONE);
@@ -93,7 +96,8 @@ void released(Object *obj, Data *data, LONG px, LONG py) {
 void dragged(Object *obj, Data *data, LONG px, LONG py) {
   ObtainSemaphore(&data->sema);
   if (data->image && data->image->width > 0 && data->image->height > 0) {
-    PageRect &l = data->lasso.marker;
+    Lasso &lasso = data->marks->lasso;
+    PageRect &l = lasso.marker;
     float fx = static_cast<float>(px) / static_cast<float>(data->image->width),
           fy = static_cast<float>(py) / static_cast<float>(data->image->height);
     l.x2 = fx < 1.0f ? fx : 1.0f;
@@ -101,9 +105,8 @@ void dragged(Object *obj, Data *data, LONG px, LONG py) {
     dropRegion(data);
     float x1, y1, x2, y2;
     selectionOnPage(data, &x1, &y1, &x2, &y2);
-    data->lasso.oldregion =
-        pdfBuildRegionForSelection(data->doc, data->page, x1, y1, x2, y2, nullptr);
-    invertRegion(data, data->lasso.oldregion);
+    lasso.oldregion = pdfBuildRegionForSelection(data->doc, data->page, x1, y1, x2, y2, nullptr);
+    invertRegion(data, lasso.oldregion);
     updateMarkers(data);
   }
   ReleaseSemaphore(&data->sema);
@@ -124,7 +127,7 @@ IPTR mHandleEvent(Class *cl, Object *obj, struct MUIP_HandleEvent *msg) {
     pressed(obj, d, im->MouseX, im->MouseY, px, py);
   } else if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
     released(obj, d, px, py);
-  } else if (im->Class == IDCMP_MOUSEMOVE && d->lasso.enabled) {
+  } else if (im->Class == IDCMP_MOUSEMOVE && lassoOn(d)) {
     dragged(obj, d, px, py);
     return MUI_EventHandlerRC_Eat;
   }

@@ -105,7 +105,7 @@ void setImage(Data *data, const pdfBitmap *bm) {
       copyPixels(img, bm);
   }
   updateMarkers(data);
-  invertRegion(data, data->lasso.oldregion);  // the highlight survives the new render
+  invertRegion(data, heldRegion(data));  // the highlight survives the new render
   ReleaseSemaphore(&data->sema);
 }
 
