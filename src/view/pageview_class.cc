@@ -28,7 +28,6 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
     return 0;
   Data *data = new (INST_DATA(cl, obj)) Data();
   InitSemaphore(&data->sema);
-  data->refreshrect.MinX = -1;
   data->layoutwidth = 128;
   data->layoutheight = 128;
   struct TagItem *tags = msg->ops_AttrList;
@@ -36,8 +35,8 @@ IPTR mNew(Class *cl, Object *obj, struct opSet *msg) {
   data->doc = reinterpret_cast<APTR>(GetTagData(MUIA_PageView_Document, 0, tags));
   data->mediawidth = static_cast<int32_t>(GetTagData(MUIA_PageView_MediaWidth, 0, tags));
   data->mediaheight = static_cast<int32_t>(GetTagData(MUIA_PageView_MediaHeight, 0, tags));
-  data->information = static_cast<int32_t>(GetTagData(MUIA_PageView_Information, 0, tags));
-  data->ispreview = static_cast<int32_t>(GetTagData(MUIA_PageView_IsPreview, 0, tags));
+  data->information = static_cast<uint8_t>(GetTagData(MUIA_PageView_Information, 0, tags));
+  data->ispreview = GetTagData(MUIA_PageView_IsPreview, 0, tags) != 0;
   data->rotation = static_cast<int32_t>(GetTagData(MUIA_PageView_Rotation, 0, tags));
   return reinterpret_cast<IPTR>(obj);
 }
@@ -65,7 +64,7 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
         data->page = static_cast<int32_t>(tag->ti_Data);
         break;
       case MUIA_PageView_Ready:
-        data->ready = static_cast<int32_t>(tag->ti_Data);
+        data->ready = tag->ti_Data != 0;
         break;
       case MUIA_PageView_LayoutWidth:
         data->layoutwidth = static_cast<int32_t>(tag->ti_Data);
@@ -90,7 +89,7 @@ IPTR mSet(Class *cl, Object *obj, struct opSet *msg) {
           data->requested = false;
         break;
       case MUIA_PageView_Quiet:
-        data->quiet = static_cast<int32_t>(tag->ti_Data);
+        data->quiet = tag->ti_Data != 0;
         break;
     }
   }
@@ -190,13 +189,9 @@ IPTR mFlush(Class *cl, Object *obj) {
   return 0;
 }
 
-IPTR mUpdate(Class *cl, Object *obj, struct MUIP_PageView_Update *msg) {
-  Data *data = static_cast<Data *>(INST_DATA(cl, obj));
-  data->refreshrect = {static_cast<int32_t>(msg->x), static_cast<int32_t>(msg->y),
-                       static_cast<int32_t>(msg->x + msg->width),
-                       static_cast<int32_t>(msg->y + msg->height)};
-  redrawWithPopups(obj, data);
-  data->refreshrect.MinX = -1;
+// The rectangle given is not needed: the whole view is redrawn.
+IPTR mUpdate(Class *cl, Object *obj) {
+  redrawWithPopups(obj, instData(cl, obj));
   return 0;
 }
 
@@ -225,7 +220,7 @@ DISPATCHER(PageViewDispatcher) {
     case MUIM_Backfill:
       return 0;
     case MUIM_PageView_Update:
-      return mUpdate(cl, obj, reinterpret_cast<struct MUIP_PageView_Update *>(msg));
+      return mUpdate(cl, obj);
     case MUIM_PageView_Flush:
       return mFlush(cl, obj);
     case MUIM_HandleEvent:

@@ -20,10 +20,6 @@ struct ThbImage {
   int32_t bpp;
 };
 
-struct Rect32 {
-  int32_t MinX, MinY, MaxX, MaxY;
-};
-
 // A rectangle as fractions (x1, y1, x2, y2) and in pixels of the current bitmap: ux1 left,
 // ux2 right, uy1 bottom, uy2 top.
 struct PageRect {
@@ -67,24 +63,24 @@ struct Data {
   BOOL ehadded;
   PageViewRegion region;
   int32_t offsetx, offsety;
-  Rect32 refreshrect;
   // Read by the render process while the main process sets them.
   std::atomic<int32_t> layoutwidth, layoutheight, rotation;
   APTR doc;
   int32_t page;
-  int32_t ready;
   int32_t mediawidth, mediaheight;
-  int32_t invalid;
   // A request of this view waits in the render queue: waiting views redrawn meanwhile do
   // not ask again (each repeat would cost one more render).
   std::atomic<bool> requested;
   // The render process refused the page at this size: drawn blank, asked for no more.
   std::atomic<bool> refused;
+  // Flags in bytes: a document holds two views a page.
+  bool ready;
+  bool invalid;
+  uint8_t information;  // bit 0: the page-number line
+  bool ispreview;
+  bool quiet;
+  bool mousedown;
   IPTR flushmethodid;
-  int32_t information;
-  int32_t ispreview;
-  int32_t quiet;
-  int32_t mousedown;
   struct SignalSemaphore sema;
   Marks *marks;  // nullptr until needed; set under sema
 };
