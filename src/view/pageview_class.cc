@@ -49,6 +49,7 @@ IPTR mDispose(Class *cl, Object *obj, Msg msg) {
   data->image = nullptr;
   freeInteraction(data);
   ReleaseSemaphore(&data->sema);
+  delete data->eh;
   return DoSuperMethodA(cl, obj, msg);
 }
 
@@ -159,7 +160,10 @@ void unpushFlush(Object *obj, Data *data) {
 IPTR mShow(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   unpushFlush(obj, data);
-  viewAddHandler(cl, obj, &data->eh, &data->ehadded, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
+  if (!data->eh)
+    data->eh = new (std::nothrow) MUI_EventHandlerNode{};
+  if (data->eh)
+    viewAddHandler(cl, obj, data->eh, &data->ehadded, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE);
   return DoSuperMethodA(cl, obj, msg);
 }
 
@@ -183,7 +187,8 @@ IPTR mFlush(Class *cl, Object *obj) {
   ObtainSemaphore(&data->sema);
   releasePixels(data);
   data->requested = false;
-  host::mui::RemHandler(obj, &data->eh, &data->ehadded);
+  if (data->eh)
+    host::mui::RemHandler(obj, data->eh, &data->ehadded);
   data->flushmethodid = 0;
   ReleaseSemaphore(&data->sema);
   return 0;

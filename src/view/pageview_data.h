@@ -59,7 +59,9 @@ struct Marks {
 struct Data {
   ThbImage *image;
   Object *parent;
-  struct MUI_EventHandlerNode eh;
+  // The mouse handler, made at the first Show and freed at disposal: most views of a long
+  // document are never shown.
+  struct MUI_EventHandlerNode *eh;
   BOOL ehadded;
   PageViewRegion region;
   int32_t offsetx, offsety;
