@@ -170,8 +170,8 @@ IPTR mShow(Class *cl, Object *obj, Msg msg) {
 IPTR mHide(Class *cl, Object *obj, Msg msg) {
   Data *data = static_cast<Data *>(INST_DATA(cl, obj));
   // 0x9601: one method word, pushed to run after 150 ms.
-  data->flushmethodid =
-      DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 0x9601, MUIM_PageView_Flush);
+  data->flushmethodid = static_cast<ULONG>(
+      DoMethod(_app(obj), MUIM_Application_PushMethod, obj, 0x9601, MUIM_PageView_Flush));
   return DoSuperMethodA(cl, obj, msg);
 }
 

@@ -82,7 +82,7 @@ struct Data {
   bool ispreview;
   bool quiet;
   bool mousedown;
-  IPTR flushmethodid;
+  ULONG flushmethodid;  // the push queue's id of the pending Flush; 0: none
   struct SignalSemaphore sema;
   Marks *marks;  // nullptr until needed; set under sema
 };
