@@ -260,7 +260,7 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
         d->mad_ShortHelp = v ? strdup(reinterpret_cast<const char *>(v)) : nullptr;
         break;
       case MUIA_CycleChain:
-        d->mad_CycleChain = static_cast<LONG>(v);
+        d->mad_CycleChain = static_cast<WORD>(v);
         break;
       // weights take effect at the next layout (a balance bar asks for one)
       case MUIA_Weight:
@@ -277,10 +277,10 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
       continue;
     switch (t->ti_Tag) {
       case MUIA_Frame:
-        d->mad_FrameType = static_cast<LONG>(v);
+        d->mad_FrameType = static_cast<WORD>(v);
         break;
       case MUIA_InputMode:
-        d->mad_InputMode = static_cast<LONG>(v);
+        d->mad_InputMode = static_cast<WORD>(v);
         break;
       case MUIA_CustomBackfill:
         setFlag(d, MADF_CUSTOMBACKFILL, v);
@@ -295,16 +295,16 @@ void applyTags(Object *obj, MUI_AreaData *d, TagItem *tags, bool creating) {
         d->mad_FixWidthTxt = reinterpret_cast<CONST_STRPTR>(v);
         break;
       case MUIA_InnerLeft:
-        d->mad_InnerLeft = static_cast<LONG>(v);
+        d->mad_InnerLeft = static_cast<WORD>(v);
         break;
       case MUIA_InnerRight:
-        d->mad_InnerRight = static_cast<LONG>(v);
+        d->mad_InnerRight = static_cast<WORD>(v);
         break;
       case MUIA_InnerTop:
-        d->mad_InnerTop = static_cast<LONG>(v);
+        d->mad_InnerTop = static_cast<WORD>(v);
         break;
       case MUIA_InnerBottom:
-        d->mad_InnerBottom = static_cast<LONG>(v);
+        d->mad_InnerBottom = static_cast<WORD>(v);
         break;
       case MUIA_ControlChar:
         d->mad_ControlChar = static_cast<UWORD>(v);

@@ -284,16 +284,17 @@ struct MUI_AreaData {
   WORD mad_addleft, mad_addtop;                                // frame and inner spacing
   WORD mad_subwidth, mad_subheight;
   ULONG mad_Flags;  // MADF_* state below
-  // settings
-  LONG mad_FrameType;
-  LONG mad_InputMode;
+  // settings; the small ones in WORDs, as every area of a long document's two views a page
+  // carries them
+  WORD mad_FrameType;
+  WORD mad_InputMode;
   LONG mad_HorizWeight, mad_VertWeight;
-  LONG mad_CycleChain;
   IPTR mad_Background;
   LONG mad_FixWidth, mad_FixHeight;
   CONST_STRPTR mad_FixWidthTxt;
-  LONG mad_InnerLeft, mad_InnerRight, mad_InnerTop, mad_InnerBottom;
-  STRPTR mad_ShortHelp;  // owned copy
+  WORD mad_InnerLeft, mad_InnerRight, mad_InnerTop, mad_InnerBottom;  // pixels; -1: the frame's
+  STRPTR mad_ShortHelp;                                               // owned copy
+  WORD mad_CycleChain;
   UWORD mad_ControlChar;
   ULONG mad_Timer;                                // MUIA_Timer
   struct MUI_EventHandlerNode *mad_InputHandler;  // RelVerify/Toggle/Immediate buttons
