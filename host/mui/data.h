@@ -26,13 +26,18 @@ struct Notification {
   std::vector<IPTR> words;  // method id and arguments
 };
 
+// What few objects have, made at the first notification or user data.
+struct NotifyExtras {
+  std::vector<Notification> notes;
+  IPTR userData = 0;
+};
+
 struct NotifyData {
   SignalSemaphore sem;  // first: ObtainSemaphore(object) takes it
-  // Made at the first notification: every object has one of these, few have notifications.
-  // Guarded by one of a few locks shared by all objects; sets may come from other threads.
-  std::unique_ptr<std::vector<Notification>> notes;
+  // Guarded by one of a few locks shared by all objects (every object has one of these);
+  // sets may come from other threads.
+  std::unique_ptr<NotifyExtras> extras;
   std::atomic<Object *> parent;
-  IPTR userData;
 };
 NotifyData *Notify(Object *obj);
 void SetParent(Object *obj, Object *parent);

@@ -10,11 +10,18 @@ namespace host::mui {
 
 namespace {
 
-// The lock of an object's notifications: held only while the list is read or changed, never
-// around a call, so that objects sharing one cannot block each other for long.
+// The lock of an object's notifications and user data: held only while they are read or changed,
+// never around a call, so that objects sharing one cannot block each other for long.
 std::mutex &notesLock(const NotifyData *d) {
   static std::mutex locks[31];
   return locks[(reinterpret_cast<uintptr_t>(d) >> 4) % 31];
+}
+
+// The caller holds notesLock(d).
+NotifyExtras &extrasOf(NotifyData *d) {
+  if (!d->extras)
+    d->extras = std::make_unique<NotifyExtras>();
+  return *d->extras;
 }
 
 IClass *notifyClass() {
@@ -41,10 +48,10 @@ void fire(Object *obj, NotifyData *d, TagItem *tags) {
   TagItem *state = tags;
   {
     std::lock_guard<std::mutex> l(notesLock(d));
-    if (!d->notes)
+    if (!d->extras)
       return;
     while (TagItem *t = NextTagItem(&state)) {
-      for (const Notification &n : *d->notes) {
+      for (const Notification &n : d->extras->notes) {
         if (n.attr != t->ti_Tag)
           continue;
         if (n.trigger != MUIV_EveryTime && n.trigger != t->ti_Data)
@@ -71,17 +78,15 @@ IPTR addNotify(NotifyData *d, MUIP_Notify *m) {
   Notification n{m->TrigAttr, m->TrigVal, m->DestObj, {}};
   n.words.assign(m->Params, m->Params + m->FollowParams);
   std::lock_guard<std::mutex> l(notesLock(d));
-  if (!d->notes)
-    d->notes = std::make_unique<std::vector<Notification>>();
-  d->notes->push_back(std::move(n));
+  extrasOf(d).notes.push_back(std::move(n));
   return TRUE;
 }
 
 template <class Pred>
 IPTR killNotify(NotifyData *d, Pred pred) {
   std::lock_guard<std::mutex> l(notesLock(d));
-  if (d->notes)
-    std::erase_if(*d->notes, pred);
+  if (d->extras)
+    std::erase_if(d->extras->notes, pred);
   return TRUE;
 }
 
@@ -90,9 +95,11 @@ IPTR get(Object *obj, NotifyData *d, opGet *m) {
     case MUIA_Parent:
       *m->opg_Storage = reinterpret_cast<IPTR>(d->parent.load());
       return TRUE;
-    case MUIA_UserData:
-      *m->opg_Storage = d->userData;
+    case MUIA_UserData: {
+      std::lock_guard<std::mutex> l(notesLock(d));
+      *m->opg_Storage = d->extras ? d->extras->userData : 0;
       return TRUE;
+    }
     case MUIA_ApplicationObject:
     case MUIA_WindowObject: {
       Object *o = obj;
@@ -112,8 +119,11 @@ IPTR get(Object *obj, NotifyData *d, opGet *m) {
 void set(NotifyData *d, TagItem *tags) {
   TagItem *state = tags;
   while (TagItem *t = NextTagItem(&state)) {
-    if (t->ti_Tag == MUIA_UserData)
-      d->userData = t->ti_Data;
+    if (t->ti_Tag != MUIA_UserData)
+      continue;
+    std::lock_guard<std::mutex> l(notesLock(d));
+    if (t->ti_Data || d->extras)
+      extrasOf(d).userData = t->ti_Data;
   }
 }
 
