@@ -264,9 +264,7 @@ BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len) {
     if (n > 0)
       p += n, left -= LONG(n);
   }
-  // Only contents that replace others wait for the disk: a new file that a crash leaves empty
-  // loses nothing, and the first start writes its settings before its first page.
-  const bool whole = left == 0 && (!exists || fsync(fd) == 0);
+  const bool whole = left == 0 && fsync(fd) == 0;
   if (close(fd) == 0 && whole && rename(part.c_str(), path.c_str()) == 0)
     return TRUE;
   fail();

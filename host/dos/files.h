@@ -21,11 +21,10 @@
 
 // Writes len bytes as the whole new contents of the file name: into a new file beside it,
 // renamed over it once every byte is on disk, so readers see the old contents or the new,
-// never a part; a file that was not there is renamed at once (a crash may leave it empty).
-// A name that is a link is the file the link leads to, written the same way in that file's
-// directory, with its permissions kept. A file that holds those bytes already is left as it
-// is. FALSE (IoErr set, and the old file as it was) when that fails or when the file is there
-// but is not a regular file.
+// never a part. A name that is a link is the file the link leads to, written the same way in
+// that file's directory, with its permissions kept. A file that holds those bytes already is
+// left as it is. FALSE (IoErr set, and the old file as it was) when that fails or when the file
+// is there but is not a regular file.
 BOOL WriteWholeFile(CONST_STRPTR name, CONST_APTR bytes, LONG len);
 // The whole contents of the file name into out, when it is a regular file of at most maxLen
 // bytes; what is not a regular file (a directory, a FIFO, a device, also behind a link) is
