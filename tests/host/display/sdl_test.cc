@@ -25,6 +25,20 @@ Display &sdl() {
   return Display::get();
 }
 
+// The display is made once a process, by whichever test comes first: T: is named before any.
+class ComposeHome : public testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(mkdtemp(dir));
+    setenv("QIRO_ASSIGN_T", dir, 1);
+    unsetenv("XCOMPOSECACHE");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  char dir[32] = "/tmp/qiro-compose-XXXXXX";
+};
+ComposeHome *const composeHome =
+    static_cast<ComposeHome *>(testing::AddGlobalTestEnvironment(new ComposeHome));
+
 TEST(SdlDummy, OpensDrawsPresentsAndResizes) {
   Display &d = sdl();
   ASSERT_EQ(d.backend(), Display::Backend::Sdl);
@@ -54,16 +68,11 @@ TEST(SdlDummy, LeavesTheScreenSaverOn) {
 // The X library keeps the compose table it compiles for the input method in a private
 // directory of T:, unless the user names a cache of their own.
 TEST(SdlDummy, NamesAPrivateComposeCacheInT) {
-  char dir[] = "/tmp/qiro-compose-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  setenv("QIRO_ASSIGN_T", dir, 1);
-  unsetenv("XCOMPOSECACHE");
   sdl();
   const char *cache = getenv("XCOMPOSECACHE");
   ASSERT_TRUE(cache);
-  EXPECT_EQ(std::string(cache), std::string(dir) + "/compose");
+  EXPECT_EQ(std::string(cache), std::string(composeHome->dir) + "/compose");
   EXPECT_TRUE(host::PrivateDir(cache));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SdlDummy, TranslatesWheelKeysButtonsTextAndDrops) {
